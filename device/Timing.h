@@ -1,0 +1,26 @@
+#pragma once
+// Every wait and limit of the device link, in one place. Production runs at
+// scale 1; tests shrink the scale so long limits pass in a fraction of the time.
+
+#include <atomic>
+#include <chrono>
+
+namespace Timing {
+
+// Nominal values in milliseconds.
+constexpr int kPassSleepMs = 5;        // transfer thread, per pass
+constexpr int kReadLimitMs = 5000;     // one reply read
+constexpr int kWriteBoundMs = 20;      // most a report write may take
+constexpr int kZeroReportWaitMs = 10;  // after an all-zero report
+
+// Scale applied to every value above (and to the ones later layers add here).
+void setScale(double scale);
+double scale();
+
+// A nominal wait, scaled; never below zero.
+int scaledMs(int nominalMs);
+std::chrono::microseconds scaled(int nominalMs);
+// Sleeps the scaled time in the calling thread.
+void sleepMs(int nominalMs);
+
+} // namespace Timing

@@ -1,0 +1,7 @@
+#include "Model.h"
+
+int main(int, char **)
+{
+    initDeviceData();
+    return 0;
+}
