@@ -12,6 +12,8 @@ constexpr int kPassSleepMs = 5;        // transfer thread, per pass
 constexpr int kReadLimitMs = 5000;     // one reply read
 constexpr int kWriteBoundMs = 20;      // most a report write may take
 constexpr int kZeroReportWaitMs = 10;  // after an all-zero report
+constexpr int kExchangeLimitMs = 5000; // one exchange, from the step's start
+constexpr int kReadSliceMs = 100;      // a read is waited for in slices, so a stop is seen
 
 // Scale applied to every value above (and to the ones later layers add here).
 void setScale(double scale);
@@ -22,5 +24,9 @@ int scaledMs(int nominalMs);
 std::chrono::microseconds scaled(int nominalMs);
 // Sleeps the scaled time in the calling thread.
 void sleepMs(int nominalMs);
+
+// Most the GUI thread waits for a stopped transfer thread to end. Not scaled:
+// it bounds a wait for another thread, not a wait on the processor.
+constexpr int kStopJoinMs = 2000;
 
 } // namespace Timing
