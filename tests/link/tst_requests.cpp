@@ -5,6 +5,7 @@
 #include "Conversions.h"
 #include "DataCommunication.h"
 #include "FrameFields.h"
+#include "FrameText.h"
 #include "Model.h"
 #include "SendQueue.h"
 
@@ -14,27 +15,11 @@
 
 namespace {
 
-// "W(type,ch,id,group)", "W*(type,ch,group)" for a whole record, "R(type,ch,id,group)".
-QString describe(const QByteArray &frame)
-{
-    FrameFields f;
-    if (!decodeFrame(frame, &f, nullptr))
-        return QStringLiteral("bad frame");
-    const QString id = f.dataId == kWholeRecordId ? QStringLiteral("w") : QString::number(f.dataId);
-    if (f.operation == kOpRead)
-        return QStringLiteral("R(%1,%2,%3,%4)").arg(f.type).arg(f.channel).arg(id).arg(f.group);
-    const bool whole = (f.type == kFrameTypeOutput && f.length == sizeof(OutputChannel))
-        || (f.type == kFrameTypeInput && f.length == sizeof(MusicChannel));
-    if (whole)
-        return QStringLiteral("W*(%1,%2,%3)").arg(f.type).arg(f.channel).arg(f.group);
-    return QStringLiteral("W(%1,%2,%3,%4)").arg(f.type).arg(f.channel).arg(id).arg(f.group);
-}
-
 QStringList queued()
 {
     QStringList out;
     for (const QByteArray &f : SendQueue::frames())
-        out.append(describe(f));
+        out.append(describeFrame(f));
     return out;
 }
 
