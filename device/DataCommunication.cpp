@@ -85,8 +85,9 @@ bool DataCommunication::readAll()
 
 void DataCommunication::stopTransfer()
 {
-    SendQueue::clear();
+    // Stopped first, so that nothing this object still does refills the queue.
     m_stop = true;
+    SendQueue::clear();
     requestInterruption();
 }
 
