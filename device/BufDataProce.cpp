@@ -181,6 +181,24 @@ bool copyGroup(const uint8_t *cur, uint8_t *sent)
     return true;
 }
 
+// All bands of all channels, channels in order: the first band that differs is
+// copied whole; returns its number (and the channel), or -1.
+template <typename Record, size_t N>
+int copyFirstChangedBand(Record (&current)[N], Record (&sent)[N], int bands, int *channel)
+{
+    for (int ch = 0; ch < int(N); ++ch) {
+        const uint8_t *cur = bytesOf(current[ch]);
+        uint8_t *to = bytesOf(sent[ch]);
+        for (int band = 0; band < bands; ++band) {
+            if (copyGroup(cur + 8 * band, to + 8 * band)) {
+                *channel = ch;
+                return band;
+            }
+        }
+    }
+    return -1;
+}
+
 } // namespace
 
 bool BufDataProce::pollStatus(bool mayPollStatus)
@@ -271,16 +289,12 @@ bool BufDataProce::scanInputs()
     // An idle pass ends with one linear compare.
     if (std::memcmp(g_currentScene.inputs, g_sentScene.inputs, sizeof g_sentScene.inputs) == 0)
         return false;
-    for (int ch = 0; ch < kInputCount; ++ch) {
-        const uint8_t *cur = bytesOf(g_currentScene.inputs[ch]);
-        uint8_t *sent = bytesOf(g_sentScene.inputs[ch]);
-        for (int band = 0; band < kInputBands; ++band) {
-            if (copyGroup(cur + 8 * band, sent + 8 * band)) {
-                g_editedFlag = 1;
-                emit sendMusicData(ch, band);
-                return true;
-            }
-        }
+    int changed = 0;
+    const int band = copyFirstChangedBand(g_currentScene.inputs, g_sentScene.inputs, kInputBands, &changed);
+    if (band >= 0) {
+        g_editedFlag = 1;
+        emit sendMusicData(changed, band);
+        return true;
     }
     for (int ch = 0; ch < kInputCount; ++ch) {
         const uint8_t *cur = bytesOf(g_currentScene.inputs[ch]);
@@ -308,16 +322,12 @@ bool BufDataProce::scanOutputs()
 {
     if (std::memcmp(g_currentScene.outputs, g_sentScene.outputs, sizeof g_sentScene.outputs) == 0)
         return false;
-    for (int ch = 0; ch < kOutputCount; ++ch) {
-        const uint8_t *cur = bytesOf(g_currentScene.outputs[ch]);
-        uint8_t *sent = bytesOf(g_sentScene.outputs[ch]);
-        for (int band = 0; band < kOutputBands; ++band) {
-            if (copyGroup(cur + 8 * band, sent + 8 * band)) {
-                g_editedFlag = 1;
-                emit sendOutputData(ch, band);
-                return true;
-            }
-        }
+    int changed = 0;
+    const int band = copyFirstChangedBand(g_currentScene.outputs, g_sentScene.outputs, kOutputBands, &changed);
+    if (band >= 0) {
+        g_editedFlag = 1;
+        emit sendOutputData(changed, band);
+        return true;
     }
     constexpr int kGroup31 = kOutputGroupBase;
     constexpr int kGroup32 = kOutputGroupBase + 8;

@@ -4,28 +4,26 @@
 
 #include <cstring>
 
-FrameFields FrameFields::write(int type, int channel, int dataId, int group, bool wholeRecord)
+FrameFields FrameFields::make(uint8_t operation, int type, int channel, int dataId, int group, int length)
 {
     FrameFields f;
-    f.operation = kOpWrite;
+    f.operation = operation;
     f.group = uint8_t(group);
     f.type = uint8_t(type);
     f.channel = uint8_t(channel);
     f.dataId = uint8_t(dataId);
-    f.length = uint16_t(writeLength(type, channel, wholeRecord));
+    f.length = uint16_t(length);
     return f;
+}
+
+FrameFields FrameFields::write(int type, int channel, int dataId, int group, bool wholeRecord)
+{
+    return make(kOpWrite, type, channel, dataId, group, writeLength(type, channel, wholeRecord));
 }
 
 FrameFields FrameFields::read(int type, int channel, int dataId, int group)
 {
-    FrameFields f;
-    f.operation = kOpRead;
-    f.group = uint8_t(group);
-    f.type = uint8_t(type);
-    f.channel = uint8_t(channel);
-    f.dataId = uint8_t(dataId);
-    f.length = 8;
-    return f;
+    return make(kOpRead, type, channel, dataId, group, 8);
 }
 
 int FrameFields::writeLength(int type, int item, bool wholeRecord)

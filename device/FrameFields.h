@@ -45,6 +45,7 @@ struct FrameFields {
     uint8_t dataId = 0;
     uint16_t length = 0;
 
+    static FrameFields make(uint8_t operation, int type, int channel, int dataId, int group, int length);
     // A write (0xA1) with its payload length by frame type and item.
     static FrameFields write(int type, int channel, int dataId, int group, bool wholeRecord = false);
     // A read request (0xA2): eight zero payload bytes.

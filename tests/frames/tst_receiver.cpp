@@ -12,14 +12,8 @@ using Chunks = QList<QByteArray>;
 
 QByteArray frameOf(uint8_t status, int type, int channel, int dataId, int group, const QByteArray &payload)
 {
-    FrameFields f;
-    f.operation = status;
-    f.type = uint8_t(type);
-    f.channel = uint8_t(channel);
-    f.dataId = uint8_t(dataId);
-    f.group = uint8_t(group);
-    f.length = uint16_t(payload.size());
-    return encodeFrame(f, reinterpret_cast<const uint8_t *>(payload.constData()));
+    return encodeFrame(FrameFields::make(status, type, channel, dataId, group, payload.size()),
+                       reinterpret_cast<const uint8_t *>(payload.constData()));
 }
 
 QByteArray patternPayload(int n, int seed = 0)

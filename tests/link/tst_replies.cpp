@@ -30,14 +30,7 @@ QByteArray pattern(int n, int seed)
 
 FrameFields reply(int type, int channel, int dataId, int group, int length)
 {
-    FrameFields f;
-    f.operation = kReplyData;
-    f.type = uint8_t(type);
-    f.channel = uint8_t(channel);
-    f.dataId = uint8_t(dataId);
-    f.group = uint8_t(group);
-    f.length = uint16_t(length);
-    return f;
+    return FrameFields::make(kReplyData, type, channel, dataId, group, length);
 }
 
 // The payload sits in a larger buffer whose bytes past the reply are junk, as

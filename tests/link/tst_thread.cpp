@@ -55,10 +55,9 @@ private slots:
     void init();
     void cleanup();
 
-    void noReplyLosesTheLinkOnce();
-    void retryRepliesUntilTheLimit();
+    void linkLostOnce_data();
+    void linkLostOnce();
     void retryThenAnswer();
-    void writeFailureLosesTheLinkOnce();
     void closeDuringReadIsSilent();
     void stopDuringLongReadEndsPromptly();
     void unknownModelGetsNothingMore();
@@ -102,33 +101,36 @@ void TestThread::cleanup()
     Timing::setScale(1.0);
 }
 
-void TestThread::noReplyLosesTheLinkOnce()
+void TestThread::linkLostOnce_data()
 {
+    QTest::addColumn<int>("failure");
+    QTest::newRow("no reply") << 0;
+    QTest::newRow("'R' replies until the limit") << 1;
+    QTest::newRow("write fails") << 2;
+}
+
+// Each failure ends the exchange with one link-lost notice; the head stays
+// queued, and a lost link is not written to again.
+void TestThread::linkLostOnce()
+{
+    QFETCH(int, failure);
+    if (failure == 1) {
+        m_device->respond = [](const QByteArray &frame) {
+            QList<QByteArray> retries;
+            for (int i = 0; i < 400; ++i)
+                retries.append(replyFrame(kReplyRetry, frame, QByteArray(8, '\0')));
+            return retries;
+        };
+    }
+    m_device->setFailWrites(failure == 2);
     QSignalSpy closed(m_dc, &DataCommunication::USB_Closed);
     startThread();
     QTRY_COMPARE_WITH_TIMEOUT(closed.size(), 1, 10000);
     QTest::qWait(300);
     QCOMPARE(closed.size(), 1);
-    // The head stays queued; a lost link is not written to again.
     QCOMPARE(SendQueue::size(), 1);
     QVERIFY(isRead(SendQueue::frames().first(), 9, 4));
-    QCOMPARE(m_device->frames().size(), 1);
-}
-
-void TestThread::retryRepliesUntilTheLimit()
-{
-    m_device->respond = [](const QByteArray &frame) {
-        QList<QByteArray> retries;
-        for (int i = 0; i < 400; ++i)
-            retries.append(replyFrame(kReplyRetry, frame, QByteArray(8, '\0')));
-        return retries;
-    };
-    QSignalSpy closed(m_dc, &DataCommunication::USB_Closed);
-    startThread();
-    QTRY_COMPARE_WITH_TIMEOUT(closed.size(), 1, 10000);
-    QTest::qWait(200);
-    QCOMPARE(closed.size(), 1);
-    QCOMPARE(SendQueue::size(), 1);
+    QCOMPARE(m_device->frames().size(), failure == 2 ? 0 : 1);
 }
 
 void TestThread::retryThenAnswer()
@@ -148,17 +150,6 @@ void TestThread::retryThenAnswer()
     QCOMPARE(m_dc->frameCount(), 26);
     QTRY_COMPARE(g_deviceIdText, QStringLiteral("ZODO-RI1.00"));
     QCOMPARE(closed.size(), 0);
-}
-
-void TestThread::writeFailureLosesTheLinkOnce()
-{
-    m_device->setFailWrites(true);
-    QSignalSpy closed(m_dc, &DataCommunication::USB_Closed);
-    startThread();
-    QTRY_COMPARE_WITH_TIMEOUT(closed.size(), 1, 10000);
-    QTest::qWait(200);
-    QCOMPARE(closed.size(), 1);
-    QCOMPARE(SendQueue::size(), 1);
 }
 
 void TestThread::closeDuringReadIsSilent()
