@@ -5,6 +5,7 @@
 int main(int, char **)
 {
     initDeviceData();
+    // The device layer for the whole run; uninstalled before it is destroyed.
     LinuxHidAccess hid;
     setHidAccess(&hid);
     setHidAccess(nullptr);

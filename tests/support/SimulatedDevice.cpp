@@ -1,5 +1,6 @@
 #include "SimulatedDevice.h"
 
+#include "Conversions.h"
 #include "Timing.h"
 
 #include <algorithm>
@@ -12,8 +13,8 @@ constexpr uint8_t kOpRead = 0xA2;
 constexpr uint8_t kAck = 'Q';
 constexpr uint8_t kData = 'S';
 constexpr uint8_t kOther = 'R';
-constexpr int kTypeInput = 3;
-constexpr int kTypeOutput = 4;
+constexpr int kTypeInput = kKindInput;
+constexpr int kTypeOutput = kKindOutput;
 constexpr int kTypeSystem = 9;
 constexpr int kItemName = 0;
 constexpr int kItemStatus = 3;
