@@ -13,7 +13,11 @@ constexpr int kReadLimitMs = 5000;     // one reply read
 constexpr int kWriteBoundMs = 20;      // most a report write may take
 constexpr int kZeroReportWaitMs = 10;  // after an all-zero report
 
-// Scale applied to every value above (and to the ones later layers add here).
+// Not scaled: the longest a device close waits for a read in progress, since
+// reads run in slices of this length. Scaling it down would only spin.
+constexpr int kHidReadSliceMs = 50;
+
+// Scale applied to every value above but the read slice (and to the ones later layers add here).
 void setScale(double scale);
 double scale();
 
