@@ -49,6 +49,7 @@ QString g_devicePath;
 QString g_deviceIdText;
 QStringList g_foundDevicePaths;
 QStringList g_upgradeDevicePaths;
+int g_upgradeDeviceIndex = 0;
 QString g_firmwareFolder;
 QString g_firmwareFilePath;
 QByteArray g_dspImage;

@@ -60,6 +60,7 @@ extern QString g_devicePath;
 extern QString g_deviceIdText;
 extern QStringList g_foundDevicePaths;
 extern QStringList g_upgradeDevicePaths;
+extern int g_upgradeDeviceIndex; // the device chosen for the upgrade, into g_upgradeDevicePaths
 extern QString g_firmwareFolder;
 extern QString g_firmwareFilePath;
 extern QByteArray g_dspImage;

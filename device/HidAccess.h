@@ -58,3 +58,15 @@ signals:
 // install a simulated processor. The caller keeps ownership.
 HidAccess *hidAccess();
 void setHidAccess(HidAccess *access);
+
+// The device the transport has open: its read and write handle in one, or null.
+// HID_UsbTool sets it on open and clears it on close. The transfer thread takes
+// a copy for each step and never keeps it longer: the copy keeps the object
+// alive, so a close in the GUI thread meanwhile only makes its I/O fail.
+std::shared_ptr<HidDevice> usbDevice();
+void setUsbDevice(std::shared_ptr<HidDevice> device);
+
+// The transport's report buffers, zeroed on open by path, close and reopen.
+// Used by the transfer thread only while a device is open.
+extern uint8_t g_inputReport[kReportSize];
+extern uint8_t g_outputReport[kReportSize];

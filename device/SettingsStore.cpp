@@ -37,6 +37,13 @@ QString usbPath()
     return value(kSettingsGroupUsb, kSettingsKeyPath).toString();
 }
 
+bool readUsbPath(QString *path)
+{
+    QSettings s(kSettingsOrganisation, kSettingsGroupUsb);
+    *path = s.value(kSettingsKeyPath).toString();
+    return s.status() == QSettings::NoError;
+}
+
 bool setUsbPath(const QString &path)
 {
     QSettings s(kSettingsOrganisation, kSettingsGroupUsb);

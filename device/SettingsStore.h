@@ -14,6 +14,8 @@ bool contains(const QString &group, const QString &key);
 
 // "USB" group.
 QString usbPath();
+// The stored "Path" into *path; false when the store reports an error.
+bool readUsbPath(QString *path);
 // Stores the path; false when the store reports an error.
 bool setUsbPath(const QString &path);
 void removeUsbPath();

@@ -15,7 +15,11 @@ constexpr int kZeroReportWaitMs = 10;  // after an all-zero report
 constexpr int kExchangeLimitMs = 5000; // one exchange, from the step's start
 constexpr int kReadSliceMs = 100;      // a read is waited for in slices, so a stop is seen
 
-// Scale applied to every value above (and to the ones later layers add here).
+// Not scaled: the longest a device close waits for a read in progress, since
+// reads run in slices of this length. Scaling it down would only spin.
+constexpr int kHidReadSliceMs = 50;
+
+// Scale applied to every value above but the read slice (and to the ones later layers add here).
 void setScale(double scale);
 double scale();
 

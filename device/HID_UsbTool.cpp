@@ -1,0 +1,204 @@
+#include "HID_UsbTool.h"
+
+#include "Constants.h"
+#include "HidAccess.h"
+#include "Model.h"
+#include "SettingsStore.h"
+
+#include <QDebug>
+
+#include <cstring>
+
+namespace {
+
+// The port of the device last opened, with its path: the node of a removed
+// device has no port any more, and reopen needs it after the restart.
+QString g_openedPath;
+QString g_openedPort;
+
+void zeroReports()
+{
+    std::memset(g_inputReport, 0, sizeof g_inputReport);
+    std::memset(g_outputReport, 0, sizeof g_outputReport);
+}
+
+QStringList presentDevices()
+{
+    return hidAccess() ? hidAccess()->matchingDevices() : QStringList();
+}
+
+} // namespace
+
+HID_UsbTool::HID_UsbTool(QObject *parent)
+    : QObject(parent)
+{
+}
+
+void HID_UsbTool::registerDeviceNotify()
+{
+    if (hidAccess())
+        hidAccess()->startMonitor();
+}
+
+bool HID_UsbTool::findDevices()
+{
+    g_foundDevicePaths = presentDevices();
+    if (g_foundDevicePaths.isEmpty()) {
+        clearPathRecord();
+        g_deviceOpen = 0;
+        return false;
+    }
+    return true;
+}
+
+bool HID_UsbTool::isPathFree(const QString &path)
+{
+    QString stored;
+    if (!SettingsStore::readUsbPath(&stored)) {
+        SettingsStore::setUsbPath(path);
+        return true;
+    }
+    return stored != path;
+}
+
+bool HID_UsbTool::selectDevice()
+{
+    bool enumerated = false;
+    return selectDevice(&enumerated);
+}
+
+bool HID_UsbTool::selectDevice(bool *enumerated)
+{
+    *enumerated = false;
+    if (!g_devicePath.isEmpty() && isPathFree(g_devicePath))
+        return true;
+    *enumerated = true;
+    if (!findDevices())
+        return false;
+    for (const QString &path : qAsConst(g_foundDevicePaths)) {
+        if (isPathFree(path)) {
+            g_devicePath = path;
+            return true;
+        }
+    }
+    g_devicePath.clear();
+    return false;
+}
+
+bool HID_UsbTool::openDevice()
+{
+    if (!hidAccess() || g_devicePath.isEmpty())
+        return false;
+    std::unique_ptr<HidDevice> device = hidAccess()->open(g_devicePath);
+    if (!device)
+        return false;
+    // A fresh hidraw open has empty report queues: nothing to purge.
+    g_openedPath = g_devicePath;
+    g_openedPort = hidAccess()->portOf(g_devicePath);
+    setUsbDevice(std::shared_ptr<HidDevice>(std::move(device)));
+    g_deviceOpen = 1;
+    storePathRecord();
+    return true;
+}
+
+bool HID_UsbTool::connect()
+{
+    bool enumerated = false;
+    if (selectDevice(&enumerated) && openDevice())
+        return true;
+    // A kept path that no longer opens says nothing about the list of the last
+    // enumeration, which may be long out of date: look again.
+    if (!enumerated)
+        findDevices();
+    for (const QString &path : qAsConst(g_foundDevicePaths)) {
+        if (!isPathFree(path))
+            continue;
+        g_devicePath = path;
+        if (openDevice())
+            return true;
+    }
+    g_devicePath.clear();
+    return false;
+}
+
+bool HID_UsbTool::openByPath(const QString &path)
+{
+    // Every HID arrival is announced; only a matching one is ours to take.
+    if (!hidAccess() || !hidAccess()->isMatching(path) || !isPathFree(path))
+        return false;
+    g_devicePath = path;
+    const bool opened = openDevice();
+    std::memset(g_inputReport, 0, sizeof g_inputReport);
+    return opened;
+}
+
+void HID_UsbTool::close()
+{
+    // Cleared first, so the transfer thread stops quietly rather than taking
+    // the failed read as a lost link.
+    g_deviceOpen = 0;
+    if (std::shared_ptr<HidDevice> device = usbDevice()) {
+        qDebug() << "CloseUSB";
+        device->close();
+        setUsbDevice(nullptr);
+        zeroReports();
+    }
+    g_connected = 0;
+    removePathRecord();
+}
+
+bool HID_UsbTool::reopen()
+{
+    removePathRecord();
+    g_deviceOpen = 0;
+    if (std::shared_ptr<HidDevice> device = usbDevice()) {
+        device->close();
+        setUsbDevice(nullptr);
+    }
+    zeroReports();
+
+    if (g_upgradeDeviceIndex < 0 || g_upgradeDeviceIndex >= g_upgradeDevicePaths.size() || !hidAccess())
+        return false;
+    const QString chosen = g_upgradeDevicePaths.at(g_upgradeDeviceIndex);
+    const QString port = chosen == g_openedPath ? g_openedPort : QString();
+
+    // The restarted processor may come back under another node: find it on
+    // its port, else trust the chosen node when the port is unknown, else
+    // take the only matching device there is.
+    const QStringList present = presentDevices();
+    QString found;
+    if (!port.isEmpty()) {
+        for (const QString &path : present) {
+            if (hidAccess()->portOf(path) == port) {
+                found = path;
+                break;
+            }
+        }
+    } else if (present.contains(chosen)) {
+        found = chosen;
+    }
+    if (found.isEmpty() && present.size() == 1)
+        found = present.first();
+    if (found.isEmpty())
+        return false;
+    g_devicePath = found;
+    return openDevice();
+}
+
+void HID_UsbTool::storePathRecord()
+{
+    QString stored;
+    if (SettingsStore::readUsbPath(&stored))
+        SettingsStore::setUsbPath(g_devicePath);
+}
+
+void HID_UsbTool::removePathRecord()
+{
+    if (!SettingsStore::usbPath().isEmpty())
+        SettingsStore::removeUsbPath();
+}
+
+void HID_UsbTool::clearPathRecord()
+{
+    SettingsStore::resetUsbGroup();
+}

@@ -1,0 +1,46 @@
+#pragma once
+// The USB HID transport: finds the processor, keeps two running instances of
+// the program off one device, opens, closes and reopens it, and starts the
+// device watcher. All of it runs in the GUI thread, over hidAccess(). It keeps
+// no state of its own: the path, the open device (usbDevice()), the report
+// buffers and the flags are program-wide.
+
+#include <QObject>
+#include <QString>
+
+class HID_UsbTool : public QObject
+{
+    Q_OBJECT
+public:
+    explicit HID_UsbTool(QObject *parent = nullptr);
+
+    // Starts the arrival and removal notices of hidAccess(); the main window
+    // connects to HidAccess::deviceArrived and deviceRemoved.
+    void registerDeviceNotify();
+    // Lists the matching devices in g_foundDevicePaths. None: the "USB" group is
+    // cleared to "Name" = the application name, g_deviceOpen is cleared and the
+    // result is false. Never touches a device that is open.
+    bool findDevices();
+    // True unless the instance record names this path.
+    bool isPathFree(const QString &path);
+    // Keeps g_devicePath while free, else takes the first free matching device.
+    bool selectDevice();
+    // Opens g_devicePath exclusively and records it.
+    bool openDevice();
+    // selectDevice and openDevice, else the first free matching device that opens.
+    bool connect();
+    // A device that has just arrived: opened when it matches and is free.
+    bool openByPath(const QString &path);
+    void close();
+    // After the firmware restart: opens the processor the user chose again,
+    // found by its USB port when it came back under another node.
+    bool reopen();
+
+    // The instance record: "Path" of the "USB" settings group.
+    static void storePathRecord();
+    static void removePathRecord();
+    static void clearPathRecord();
+
+private:
+    bool selectDevice(bool *enumerated);
+};

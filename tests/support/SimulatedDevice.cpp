@@ -1,0 +1,300 @@
+#include "SimulatedDevice.h"
+
+#include "Conversions.h"
+#include "Timing.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr uint8_t kOpWrite = 0xA1;
+constexpr uint8_t kOpRead = 0xA2;
+constexpr uint8_t kAck = 'Q';
+constexpr uint8_t kData = 'S';
+constexpr uint8_t kOther = 'R';
+constexpr int kTypeInput = kKindInput;
+constexpr int kTypeOutput = kKindOutput;
+constexpr int kTypeSystem = 9;
+constexpr int kItemName = 0;
+constexpr int kItemStatus = 3;
+constexpr int kItemIdentify = 4;
+constexpr int kItemFactoryReset = 96;
+constexpr int kHeaderSize = 14;
+constexpr int kTrailerSize = 2;
+
+uint8_t xorOf(const char *bytes, int n)
+{
+    uint8_t x = 0;
+    for (int i = 0; i < n; ++i)
+        x ^= uint8_t(bytes[i]);
+    return x;
+}
+
+} // namespace
+
+SimulatedDevice::SimulatedDevice(const Info &i, const State &f)
+    : info(i), state(f), factory(f)
+{
+}
+
+bool SimulatedDevice::matches() const
+{
+    return info.vendor == 0x0483 && info.product == 0x5750 && info.release == 0x0200;
+}
+
+void SimulatedDevice::resetLink()
+{
+    m_frame.clear();
+    m_inFrame = false;
+    m_syncCount = 0;
+    outbox.clear();
+}
+
+QByteArray SimulatedDevice::encodeFrame(uint8_t status, uint8_t group, uint8_t type, uint8_t channel, uint8_t dataId,
+                                        const QByteArray &payload)
+{
+    QByteArray f;
+    f.reserve(kHeaderSize + payload.size() + kTrailerSize);
+    f.append(char(kFrameSync)).append(char(kFrameSync)).append(char(kFrameSync)).append(char(kFrameStart));
+    f.append(char(status)).append(char(kFrameDeviceAddress)).append(char(group)).append(char(type));
+    f.append(char(channel)).append(char(dataId)).append(char(0)).append(char(0));
+    f.append(char(payload.size() & 0xFF)).append(char((payload.size() >> 8) & 0xFF));
+    f.append(payload);
+    f.append(char(xorOf(f.constData() + 4, f.size() - 4)));
+    f.append(char(kFrameEnd));
+    return f;
+}
+
+bool SimulatedDevice::decodeFrame(const QByteArray &bytes, Frame *frame)
+{
+    if (bytes.size() < kHeaderSize + kTrailerSize)
+        return false;
+    const auto *b = reinterpret_cast<const uint8_t *>(bytes.constData());
+    if (b[0] != kFrameSync || b[1] != kFrameSync || b[2] != kFrameSync || b[3] != kFrameStart)
+        return false;
+    const int n = b[12] | (b[13] << 8);
+    if (n > kMaxPayload || bytes.size() != kHeaderSize + n + kTrailerSize)
+        return false;
+    if (b[15 + n] != kFrameEnd || b[14 + n] != xorOf(bytes.constData() + 4, 10 + n))
+        return false;
+    frame->operation = b[4];
+    frame->group = b[6];
+    frame->type = b[7];
+    frame->channel = b[8];
+    frame->dataId = b[9];
+    frame->payload = bytes.mid(kHeaderSize, n);
+    frame->bytes = bytes;
+    return true;
+}
+
+bool SimulatedDevice::takeReport(const uint8_t *report, Clock::time_point now)
+{
+    const int logged = log.size();
+    for (int i = 1; i < kReportSize; ++i) {
+        const uint8_t b = report[i];
+        if (!m_inFrame) {
+            if (b == kFrameSync) {
+                ++m_syncCount;
+            } else if (b == kFrameStart && m_syncCount == 3) {
+                m_inFrame = true;
+                m_syncCount = 0;
+                m_frame = QByteArray(3, char(kFrameSync));
+                m_frame.append(char(kFrameStart));
+            } else {
+                m_syncCount = 0;
+            }
+            continue;
+        }
+        m_frame.append(char(b));
+        if (m_frame.size() < kHeaderSize)
+            continue;
+        const int n = uint8_t(m_frame[12]) | (uint8_t(m_frame[13]) << 8);
+        if (n > kMaxPayload) {
+            ++badFrames;
+            m_inFrame = false;
+            m_frame.clear();
+            continue;
+        }
+        if (m_frame.size() < kHeaderSize + n + kTrailerSize)
+            continue;
+        // The frame ends here; the report's zero fill after it is dropped.
+        m_inFrame = false;
+        takeFrame(now);
+        break;
+    }
+    if (log.size() == logged || unplugOnFrame <= 0)
+        return false;
+    return --unplugOnFrame == 0;
+}
+
+void SimulatedDevice::takeFrame(Clock::time_point now)
+{
+    Frame request;
+    const bool good = decodeFrame(m_frame, &request);
+    m_frame.clear();
+    if (!good) {
+        ++badFrames;
+        return;
+    }
+    log.append(request);
+    if (unplugOnFrame == 1)
+        return; // gone before it could answer
+
+    const QByteArray reply = answer(request);
+    const auto readyAt = now + Timing::scaled(replyDelayMs);
+    if (faultCount == 0) {
+        queueReply(reply, readyAt);
+        return;
+    }
+    if (faultCount > 0)
+        --faultCount;
+    QByteArray broken = reply;
+    switch (fault) {
+    case Fault::NoReply:
+        broken.clear();
+        break;
+    case Fault::StatusR:
+        broken = encodeFrame(kOther, request.group, request.type, request.channel, request.dataId, QByteArray());
+        break;
+    case Fault::BadChecksum:
+        broken[broken.size() - 2] = char(broken[broken.size() - 2] ^ 0x5A);
+        break;
+    case Fault::BadEnd:
+        broken[broken.size() - 1] = char(0x55);
+        break;
+    }
+    if (!broken.isEmpty())
+        queueReply(broken, readyAt);
+    if (faultThenAnswer)
+        queueReply(reply, readyAt);
+}
+
+QByteArray SimulatedDevice::answer(const Frame &request)
+{
+    const auto header = [&](uint8_t status, const QByteArray &payload) {
+        return encodeFrame(status, request.group, request.type, request.channel, request.dataId, payload);
+    };
+    if (request.operation == kOpWrite) {
+        applyWrite(request);
+        return header(kAck, QByteArray());
+    }
+    if (request.operation == kOpRead) {
+        const QByteArray data = readData(request);
+        return data.isNull() ? header(kAck, QByteArray()) : header(kData, data);
+    }
+    return header(kOther, QByteArray());
+}
+
+uint8_t *SimulatedDevice::channelRecord(int type, int group, int channel, int *size)
+{
+    SceneBlock *block = group == 0 ? &state.scene : (group <= kPresetCount ? &state.presets[group - 1] : nullptr);
+    if (!block)
+        return nullptr;
+    if (type == kTypeInput && channel < kInputCount) {
+        *size = int(sizeof(MusicChannel));
+        return reinterpret_cast<uint8_t *>(&block->inputs[channel]);
+    }
+    if (type == kTypeOutput && channel < kOutputCount) {
+        *size = int(sizeof(OutputChannel));
+        return reinterpret_cast<uint8_t *>(&block->outputs[channel]);
+    }
+    return nullptr;
+}
+
+uint8_t *SimulatedDevice::nameField(int group)
+{
+    if (group == 0)
+        return state.scene.system.name;
+    if (group <= kPresetCount)
+        return state.presets[group - 1].system.name;
+    return nullptr;
+}
+
+void SimulatedDevice::applyWrite(const Frame &request)
+{
+    const QByteArray &p = request.payload;
+    if (request.type == kTypeInput || request.type == kTypeOutput) {
+        int size = 0;
+        uint8_t *record = channelRecord(request.type, request.group, request.channel, &size);
+        // Bands and 8-byte groups follow each other, so data id k sits at 8 k;
+        // a whole-record write is data id 0 with the record's length.
+        const int offset = 8 * request.dataId;
+        if (record && offset < size)
+            std::memcpy(record + offset, p.constData(), size_t(std::min<int>(p.size(), size - offset)));
+        return;
+    }
+    if (request.type != kTypeSystem)
+        return;
+    const int item = request.channel;
+    if (item == kItemName) {
+        if (uint8_t *name = nameField(request.group))
+            std::memcpy(name, p.constData(), size_t(std::min<int>(p.size(), kNamePayloadSize)));
+    } else if (item == kItemFactoryReset) {
+        state = factory;
+    } else if (const int slot = systemItemSlot(item); slot >= 0) {
+        std::memcpy(state.items[slot], p.constData(), size_t(std::min<int>(p.size(), kSystemItemSize)));
+    }
+}
+
+QByteArray SimulatedDevice::readData(const Frame &request)
+{
+    const auto bytes = [](const uint8_t *at, int n) { return QByteArray(reinterpret_cast<const char *>(at), n); };
+    if (request.type == kTypeSystem) {
+        const int item = request.channel;
+        if (itemReplies.contains(item))
+            return itemReplies.value(item);
+        if (item == kItemName) {
+            const uint8_t *name = nameField(request.group);
+            return name ? bytes(name, kNamePayloadSize) : QByteArray();
+        }
+        if (item == kItemStatus)
+            return statusPayload();
+        if (item == kItemIdentify) {
+            QByteArray text = idText;
+            if (text.size() < kIdPayloadSize)
+                text.append(QByteArray(kIdPayloadSize - text.size(), '\0'));
+            return text;
+        }
+        const int slot = systemItemSlot(item);
+        return slot >= 0 ? bytes(state.items[slot], kSystemItemSize) : QByteArray();
+    }
+    int size = 0;
+    uint8_t *record = channelRecord(request.type, request.group, request.channel, &size);
+    if (!record)
+        return QByteArray();
+    if (request.dataId == kWholeRecordId)
+        return bytes(record, size);
+    if (request.dataId == 0) {
+        // Data id 0 on a slot recalls it: the slot's record becomes the
+        // current one, which is what the PC then holds as its current scene.
+        if (request.group != 0) {
+            int currentSize = 0;
+            if (uint8_t *current = channelRecord(request.type, 0, request.channel, &currentSize))
+                std::memcpy(current, record, size_t(size));
+        }
+        return bytes(record, size);
+    }
+    const int offset = 8 * request.dataId;
+    return offset < size ? bytes(record + offset, 8) : QByteArray();
+}
+
+QByteArray SimulatedDevice::statusPayload() const
+{
+    QByteArray status(reinterpret_cast<const char *>(state.items[systemItemSlot(2)]), kSystemItemSize);
+    status.append(reinterpret_cast<const char *>(state.items[systemItemSlot(5)]), kSystemItemSize);
+    return status;
+}
+
+void SimulatedDevice::queueReply(const QByteArray &frame, Clock::time_point readyAt)
+{
+    // Every reply starts at byte 1 of a new report; the last report is zero-filled.
+    const QByteArray stream = noise + frame;
+    const int per = std::clamp(reportBytes, 1, kReportSize - 1);
+    for (int at = 0; at < stream.size(); at += per) {
+        Report r{};
+        const int n = std::min(per, int(stream.size()) - at);
+        std::memcpy(r.data() + 1, stream.constData() + at, size_t(n));
+        outbox.emplace_back(readyAt, r);
+    }
+}
