@@ -272,6 +272,8 @@ void DataCommunication::UpMCUPreset()
 
 void DataCommunication::run()
 {
+    if (!m_device)
+        m_device = usbDevice();
     while (!isInterruptionRequested()) {
         if (g_connected && !m_stop) {
             if (g_upgradeMode)
@@ -361,7 +363,8 @@ HidDevice::ReadResult DataCommunication::readReport(int limitMs)
     QElapsedTimer clock;
     clock.start();
     const qint64 limit = Timing::scaledMs(limitMs);
-    const int slice = std::max(1, Timing::scaledMs(Timing::kReadSliceMs));
+    // In slices, so that a stop is seen while the processor keeps silent.
+    const int slice = Timing::kHidReadSliceMs;
     for (;;) {
         const int wait = int(std::max<qint64>(1, std::min<qint64>(slice, limit - clock.elapsed())));
         const HidDevice::ReadResult r = m_device->read(m_inputReport, wait);

@@ -10,10 +10,13 @@
 // queues, writes or reads again, and emits no further signals; the creator
 // ignores signals still queued from an object that is no longer current.
 //
-// The device: the object keeps its own reference to the open HidDevice, so the
-// device object stays valid for the thread even after the GUI thread closed it
-// (a closed device fails every transfer; the HID layer never lets a close
-// overlap a read). The thread never opens or closes the device.
+// The device: HID_UsbTool opens and closes it in the GUI thread and publishes
+// it as usbDevice(). The object takes its own reference when its thread starts
+// (or is handed one with setDevice() before) and talks to nothing else for its
+// link: a stopped object never reaches a device opened later. The reference
+// keeps the device object valid for the thread after the GUI thread closed it;
+// a closed device fails every transfer, and the HID layer never lets a close
+// overlap a read. The thread never opens or closes the device.
 
 #include "BufDataProce.h"
 #include "FrameReceiver.h"
@@ -35,7 +38,7 @@ public:
     explicit DataCommunication(QObject *parent = nullptr);
     ~DataCommunication() override;
 
-    // The open device of this link; set before start().
+    // The open device of this link, in place of usbDevice(); before start().
     void setDevice(std::shared_ptr<HidDevice> device);
 
     // Clears the send queue and queues the identification read.

@@ -13,7 +13,6 @@ constexpr int kReadLimitMs = 5000;     // one reply read
 constexpr int kWriteBoundMs = 20;      // most a report write may take
 constexpr int kZeroReportWaitMs = 10;  // after an all-zero report
 constexpr int kExchangeLimitMs = 5000; // one exchange, from the step's start
-constexpr int kReadSliceMs = 100;      // a read is waited for in slices, so a stop is seen
 
 // Not scaled: the longest a device close waits for a read in progress, since
 // reads run in slices of this length. Scaling it down would only spin.
