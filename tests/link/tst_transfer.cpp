@@ -58,6 +58,23 @@ QByteArray nameOf(const SceneBlock &s)
     return QByteArray(reinterpret_cast<const char *>(s.system.name), 16);
 }
 
+// As a scene-file load leaves the model: channels loaded, and marked as sent.
+void loadChannels(int seed)
+{
+    const SceneBlock loaded = variedScene(seed);
+    std::memcpy(g_currentScene.inputs, loaded.inputs, sizeof loaded.inputs);
+    std::memcpy(g_currentScene.outputs, loaded.outputs, sizeof loaded.outputs);
+    g_sentScene = g_currentScene;
+}
+
+// As the preset-slot dialog asks for a slot.
+void requestSlotLoad(int slot)
+{
+    g_presetNumber = slot;
+    g_bulkRequest = 1;
+    g_loadPresetRequest = 1;
+}
+
 bool isStatusRead(const SimulatedProcessor::Frame &f)
 {
     return f.operation == kOpRead && f.type == kFrameTypeSystem && f.channel == kItemStatus;
@@ -361,9 +378,7 @@ void TestTransfer::bulk_data()
            });
     QTest::newRow("load a preset (17)")
         << SimStep([](SimulatedProcessor &) {
-               g_presetNumber = 2;
-               g_bulkRequest = 1;
-               g_loadPresetRequest = 1;
+               requestSlotLoad(2);
            })
         << 17
         << SimStep([](SimulatedProcessor &sim) {
@@ -372,18 +387,13 @@ void TestTransfer::bulk_data()
            });
     QTest::newRow("load slot 0 (14)")
         << SimStep([](SimulatedProcessor &) {
-               g_presetNumber = 0;
-               g_bulkRequest = 1;
-               g_loadPresetRequest = 1;
+               requestSlotLoad(0);
            })
         << 14
         << SimStep([](SimulatedProcessor &sim) { QCOMPARE(channels(g_currentScene), channels(sim.scene())); });
     QTest::newRow("send a loaded scene (16)")
         << SimStep([](SimulatedProcessor &) {
-               const SceneBlock loaded = variedScene(50);
-               std::memcpy(g_currentScene.inputs, loaded.inputs, sizeof loaded.inputs);
-               std::memcpy(g_currentScene.outputs, loaded.outputs, sizeof loaded.outputs);
-               g_sentScene = g_currentScene;
+               loadChannels(50);
                g_bulkRequest = 1;
                g_sendLoadedScene = 1;
            })
@@ -394,10 +404,7 @@ void TestTransfer::bulk_data()
            });
     QTest::newRow("send everything (111)")
         << SimStep([](SimulatedProcessor &) {
-               const SceneBlock loaded = variedScene(60);
-               std::memcpy(g_currentScene.inputs, loaded.inputs, sizeof loaded.inputs);
-               std::memcpy(g_currentScene.outputs, loaded.outputs, sizeof loaded.outputs);
-               g_sentScene = g_currentScene;
+               loadChannels(60);
                for (int g = 0; g < kPresetCount; ++g)
                    g_presetScenes[g] = variedScene(61 + g);
                g_inputSource = 0;
