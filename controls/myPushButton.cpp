@@ -36,20 +36,22 @@ void myPushButton::setImages(const QString &normal, const QString &hover, const 
     m_hoverImage = loadImage(hover);
     m_onImage = loadImage(on);
     m_onHoverImage = onHover.isEmpty() ? m_onImage : loadImage(onHover);
-    m_disabled = loadImage(disabled);
-    m_disabledOn = loadImage(disabledOn);
-    if (m_disabledOn.isNull() && !m_disabled.isNull())
-        m_disabledOn = m_disabled;
+    loadDisabledImages(disabled, disabledOn);
     fixSize(m_normal);
 }
 
 void myPushButton::setDisabledImages(const QString &disabled, const QString &disabledOn)
 {
+    loadDisabledImages(disabled, disabledOn);
+    fixSize(m_disabled);
+}
+
+void myPushButton::loadDisabledImages(const QString &disabled, const QString &disabledOn)
+{
     m_disabled = loadImage(disabled);
     m_disabledOn = loadImage(disabledOn);
     if (m_disabledOn.isNull() && !m_disabled.isNull())
         m_disabledOn = m_disabled;
-    fixSize(m_disabled);
 }
 
 void myPushButton::setTextColors(const QColor &normal, const QColor &hover, const QColor &on, const QColor &onHover)

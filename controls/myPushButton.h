@@ -65,6 +65,7 @@ protected:
 
 private:
     void fixSize(const QPixmap &image);
+    void loadDisabledImages(const QString &disabled, const QString &disabledOn);
 
     bool m_hover = false;
     bool m_on = false;

@@ -29,6 +29,12 @@ const QColor kAccent(0xf2, 0x4f, 0x00);
 
 constexpr int kTitleBand = 25; // the drag band of the dialogs
 
+// The rectangle shrunk by a fraction of its size on every side.
+QRectF inset(const QRectF &r, qreal fx, qreal fy)
+{
+    return r.adjusted(r.width() * fx, r.height() * fy, -r.width() * fx, -r.height() * fy);
+}
+
 void drawLabel(QPainter &p, const QRect &r, const QString &text, const QColor &colour)
 {
     if (text.isEmpty())
@@ -107,7 +113,7 @@ void drawMark(QPainter &p, const QRectF &r, const QColor &colour, bool dotOnTop)
 void drawChip(QPainter &p, const QRectF &r, const QColor &edge)
 {
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF body = r.adjusted(r.width() * 0.2, r.height() * 0.2, -r.width() * 0.2, -r.height() * 0.2);
+    const QRectF body = inset(r, 0.2, 0.2);
     p.setPen(QPen(kTextDim, 2));
     for (int i = 1; i <= 3; ++i) {
         const qreal t = body.top() + body.height() * i / 4;
@@ -168,10 +174,10 @@ void draw(QPainter &p, const SkinImage &s)
         labelColour = kTextDim;
         break;
     case ImageLook::Close:
-        drawCross(p, icon.adjusted(s.width * 0.28, s.height * 0.28, -s.width * 0.28, -s.height * 0.28), kText, 1.6);
+        drawCross(p, inset(icon, 0.28, 0.28), kText, 1.6);
         break;
     case ImageLook::CloseHover:
-        drawCross(p, icon.adjusted(s.width * 0.28, s.height * 0.28, -s.width * 0.28, -s.height * 0.28), kAccent, 1.8);
+        drawCross(p, inset(icon, 0.28, 0.28), kAccent, 1.8);
         break;
     case ImageLook::IconInfo:
         drawRing(p, icon, kText);
@@ -192,15 +198,15 @@ void draw(QPainter &p, const SkinImage &s)
     }
     case ImageLook::IconError:
         drawRing(p, icon, kAccent);
-        drawCross(p, icon.adjusted(s.width * 0.34, s.height * 0.34, -s.width * 0.34, -s.height * 0.34), kText, s.width / 12.0);
+        drawCross(p, inset(icon, 0.34, 0.34), kText, s.width / 12.0);
         break;
     case ImageLook::IconUpgradeFailed:
         drawChip(p, icon, kAccent);
-        drawCross(p, icon.adjusted(s.width * 0.38, s.height * 0.38, -s.width * 0.38, -s.height * 0.38), kAccent, s.width / 14.0);
+        drawCross(p, inset(icon, 0.38, 0.38), kAccent, s.width / 14.0);
         break;
     case ImageLook::IconUpgradeDone:
         drawChip(p, icon, kText);
-        drawTick(p, icon.adjusted(s.width * 0.36, s.height * 0.38, -s.width * 0.36, -s.height * 0.4), kText, s.width / 14.0);
+        drawTick(p, inset(icon, 0.36, 0.39), kText, s.width / 14.0);
         break;
     case ImageLook::IconUnplugged:
         drawPlug(p, icon);
