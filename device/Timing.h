@@ -32,4 +32,14 @@ void sleepMs(int nominalMs);
 // it bounds a wait for another thread, not a wait on the processor.
 constexpr int kStopJoinMs = 2000;
 
+// Timers of the windows, nominal and never scaled: they are what the user
+// feels, and shrinking the device-link scale must not speed up a held button.
+constexpr int kStepFirstMs = 100;    // held step button: first step after the press
+constexpr int kStepRepeatMs = 200;   // then every this many ms, counted from the press
+constexpr int kSourceGuardMs = 500;  // input-source combo changes ignored after a refill
+constexpr int kRefreshHoldMs = 700;  // device status ignored after a user change
+constexpr int kMenuDebounceMs = 200; // option-menu outside-click press and release debounces
+constexpr int kNoticeCloseMs = 2000; // message-box auto-close of a notice
+constexpr int kNoticeCloseLongMs = 2200;
+
 } // namespace Timing
