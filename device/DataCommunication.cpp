@@ -288,7 +288,9 @@ void DataCommunication::run()
 
 void DataCommunication::firmwareStep()
 {
-    // The firmware transfer's step runs here; without it the step only waits.
+    // The firmware transfer's step (wake-up burst, image frames, per-item reply
+    // limits, reopen after the restart) goes here, over writeReports(),
+    // readReport(), the receiver and handleReply(). Until then it only waits.
     Timing::sleepMs(Timing::kPassSleepMs);
 }
 
@@ -394,7 +396,8 @@ bool DataCommunication::handleReply()
     if (m_stop)
         return true;
     const FrameFields &h = m_receiver.header();
-    // (Firmware mode counts its replies in its own way.)
+    // Progress of a bulk sequence; in firmware mode the firmware transfer
+    // counts every accepted reply instead.
     if (!g_upgradeMode) {
         const int progress = SendQueue::headProgress();
         if (progress > 0)
