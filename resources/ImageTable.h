@@ -13,6 +13,7 @@ enum class ImageLook {
     ButtonHover,    // button face, off, under the mouse
     ButtonOn,       // button face, on (accent filled)
     ButtonDisabled, // button face, dimmed
+    ButtonLight,    // light button face, for dark text
     Close,          // close cross
     CloseHover,     // close cross in the accent colour
     IconInfo,       // round "i"
@@ -22,6 +23,15 @@ enum class ImageLook {
     IconUpgradeDone,
     IconUnplugged,  // plug with a break
     Thumbnail,      // skin preview: panel with its label
+    WindowFace,     // main window background: top bar, channel column, bottom bar
+    Minimise,       // minimise bar
+    MinimiseHover,  // minimise bar in the accent colour
+    MenuIcon,       // three bars on a button face
+    MenuIconOn,     // three bars on the accent face
+    Check,          // small toggle box, off
+    CheckOn,        // small toggle box, on (accent with a tick)
+    ArrowDown,      // drop-down arrow
+    ArrowDownHover, // drop-down arrow in the accent colour
 };
 
 struct SkinImage {
@@ -45,6 +55,28 @@ inline constexpr SkinImage kSkinImages[] = {
     {"Theme/Default/MsgBox/CloseUSB", 40, 40, ImageLook::IconUnplugged, ""},
     // Default skin: preview named by both rows of the skin table.
     {"Theme/Default/ThumbPic", 120, 80, ImageLook::Thumbnail, "Default"},
+
+    // Default skin: main window.
+    {"Theme/Default/Face/CH_Main", 1160, 720, ImageLook::WindowFace, ""},
+    {"Theme/Default/Face/Main_Moravo", 1160, 720, ImageLook::WindowFace, ""},
+    {"Theme/Default/Public/Min_Normal", 20, 20, ImageLook::Minimise, ""},
+    {"Theme/Default/Public/Min_Focus", 20, 20, ImageLook::MinimiseHover, ""},
+    {"Theme/Default/Public/Close_Normal", 20, 20, ImageLook::Close, ""},
+    {"Theme/Default/Public/Close_Focus", 20, 20, ImageLook::CloseHover, ""},
+    {"Theme/Default/Public/ComboBox/combo_arraw_normal", 12, 12, ImageLook::ArrowDown, ""},
+    {"Theme/Default/Public/ComboBox/combo_arraw_focus", 12, 12, ImageLook::ArrowDownHover, ""},
+    {"Theme/Default/Button/LinkUSB_Normal", 75, 23, ImageLook::Button, ""},
+    {"Theme/Default/Button/LinkUSB_Sel", 75, 23, ImageLook::ButtonOn, ""},
+    {"Theme/Default/Button/OptionMenu_Normal", 51, 31, ImageLook::MenuIcon, ""},
+    {"Theme/Default/Button/OptionMenu_Focus", 51, 31, ImageLook::MenuIconOn, ""},
+    {"Theme/Default/Button/EQ_ALLBY_Normal", 55, 23, ImageLook::Button, ""},
+    {"Theme/Default/Button/EQ_ALLBY_Sel", 55, 23, ImageLook::ButtonOn, ""},
+    {"Theme/Default/Button/Reset_Normal", 81, 23, ImageLook::ButtonLight, ""},
+    {"Theme/Default/Button/Reset_Down", 81, 23, ImageLook::ButtonOn, ""},
+    {"Theme/Default/Button/Link_Normal", 21, 21, ImageLook::Check, ""},
+    {"Theme/Default/Button/Link_Down", 21, 21, ImageLook::CheckOn, ""},
+    {"Theme/Default/Button/ReSetEQ_Normal", 54, 23, ImageLook::Button, ""},
+    {"Theme/Default/Button/ReSetEQ_Focus", 54, 23, ImageLook::ButtonOn, ""},
 
     // Second skin: three button images (nothing selects this skin).
     {"Theme/OB/Button/LinkUSB_Normal", 75, 23, ImageLook::Button, ""},

@@ -26,6 +26,8 @@ const QColor kBorder(0x48, 0x48, 0x50);
 const QColor kText(0xdc, 0xdc, 0xdc);
 const QColor kTextDim(0x80, 0x80, 0x88);
 const QColor kAccent(0xf2, 0x4f, 0x00);
+const QColor kLightFace(0xc9, 0xc4, 0xb8);
+const QColor kWindowDark(0x1a, 0x1a, 0x1d);
 
 constexpr int kTitleBand = 25; // the drag band of the dialogs
 
@@ -146,6 +148,48 @@ void drawPlug(QPainter &p, const QRectF &r)
     p.drawLine(QPointF(r.center().x() + 1.2 * u, r.top() + 1.5 * u), QPointF(r.center().x() - 1.2 * u, r.bottom() - 1.5 * u));
 }
 
+// The main window's background: a top bar (its drag band), the column of the
+// channel strips on the left, the work area and a bottom bar.
+void drawWindowFace(QPainter &p, const QRect &r)
+{
+    constexpr int kTopBar = 46;
+    constexpr int kColumn = 286;
+    constexpr int kBottomBar = 45;
+    p.fillRect(r, kWindowDark);
+    p.fillRect(QRect(0, 0, r.width(), kTopBar), kPanelLight);
+    p.fillRect(QRect(0, kTopBar, r.width(), 2), kAccent);
+    p.fillRect(QRect(0, kTopBar + 2, kColumn, r.height() - kTopBar - 2), kPanel);
+    p.fillRect(QRect(kColumn, kTopBar + 2, 1, r.height() - kTopBar - 2), kBorder);
+    p.fillRect(QRect(0, r.height() - kBottomBar, r.width(), kBottomBar), kPanelLight);
+    p.fillRect(QRect(0, r.height() - kBottomBar, r.width(), 1), kBorder);
+    p.setPen(kBorder);
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(r.adjusted(0, 0, -1, -1));
+}
+
+void drawBars(QPainter &p, const QRectF &r, const QColor &colour)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(colour, qMax<qreal>(2, r.height() / 8), Qt::SolidLine, Qt::RoundCap));
+    for (int i = 0; i < 3; ++i) {
+        const qreal y = r.top() + r.height() * i / 2;
+        p.drawLine(QPointF(r.left(), y), QPointF(r.right(), y));
+    }
+}
+
+void drawArrow(QPainter &p, const QRectF &r, const QColor &colour)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath tri;
+    tri.moveTo(r.left(), r.top());
+    tri.lineTo(r.right(), r.top());
+    tri.lineTo(r.center().x(), r.bottom());
+    tri.closeSubpath();
+    p.setPen(Qt::NoPen);
+    p.setBrush(colour);
+    p.drawPath(tri);
+}
+
 void draw(QPainter &p, const SkinImage &s)
 {
     const QRect r(0, 0, s.width, s.height);
@@ -172,6 +216,10 @@ void draw(QPainter &p, const SkinImage &s)
     case ImageLook::ButtonDisabled:
         drawButton(p, r, kPanel, kBorder);
         labelColour = kTextDim;
+        break;
+    case ImageLook::ButtonLight:
+        drawButton(p, r, kLightFace, kBorder);
+        labelColour = kWindowDark;
         break;
     case ImageLook::Close:
         drawCross(p, inset(icon, 0.28, 0.28), kText, 1.6);
@@ -216,6 +264,38 @@ void draw(QPainter &p, const SkinImage &s)
         labelColour = kText;
         drawLabel(p, r.adjusted(0, kTitleBand / 2, 0, 0), label, labelColour);
         return;
+    case ImageLook::WindowFace:
+        drawWindowFace(p, r);
+        break;
+    case ImageLook::Minimise:
+    case ImageLook::MinimiseHover: {
+        const QRectF bar = inset(icon, 0.25, 0.25);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(s.look == ImageLook::Minimise ? kText : kAccent, 1.8, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(bar.left(), bar.bottom()), QPointF(bar.right(), bar.bottom()));
+        break;
+    }
+    case ImageLook::MenuIcon:
+        drawButton(p, r, kPanelLight, kBorder);
+        drawBars(p, inset(icon, 0.3, 0.3), kText);
+        break;
+    case ImageLook::MenuIconOn:
+        drawButton(p, r, kAccent, kAccent);
+        drawBars(p, inset(icon, 0.3, 0.3), Qt::white);
+        break;
+    case ImageLook::Check:
+        drawButton(p, inset(r, 0.1, 0.1).toRect(), kPanelLight, kTextDim);
+        break;
+    case ImageLook::CheckOn:
+        drawButton(p, inset(r, 0.1, 0.1).toRect(), kAccent, kAccent);
+        drawTick(p, inset(icon, 0.28, 0.3), Qt::white, s.width / 9.0);
+        break;
+    case ImageLook::ArrowDown:
+        drawArrow(p, inset(icon, 0.15, 0.3), kText);
+        break;
+    case ImageLook::ArrowDownHover:
+        drawArrow(p, inset(icon, 0.15, 0.3), kAccent);
+        break;
     }
     drawLabel(p, r, label, labelColour);
 }
