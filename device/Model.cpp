@@ -26,6 +26,7 @@ int g_inputLinkGroups[kInputCount] = {0, 1, 2, 3, 4, 5};
 int g_linkGroups[kOutputCount] = {0, 1, 2, 3, 4, 5, 6, 7};
 LinkPair g_linkPairs[kLinkPairCount];
 uint8_t g_auxLineShow[kOutputCount];
+bool g_outputLocked = false;
 OutputChannel g_outputClipboard;
 MusicChannel g_inputClipboard;
 int g_delayUnit = kDelayUnitMs;
@@ -193,6 +194,7 @@ void initDeviceData()
 
     // Not in the processor's image, but start-up state all the same.
     std::memset(g_linkPairs, 0, sizeof g_linkPairs);
+    g_outputLocked = false;
     std::memset(&g_outputClipboard, 0, sizeof g_outputClipboard);
     std::memset(&g_inputClipboard, 0, sizeof g_inputClipboard);
     g_delayUnit = kDelayUnitMs;

@@ -178,6 +178,8 @@ struct LinkPair {
 constexpr int kLinkPairCount = 4;
 extern LinkPair g_linkPairs[kLinkPairCount];
 extern uint8_t g_auxLineShow[kOutputCount];
+// The output roles are locked (the main window's lock; also while outputs are linked).
+extern bool g_outputLocked;
 extern OutputChannel g_outputClipboard;
 extern MusicChannel g_inputClipboard;
 

@@ -41,5 +41,8 @@ constexpr int kRefreshHoldMs = 700;  // device status ignored after a user chang
 constexpr int kMenuDebounceMs = 200; // option-menu outside-click press and release debounces
 constexpr int kNoticeCloseMs = 2000; // message-box auto-close of a notice
 constexpr int kNoticeCloseLongMs = 2200;
+constexpr int kAutoConnectMs = 700;        // silent connect attempt after the main window is shown
+constexpr int kFirmwareOpenDelayMs = 1000; // before the firmware link opens the chosen device
+constexpr int kCloseFadeMs = 1000;         // main window fade-out on close
 
 } // namespace Timing

@@ -1,13 +1,19 @@
+#include "AppStartup.h"
 #include "HidAccess.h"
 #include "LinuxHidAccess.h"
 #include "Model.h"
 
-int main(int, char **)
+#include <QApplication>
+
+int main(int argc, char **argv)
 {
     initDeviceData();
-    // The device layer for the whole run; uninstalled before it is destroyed.
+    QApplication app(argc, argv);
+    // The device layer for the whole run; uninstalled before it is destroyed,
+    // and after the window that closes the device through it.
     LinuxHidAccess hid;
     setHidAccess(&hid);
+    const int code = AppStartup::run(AppStartup::start());
     setHidAccess(nullptr);
-    return 0;
+    return code;
 }

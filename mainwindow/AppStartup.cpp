@@ -1,0 +1,65 @@
+#include "AppStartup.h"
+
+#include "Constants.h"
+#include "SetLanguage.h"
+#include "SettingsStore.h"
+#include "SkinLoader.h"
+#include "Tarvos.h"
+#include "Timing.h"
+
+#include <QApplication>
+#include <QTextCodec>
+#include <QTimer>
+
+namespace AppStartup {
+
+int decideLanguage(int stored, QLocale::Language systemLanguage)
+{
+    if (stored == 0)
+        return systemLanguage == QLocale::Chinese ? 2 : 1;
+    return stored;
+}
+
+int storedLanguage()
+{
+    bool ok = false;
+    const int lang = SettingsStore::value(kSettingsGroupSetting, kSettingsKeyLang).toInt(&ok);
+    return ok ? lang : 0;
+}
+
+Tarvos *start()
+{
+    // Locale-encoded text (file paths above all) stays UTF-8; record texts
+    // convert with the explicit GBK codec.
+    QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
+    QCoreApplication::setOrganizationName(kBrand);
+    QCoreApplication::setOrganizationDomain(kOrganisationDomain);
+    QCoreApplication::setApplicationName(kApplicationName);
+    loadSkin(g_skinIndex);
+
+    g_language = decideLanguage(storedLanguage(), QLocale::system().language());
+    SetLanguage *language = SetLanguage::instance();
+    if (g_language == 1)
+        language->setLanguage(1);
+
+    auto *window = new Tarvos;
+    qApp->installEventFilter(window);
+    window->show();
+    QTimer::singleShot(Timing::kAutoConnectMs, window, &Tarvos::SLOT_AutoConnectUSB);
+    return window;
+}
+
+int run(Tarvos *window)
+{
+    const int code = QApplication::exec();
+    finish(window);
+    return code;
+}
+
+void finish(Tarvos *window)
+{
+    delete window;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+} // namespace AppStartup

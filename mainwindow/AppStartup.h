@@ -1,0 +1,30 @@
+#pragma once
+// The program's start-up and its end around the main window, shared by the
+// entry point and by the test program that runs against the simulated
+// processor. The caller has set the model to its defaults, created the
+// application object and installed the HID access layer.
+
+#include <QLocale>
+
+class Tarvos;
+
+namespace AppStartup {
+
+// The language in force for a stored "Lang" value (0 follow the system, 1
+// English, anything else Chinese) on a system of the given language: 1 English,
+// 2 Chinese, or the stored value when it is neither 0 nor 1.
+int decideLanguage(int stored, QLocale::Language systemLanguage);
+// The stored "Lang" value; missing or not a number gives 0. Never writes it.
+int storedLanguage();
+
+// Locale codec, names, skin and language; then the main window is built,
+// installed as the application's event filter and shown, and its silent
+// connect attempt armed for Timing::kAutoConnectMs later.
+Tarvos *start();
+// Runs the event loop, then finish(); returns the loop's exit code.
+int run(Tarvos *window);
+// Destroys the window (which ends a link silently) and the transfer objects
+// that were still due to delete themselves.
+void finish(Tarvos *window);
+
+} // namespace AppStartup

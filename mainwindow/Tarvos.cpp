@@ -1,0 +1,763 @@
+#include "Tarvos.h"
+#include "ui_Tarvos.h"
+
+#include "Constants.h"
+#include "Conversions.h"
+#include "DataCommunication.h"
+#include "DeferredReset.h"
+#include "FirmwareLinkSeam.h"
+#include "HidAccess.h"
+#include "Model.h"
+#include "SetLanguage.h"
+#include "SettingsStore.h"
+#include "ShowMessage.h"
+#include "SkinLoader.h"
+#include "Timing.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPropertyAnimation>
+#include <QScrollBar>
+#include <QTimer>
+
+#ifdef Q_OS_WIN
+#include <cstddef>
+#include <windows.h>
+#include <dbt.h>
+#endif
+
+Tarvos *g_mainWindow = nullptr;
+uint8_t g_keyHandlingOn = 1;
+
+namespace {
+
+constexpr int kStripWidth = 286;
+constexpr int kStripHeight = 77;
+constexpr int kBandStripWidth = 3720; // 31 editors, 120 pixels apart
+constexpr int kBandStripHeight = 100;
+constexpr int kDragBandHeight = 50;
+
+// Firmware items the removal of the open device must not end the link for:
+// after the start command the processor restarts and comes back; the wake-up
+// burst may see it drop off the bus.
+constexpr int kFirmwareStartItem = 0x36;
+constexpr int kWakeupBurstItem = 0xff;
+
+// The status values the window reads: the source, the six master volumes (one
+// per source, the order of bytes 2..7 of item 2) and the master output-on.
+constexpr int kStatusSource = 0;
+constexpr int kStatusFirstVolume = 2;
+constexpr int kStatusOutputOn = 14;
+constexpr int kVolumeSources = 6;
+
+QString buttonImage(const char *name)
+{
+    return g_buttonPath + QLatin1String(name);
+}
+
+} // namespace
+
+Tarvos::Tarvos(QWidget *parent)
+    : QDialog(parent)
+    , ui(new Ui::Tarvos)
+{
+    ui->setupUi(this);
+
+    HID_UsbTool::removePathRecord();
+    loadFirmwareFileSettings();
+    connect(SetLanguage::instance(), &SetLanguage::LanguageChaned, this, &Tarvos::retranslate);
+
+    setWindowFlags(Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                   | Qt::WindowMaximizeButtonHint);
+    setWindowTitle(kApplicationName);
+
+    // Plug and unplug arrive as the HID layer's notices, carrying the path.
+    g_mainWindow = this;
+    if (HidAccess *access = hidAccess()) {
+        connect(access, &HidAccess::deviceArrived, this, &Tarvos::onDeviceArrived);
+        connect(access, &HidAccess::deviceRemoved, this, &Tarvos::onDeviceRemoved);
+    }
+    m_usb.registerDeviceNotify();
+
+    setButtonImages();
+    setStateTexts();
+
+    // Response graph (CCFStatic, object QOutputEQ_Map at 280, 90, 881 x 371):
+    // set up with its geometry, output kind 4 and g_currentChannel; its
+    // eqChanged(int,bool) goes to the band selection.
+
+    // Master-volume panel (MainGain_Dlg at 560, 50, 600 x 45), placed and shown.
+
+    // Output strips: CH_OutRoute i (0..7) with setChannel(i), placed by
+    // stripPlace(i, g_modelIsTarvos) and shown; their routeIDChanged(int),
+    // update_LinkCHGain(int) and subVolChanged(int,int) go to the channel
+    // selection, the linked-gain refresh and the (never emitted) volume slot.
+
+    ui->QBtn_CHLock->setState(g_outputLocked, true);
+
+    // Band editors: OutEQControls b (0..30) in scrollEQAreaWidgetContents with
+    // setBand(b), fixed 115 x 98 at (120 b, 0); eqChanged(int) and
+    // mouseEntered() go to the band selection and the strip's focus.
+    ui->scrollEQAreaWidgetContents->setFixedSize(kBandStripWidth, kBandStripHeight);
+    m_bandScrollBar = ui->EQCtlScrollArea->horizontalScrollBar();
+    m_bandScrollBar->setCursor(Qt::PointingHandCursor);
+
+    // Crossover panel (HLP_Dlg at 305, 583, 850 x 80; hlpChanged(int) redraws
+    // the graph), delay panel (DelayForm at 286, 675, 402 x 48), auxiliary-line
+    // selector (Channel_LineDlg at 700, 688, 454 x 30; updateEQMap() redraws
+    // the graph), then the option menu (OptionMenuDlg, raised and hidden;
+    // closeDlg() toggles it, updateControls() runs SLOT_ReDataOver).
+    // Record texts use the explicit GBK codec: the locale codec stays UTF-8.
+
+    // Loading overlay (LoadDisplayDlg, no parent, hidden); each link connects
+    // its progress.
+
+    updateControls();
+}
+
+Tarvos::~Tarvos()
+{
+    if (DataCommunication *dc = m_transfer) {
+        dc->stopTransfer();
+        // A reopen request the thread is blocked in is answered by dropping it.
+        QCoreApplication::removePostedEvents(this, QEvent::MetaCall);
+        if (dc->wait(Timing::kStopJoinMs))
+            delete dc;
+        else
+            qWarning("Tarvos: the transfer thread did not stop in time");
+    }
+    m_currentLink = 0;
+    m_usb.close();
+    g_upgradeMode = 0;
+    g_upgradeRunning = 0;
+    if (g_mainWindow == this)
+        g_mainWindow = nullptr;
+    delete ui;
+}
+
+void Tarvos::setButtonImages()
+{
+    myPushButton *link = ui->QBtn_LinkUSB;
+    link->setImages(buttonImage("LinkUSB_Normal"), buttonImage("LinkUSB_Normal"), buttonImage("LinkUSB_Sel"),
+                    QString(), QString(), QString());
+    link->setTextColors(QColor(QStringLiteral("#fff")), QColor(QStringLiteral("#fff")), QColor(QStringLiteral("#fff")),
+                        QColor());
+    link->setTextOffsetY(-2);
+
+    ui->QBtn_OptionMenu->setImages(buttonImage("OptionMenu_Normal"), buttonImage("OptionMenu_Normal"),
+                                   buttonImage("OptionMenu_Focus"), QString(), QString(), QString());
+
+    myPushButton *bypass = ui->QBtn_EQ_Bypass;
+    bypass->setImages(buttonImage("EQ_ALLBY_Normal"), buttonImage("EQ_ALLBY_Normal"), buttonImage("EQ_ALLBY_Sel"),
+                      QString(), QString(), QString());
+    bypass->setTextColors(QColor(QStringLiteral("#fff")), QColor(QStringLiteral("#fff")),
+                          QColor(QStringLiteral("#000")), QColor());
+    bypass->setTextOffsetY(-2);
+
+    myPushButton *reset = ui->QB_Reset_map;
+    reset->setImages(buttonImage("Reset_Normal"), buttonImage("Reset_Down"), buttonImage("Reset_Down"), QString(),
+                     QString(), QString());
+    reset->setTextColors(QColor(QStringLiteral("#332307")), QColor(QStringLiteral("#332307")),
+                         QColor(QStringLiteral("#fff")), QColor());
+    reset->setTextOffsetY(-1);
+
+    for (myPushButton *toggle : {ui->QBtn_CHLock, ui->QBtn_RL_Link})
+        toggle->setImages(buttonImage("Link_Normal"), buttonImage("Link_Normal"), buttonImage("Link_Down"),
+                          buttonImage("Link_Down"), QString(), QString());
+}
+
+void Tarvos::setStateTexts()
+{
+    ui->QB_Reset_map->setStateTexts(tr("重置通道"), QString());
+    ui->QBtn_EQ_Bypass->setStateTexts(tr("恢复"), tr("直通"));
+    ui->QBtn_LinkUSB->setStateTexts(tr("未连接"), tr("已连接"));
+}
+
+void Tarvos::loadFirmwareFileSettings()
+{
+    g_firmwareFilePath = SettingsStore::hexName();
+    g_firmwareFolder = SettingsStore::hexPath();
+}
+
+// --- layout and refresh ------------------------------------------------------
+
+QRect Tarvos::stripPlace(int channel, bool eightOutputs)
+{
+    if (!eightOutputs)
+        return QRect(0, 60 + 104 * channel, kStripWidth, kStripHeight);
+    return QRect(0, (channel <= 4 ? 48 : 49) + 78 * channel, kStripWidth, kStripHeight);
+}
+
+bool Tarvos::stripShown(int channel, bool eightOutputs)
+{
+    return channel >= 0 && channel < (eightOutputs ? 8 : 6);
+}
+
+int Tarvos::sourceOfComboIndex(int index)
+{
+    switch (index) {
+    case 0:
+        return 1;
+    case 1:
+        return 2;
+    default:
+        return 0;
+    }
+}
+
+int Tarvos::comboIndexOfSource(int source)
+{
+    switch (source) {
+    case 1:
+        return 0;
+    case 2:
+        return 1;
+    case 0:
+        return 2;
+    default:
+        return -1;
+    }
+}
+
+void Tarvos::updateControls()
+{
+    // Each strip: CH_OutRoute::updateFromModel. Each band editor: the channel
+    // g_currentChannel, then OutEQControls::updateFromModel. Then
+    // HLP_Dlg::UpdateHLPShow, DelayForm::UpdateDelayShow,
+    // MainGain_Dlg::UpdateGainShow and OptionMenuDlg::updateFromModel.
+    SLOT_CheckEQByPass();
+    // The graph redraws all bands: CCFStatic::selectBand(-1).
+}
+
+void Tarvos::SLOT_CheckEQByPass()
+{
+    const bool active = isEqModified(g_currentChannel, kKindOutput);
+    const bool kept = isEqBypassCopyModified(g_currentChannel, kKindOutput);
+    // The graph is told the channel is bypassed while active is false.
+    ui->QBtn_EQ_Bypass->setState(active, true);
+    m_eqBypassAvailable = active || kept;
+}
+
+void Tarvos::updateInputSourceCombo()
+{
+    const int index = comboIndexOfSource(g_inputSource);
+    if (index >= 0)
+        ui->QCom_InputSource->setCurrentIndex(index);
+}
+
+void Tarvos::holdDeviceRefresh()
+{
+    armDeferredReset(this, g_refreshHold, Timing::kRefreshHoldMs);
+}
+
+void Tarvos::on_QCom_InputSource_currentIndexChanged(int index)
+{
+    const int source = sourceOfComboIndex(index);
+    if (source == g_inputSource || m_sourceGuard)
+        return;
+    holdDeviceRefresh();
+    g_inputSource = uint8_t(source);
+    // MainGain_Dlg::UpdateGainShow: the panel shows the new source's volume.
+}
+
+void Tarvos::fillInputSources()
+{
+    QStringList sources{tr("模拟"), tr("蓝牙")};
+    if (g_modelIsTarvos)
+        sources << tr("光纤");
+    ui->QCom_InputSource->clear();
+    ui->QCom_InputSource->insertItems(0, sources);
+}
+
+void Tarvos::layoutChannels()
+{
+    armDeferredReset(this, m_sourceGuard, Timing::kSourceGuardMs);
+    fillInputSources();
+    updateInputSourceCombo();
+    // Each strip i: geometry stripPlace(i, g_modelIsTarvos), visible when
+    // stripShown(i, g_modelIsTarvos).
+}
+
+void Tarvos::SLOT_Show_CurEffName()
+{
+    QString name = bytesToText(g_currentScene.system.name, int(sizeof g_currentScene.system.name));
+    if (name.isEmpty() || name == kDefaultSceneName)
+        name = tr("自定义");
+    ui->QLabel_CurEffName->setText(tr("当前音效：") + name);
+}
+
+void Tarvos::updateModelLabel()
+{
+    if (!g_connected)
+        ui->Qlabel_CurModel->setText(kApplicationName);
+    else
+        ui->Qlabel_CurModel->setText(g_modelIsTarvos ? kModelNameEight : kModelNameSix);
+}
+
+void Tarvos::SLOT_ReDataOver()
+{
+    updateControls();
+    updateInputSourceCombo();
+    SLOT_Show_CurEffName();
+    clearLink();
+    layoutChannels();
+    // Channel_LineDlg::UpdateLayout; MixInputDlg::UpdateLayout while the mixer is open.
+    updateModelLabel();
+    update();
+}
+
+void Tarvos::SLOT_ReLampDataOver()
+{
+    if (!g_connected || g_refreshHold)
+        return;
+    // Only what the last reply carried; a short reply leaves the rest alone.
+    const int count = qBound(0, g_signalLevelCount.load(), kSignalLevelMax);
+    auto carried = [count](int value) { return value < count; };
+
+    const int source = carried(kStatusSource) ? g_signalLevels[kStatusSource] : g_inputSource;
+    // A source without a master volume is not one the processor has.
+    if (source != g_inputSource && masterVolumeOf(source)) {
+        g_inputSource = uint8_t(source);
+        updateInputSourceCombo();
+        // MainGain_Dlg::UpdateGainShow; MixInputDlg::InitMixData while the mixer is open.
+    }
+
+    bool changed = false;
+    for (int s = 0; s < kVolumeSources; ++s) {
+        const int value = kStatusFirstVolume + s;
+        uint8_t *volume = masterVolumeOf(s);
+        if (carried(value) && *volume != uint8_t(g_signalLevels[value])) {
+            *volume = uint8_t(g_signalLevels[value]);
+            changed = true;
+        }
+    }
+    if (carried(kStatusOutputOn) && g_outputOn != uint8_t(g_signalLevels[kStatusOutputOn])) {
+        g_outputOn = uint8_t(g_signalLevels[kStatusOutputOn]);
+        changed = true;
+    }
+    if (changed) {
+        // MainGain_Dlg::UpdateGainShow.
+    }
+}
+
+void Tarvos::SLOT_showProcessBar()
+{
+    // The loading overlay: LoadDisplayDlg::setMaxRange(transfer()->frameCount()),
+    // setShadeGeometry(geometry()), fade in over 300 ms and run it modally; this
+    // returns when the overlay hides.
+}
+
+void Tarvos::SLOT_PresetFile_Func(bool refresh)
+{
+    SLOT_showProcessBar();
+    if (refresh)
+        updateControls();
+}
+
+void Tarvos::clearLink()
+{
+    // Strips of the channels linked to g_currentChannel lose their highlight
+    // (CH_OutRoute::setSelected(false)).
+    clearChannelLinks();
+    setOutputLock(false);
+    ui->QBtn_RL_Link->setState(false, true);
+}
+
+void Tarvos::setOutputLock(bool lock)
+{
+    g_outputLocked = lock;
+    // Each strip: CH_OutRoute::setLocked(lock) and a repaint.
+    ui->QBtn_CHLock->setState(lock, true);
+}
+
+void Tarvos::retranslate()
+{
+    setStateTexts();
+    // CH_OutRoute::retranslate on each strip; MainGain_Dlg::ReTranslate,
+    // DelayForm::ReTranslate, OptionMenuDlg::retranslate, HLP_Dlg::ReTranslate,
+    // Channel_LineDlg::ReTranslate.
+    armDeferredReset(this, m_sourceGuard, Timing::kSourceGuardMs);
+    ui->retranslateUi(this);
+    fillInputSources();
+    updateInputSourceCombo();
+    if (g_connected)
+        SLOT_Show_CurEffName();
+    update();
+}
+
+// --- the device link ---------------------------------------------------------
+
+DataCommunication *Tarvos::transfer() const
+{
+    return m_currentLink ? m_transfer.data() : nullptr;
+}
+
+bool Tarvos::isFirmwareLink() const
+{
+    return m_currentLink != 0 && m_firmwareLink;
+}
+
+void Tarvos::SLOT_AutoConnectUSB()
+{
+    tryConnect(true);
+}
+
+void Tarvos::SLOT_LinkUSB_Func(bool mFlag)
+{
+    if (mFlag)
+        tryConnect(false);
+    else
+        SLOT_USB_UnLink(true);
+}
+
+void Tarvos::on_QBtn_LinkUSB_clicked()
+{
+    SLOT_LinkUSB_Func(!ui->QBtn_LinkUSB->state());
+}
+
+void Tarvos::tryConnect(bool silent)
+{
+    if (g_connected)
+        return;
+    if (m_usb.connect())
+        connectDevice();
+    else if (!silent)
+        showMessage(tr("未找到设备！"), 1, 0, Timing::kNoticeCloseMs);
+}
+
+void Tarvos::connectDevice()
+{
+    g_connected = 1;
+    ui->QBtn_LinkUSB->setState(true, true);
+    // OptionMenuDlg::updateLinkState.
+    DataCommunication *dc = beginLink(false);
+    wireNormalLink(dc, m_currentLink);
+    dc->start(QThread::InheritPriority);
+    dc->startLink();
+}
+
+DataCommunication *Tarvos::beginLink(bool firmware)
+{
+    auto *dc = new DataCommunication;
+    // Handed over now, so the link talks to the device opened for it and to no other.
+    dc->setDevice(usbDevice());
+    m_transfer = dc;
+    m_currentLink = ++m_linkSerial;
+    m_firmwareLink = firmware;
+    m_reopenPending = std::make_shared<std::atomic<bool>>(false);
+    connect(dc, &QThread::finished, dc, &QObject::deleteLater);
+    return dc;
+}
+
+// Every slot a transfer object reaches checks that its link is still the one
+// in force: signals of an ended link may still be queued.
+void Tarvos::wireNormalLink(DataCommunication *dc, quint64 link)
+{
+    connect(dc, &DataCommunication::USB_Closed, this, [this, link] {
+        if (isCurrent(link))
+            SLOT_USB_UnLink(true);
+    });
+    connect(dc, &DataCommunication::reDataOver, this, [this, link] {
+        if (isCurrent(link))
+            SLOT_ReDataOver();
+    });
+    connect(dc, &DataCommunication::reLampDataOver, this, [this, link] {
+        if (isCurrent(link))
+            SLOT_ReLampDataOver();
+    });
+    // readOutAllData() goes to the option menu's SaveAllPresetFile().
+    connect(dc, &DataCommunication::updateEffName, this, [this, link] {
+        if (isCurrent(link))
+            SLOT_Show_CurEffName();
+    });
+    // Queued in any case: these run the modal loading overlay or feed it, and
+    // the emitter must return first.
+    connect(
+        dc, &DataCommunication::showProcessBar, this,
+        [this, link] {
+            if (isCurrent(link))
+                SLOT_showProcessBar();
+        },
+        Qt::QueuedConnection);
+    // submitPersent(int) goes, queued, to the loading overlay's setPersent(int).
+    connect(
+        dc, &DataCommunication::sendDownPresetFile, this,
+        [this, link](bool refresh) {
+            if (isCurrent(link))
+                SLOT_PresetFile_Func(refresh);
+        },
+        Qt::QueuedConnection);
+}
+
+void Tarvos::wireFirmwareLink(DataCommunication *dc, quint64 link)
+{
+    connect(dc, &DataCommunication::USB_Closed, this, [this, link] {
+        if (isCurrent(link))
+            SLOT_USB_UnLink(true);
+    });
+    connect(dc, &DataCommunication::submitPersent, this, [this, link](int progress) {
+        if (isCurrent(link))
+            SLOT_SetHexPersent(progress);
+    });
+    connect(dc, &DataCommunication::showHexProcess, this, [this, link](const QString &text) {
+        if (isCurrent(link))
+            SLOT_SetHexProcess(text);
+    });
+    connect(dc, &DataCommunication::closeUpDateHex, this, [this, link] {
+        if (isCurrent(link))
+            SLOT_Close_UpdateHex_Func();
+    });
+    // The thread waits until the window has reopened the restarted device. It
+    // marks itself blocked first, so that an unlink meanwhile does not wait for it.
+    const std::shared_ptr<std::atomic<bool>> pending = m_reopenPending;
+    connect(dc, &DataCommunication::ReOpenUSB, dc, [pending] { *pending = true; }, Qt::DirectConnection);
+    connect(
+        dc, &DataCommunication::ReOpenUSB, this,
+        [this, link, pending] {
+            if (isCurrent(link))
+                SLOT_UpData_ReOpenUSB();
+            *pending = false;
+        },
+        Qt::BlockingQueuedConnection);
+}
+
+void Tarvos::endLink()
+{
+    DataCommunication *dc = transfer();
+    const bool blocked = m_reopenPending && *m_reopenPending;
+    m_currentLink = 0;
+    m_firmwareLink = false;
+    if (!dc)
+        return;
+    if (blocked) {
+        // Its reopen request is answered (and ignored) once the window is
+        // back in its event loop; the thread then sees the stop.
+        dc->stopTransfer();
+    } else if (!dc->stopAndWait()) {
+        qWarning("Tarvos: the transfer thread did not stop in time");
+    }
+}
+
+void Tarvos::SLOT_USB_UnLink(bool mShowDlg)
+{
+    if (g_connected) {
+        ui->QBtn_LinkUSB->setState(false, true);
+        const bool firmwareFailed = g_upgradeMode != 0;
+        // Device closed and link cleared before any message: a second link-lost
+        // signal during the modal notice finds nothing to do.
+        endLink();
+        g_upgradeMode = 0;
+        g_upgradeRunning = 0;
+        m_usb.close();
+        ui->QLabel_CurEffName->clear();
+        updateModelLabel();
+        // The loading overlay hides; OptionMenuDlg::updateLinkState.
+        if (firmwareFailed)
+            showMessage(tr("固件更新失败"), 4, 0, 0);
+        else if (mShowDlg)
+            showMessage(tr("USB连接已断开！"), 6, 0, Timing::kNoticeCloseLongMs);
+    }
+    // With mShowDlg the upgrade progress dialog, when open, is closed here.
+}
+
+void Tarvos::onDeviceArrived(const QString &path)
+{
+    // A device that does not match (vendor, product, release) is not opened.
+    if (!g_connected && !g_upgradeRunning && m_usb.openByPath(path))
+        connectDevice();
+}
+
+void Tarvos::onDeviceRemoved(const QString &path)
+{
+    if (path.isEmpty() || path.compare(g_devicePath, Qt::CaseInsensitive) != 0 || !g_deviceOpen || !g_connected)
+        return;
+    // The firmware item in flight counts only during a firmware link: a value
+    // left from an ended upgrade must not keep a normal link alive.
+    const int item = isFirmwareLink() ? g_upgradeCommand.load() : 0;
+    if (item == kFirmwareStartItem) {
+        g_deviceOpen = 0;
+        return;
+    }
+    if (item == kWakeupBurstItem)
+        return;
+    SLOT_USB_UnLink(true);
+    g_upgradeMode = 0;
+    g_devicePath.clear();
+}
+
+#ifdef Q_OS_WIN
+bool Tarvos::nativeEvent(const QByteArray &eventType, void *message, long *result)
+{
+    Q_UNUSED(eventType)
+    Q_UNUSED(result)
+    const MSG *msg = static_cast<const MSG *>(message);
+    if (msg->message != WM_DEVICECHANGE)
+        return false;
+    if (msg->wParam != DBT_DEVICEARRIVAL && msg->wParam != DBT_DEVICEREMOVECOMPLETE)
+        return false;
+    const auto *header = reinterpret_cast<const DEV_BROADCAST_HDR *>(msg->lParam);
+    if (!header || header->dbch_devicetype != DBT_DEVTYP_DEVICEINTERFACE)
+        return true;
+    // The path ends at its terminator or at the end of the notice, whichever comes first.
+    const auto *iface = reinterpret_cast<const DEV_BROADCAST_DEVICEINTERFACE_W *>(header);
+    const size_t offset = offsetof(DEV_BROADCAST_DEVICEINTERFACE_W, dbcc_name);
+    const size_t room = header->dbch_size > offset ? (header->dbch_size - offset) / sizeof(wchar_t) : 0;
+    size_t n = 0;
+    while (n < room && iface->dbcc_name[n] != 0)
+        ++n;
+    const QString path = QString::fromWCharArray(iface->dbcc_name, int(n));
+    if (msg->wParam == DBT_DEVICEARRIVAL)
+        onDeviceArrived(path);
+    else
+        onDeviceRemoved(path);
+    return true;
+}
+#endif
+
+// --- the firmware link -------------------------------------------------------
+
+void Tarvos::showUpgradeProcess()
+{
+    QTimer::singleShot(Timing::kFirmwareOpenDelayMs, this, &Tarvos::OpenUpdateHex_Usb_Connect);
+    // The upgrade progress dialog (UpgradeProcessDlg, no parent) is created
+    // here, kept as the window's progress dialog, its closeUSB(bool) connected
+    // to SLOT_USB_UnLink(bool), and run modally; afterwards it is scheduled for
+    // deletion and forgotten.
+}
+
+void Tarvos::OpenUpdateHex_Usb_Connect()
+{
+    if (g_connected || g_upgradeDeviceIndex < 0 || g_upgradeDeviceIndex >= g_upgradeDevicePaths.size())
+        return;
+    const QString path = g_upgradeDevicePaths.at(g_upgradeDeviceIndex);
+    if (!m_usb.isPathFree(path))
+        return;
+    g_devicePath = path;
+    if (!m_usb.openDevice())
+        return;
+    g_upgradeMode = 1;
+    g_upgradeRunning = 1;
+    g_connected = 1;
+    // No identification: the thread runs the firmware transfer.
+    DataCommunication *dc = beginLink(true);
+    wireFirmwareLink(dc, m_currentLink);
+    dc->start(QThread::InheritPriority);
+}
+
+void Tarvos::SLOT_UpData_ReOpenUSB()
+{
+    if (!isFirmwareLink() || !g_upgradeMode)
+        return;
+    if (!m_usb.reopen())
+        SLOT_USB_UnLink(true);
+}
+
+void Tarvos::SLOT_Close_UpdateHex_Func()
+{
+    // Stopped before the mode flag drops, so the thread never takes a normal
+    // step on the restarted processor.
+    endLink();
+    g_upgradeMode = 0;
+    g_upgradeRunning = 0;
+    SLOT_USB_UnLink(false);
+    showMessage(tr("固件更新完成！"), 5, 0, 0);
+    // The upgrade progress dialog, when open, is closed here.
+}
+
+void Tarvos::SLOT_SetHexPersent(int mPos)
+{
+    Q_UNUSED(mPos)
+    // UpgradeProcessDlg::setProgress(mPos) while the progress dialog is open.
+}
+
+void Tarvos::SLOT_SetHexProcess(QString str)
+{
+    Q_UNUSED(str)
+    // UpgradeProcessDlg::setProgressText(str) while the progress dialog is open.
+}
+
+// --- window ------------------------------------------------------------------
+
+void Tarvos::on_btnMenu_Min_clicked()
+{
+    showMinimized();
+}
+
+void Tarvos::on_btnMenu_Close_clicked()
+{
+    if (m_closeFade)
+        return;
+    m_closeFade = new QPropertyAnimation(this, "windowOpacity", this);
+    m_closeFade->setDuration(Timing::kCloseFadeMs);
+    m_closeFade->setStartValue(1.0);
+    m_closeFade->setEndValue(0.0);
+    connect(m_closeFade, &QPropertyAnimation::finished, this, &Tarvos::SLOT_CloseWindows);
+    m_closeFade->start();
+}
+
+void Tarvos::SLOT_CloseWindows()
+{
+    // The link is ended by the destructor, silently, after the event loop.
+    HID_UsbTool::removePathRecord();
+    QCoreApplication::exit(0);
+}
+
+bool Tarvos::eventFilter(QObject *watched, QEvent *event)
+{
+    // Clicks outside the open option menu close it; Return, Enter and the
+    // arrows move between the numeric boxes; Up, Down and the wheel step the
+    // focused box or slider and scroll the band strip; keys go to an open
+    // mixer. Those come with the controls they act on. What no control took:
+    if (event->type() == QEvent::KeyPress && g_keyHandlingOn) {
+        switch (static_cast<QKeyEvent *>(event)->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Escape:
+            return true;
+        default:
+            break;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void Tarvos::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && qRound(event->localPos().y()) < kDragBandHeight) {
+        m_dragging = true;
+        m_windowPosAtPress = pos();
+        m_pressPos = event->globalPos();
+    }
+    QDialog::mousePressEvent(event);
+}
+
+void Tarvos::mouseMoveEvent(QMouseEvent *event)
+{
+    if (m_dragging)
+        move(m_windowPosAtPress + event->globalPos() - m_pressPos);
+}
+
+void Tarvos::mouseReleaseEvent(QMouseEvent *)
+{
+    m_dragging = false;
+    releaseMouse();
+}
+
+void Tarvos::paintEvent(QPaintEvent *)
+{
+    QPixmap &face = g_modelIsTarvos ? m_faceEight : m_faceSix;
+    if (face.isNull())
+        face = QPixmap(g_themePath + (g_modelIsTarvos ? QStringLiteral("Face/CH_Main") : QStringLiteral("Face/Main_Moravo")));
+    QPainter p(this);
+    p.drawPixmap(rect(), face);
+}
+
+void Tarvos::showEvent(QShowEvent *event)
+{
+    // The plain widget handling: the dialog's own would place the window.
+    setAttribute(Qt::WA_Mapped);
+    QWidget::showEvent(event);
+}

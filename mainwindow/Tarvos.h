@@ -1,0 +1,166 @@
+#pragma once
+// The application's only main window: a fixed 1160 x 720 frameless dialog that
+// hosts the response graph, the eight output strips, the 31 band editors, the
+// crossover, delay, master-volume and auxiliary-line panels, the option menu
+// and the loading overlay. It owns the USB transport for the whole run and a
+// transfer object (DataCommunication) per link, connects on command and 700 ms
+// after start-up, and follows plug and unplug.
+//
+// The hosted panels are created and wired in the constructor, in the order the
+// comments there give; until a panel exists its place in the layout stays
+// empty. Every slot that refreshes a panel says where the panel's call goes.
+
+#include "HID_UsbTool.h"
+
+#include <QDialog>
+#include <QPixmap>
+#include <QPoint>
+#include <QPointer>
+#include <QRect>
+#include <QString>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+namespace Ui {
+class Tarvos;
+}
+class DataCommunication;
+class QPropertyAnimation;
+class QScrollBar;
+
+class Tarvos : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit Tarvos(QWidget *parent = nullptr);
+    // A link still running is ended silently: the transfer thread is stopped and
+    // joined (bounded), then the device is closed.
+    ~Tarvos() override;
+
+    // Refreshes every control from the model; never writes the model.
+    void updateControls();
+    // Selects the combo entry of g_inputSource; a value without an entry
+    // leaves the combo as it is.
+    void updateInputSourceCombo();
+    // The device's status is ignored for the next Timing::kRefreshHoldMs: called
+    // after every user change of source, master volume or master mute.
+    void holdDeviceRefresh();
+    // The firmware dialog has chosen the device (g_upgradeDevicePaths,
+    // g_upgradeDeviceIndex) and loaded the image: the firmware link opens
+    // Timing::kFirmwareOpenDelayMs later.
+    void showUpgradeProcess();
+
+    void updateModelLabel();
+    void fillInputSources();
+    // Refills the source combo and places the strips for g_modelIsTarvos.
+    void layoutChannels();
+    void loadFirmwareFileSettings();
+    // Re-applies every text after a language change.
+    void retranslate();
+    // Removes every left/right link and unlocks the output roles.
+    void clearLink();
+    void setOutputLock(bool lock);
+
+    // Where strip `channel` (0..7) sits in the layout of the eight- or
+    // six-output model, and whether it is shown there.
+    static QRect stripPlace(int channel, bool eightOutputs);
+    static bool stripShown(int channel, bool eightOutputs);
+    // Source combo index <-> g_inputSource: 0 <-> 1 (analogue), 1 <-> 2
+    // (Bluetooth), 2 <-> 0 (optical). Any other index gives 0; a source
+    // without an entry gives -1.
+    static int sourceOfComboIndex(int index);
+    static int comboIndexOfSource(int source);
+
+    // The device link.
+    void tryConnect(bool silent);
+    // After a device was opened: starts the normal link with its identification.
+    void connectDevice();
+    // The transfer object of the link in force, or null while unlinked.
+    DataCommunication *transfer() const;
+    // The link in force is a firmware link.
+    bool isFirmwareLink() const;
+
+public slots:
+    void SLOT_Show_CurEffName();
+    void SLOT_USB_UnLink(bool mShowDlg = true);
+    void OpenUpdateHex_Usb_Connect();
+    void SLOT_AutoConnectUSB();
+    void SLOT_LinkUSB_Func(bool mFlag);
+    void SLOT_PresetFile_Func(bool refresh);
+    void SLOT_showProcessBar();
+    void SLOT_ReDataOver();
+    void SLOT_ReLampDataOver();
+    void on_btnMenu_Min_clicked();
+    void on_btnMenu_Close_clicked();
+    void SLOT_CloseWindows();
+    void SLOT_CheckEQByPass();
+    void on_QCom_InputSource_currentIndexChanged(int index);
+    void SLOT_UpData_ReOpenUSB();
+    void SLOT_Close_UpdateHex_Func();
+    void SLOT_SetHexPersent(int mPos);
+    void SLOT_SetHexProcess(QString str);
+    void on_QBtn_LinkUSB_clicked();
+    // The editing commands of the form's buttons (lock, left/right link, role
+    // reset, EQ reset and bypass), band and channel selection and the option
+    // menu come with the panels they act on.
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+#ifdef Q_OS_WIN
+    // Device-change window messages, handed to the arrival and removal handling.
+    bool nativeEvent(const QByteArray &eventType, void *message, long *result) override;
+#endif
+
+private:
+    // Plug and unplug, from the HID layer's notices (or the Windows messages).
+    void onDeviceArrived(const QString &path);
+    void onDeviceRemoved(const QString &path);
+
+    // Creates the transfer object of a new link and makes it current.
+    DataCommunication *beginLink(bool firmware);
+    void wireNormalLink(DataCommunication *dc, quint64 link);
+    void wireFirmwareLink(DataCommunication *dc, quint64 link);
+    // Stops the current transfer object and forgets it as current; joins its
+    // thread (bounded) unless the thread may be blocked in its reopen request.
+    void endLink();
+    bool isCurrent(quint64 link) const { return link != 0 && link == m_currentLink; }
+    void setButtonImages();
+    void setStateTexts();
+
+    Ui::Tarvos *ui;
+    HID_UsbTool m_usb;
+    // The object of the current or last link; it deletes itself when its thread ends.
+    QPointer<DataCommunication> m_transfer;
+    quint64 m_linkSerial = 0;
+    quint64 m_currentLink = 0; // serial of the link in force, 0 while unlinked
+    bool m_firmwareLink = false;
+    // Set in the transfer thread just before it blocks in its reopen request,
+    // cleared when the window has answered it. Shared with the thread's
+    // connection, which may outlive the window.
+    std::shared_ptr<std::atomic<bool>> m_reopenPending;
+
+    QScrollBar *m_bandScrollBar = nullptr;
+    QPropertyAnimation *m_closeFade = nullptr;
+    QPixmap m_faceEight;
+    QPixmap m_faceSix;
+    QPoint m_pressPos;
+    QPoint m_windowPosAtPress;
+    bool m_dragging = false;
+    bool m_eqBypassAvailable = false;
+    bool m_sourceGuard = false; // source-combo changes ignored while set
+};
+
+// The main window, for the panels and dialogs that reach it; null before it is
+// built and after it is gone.
+extern Tarvos *g_mainWindow;
+
+// The switch of the main window's key filter (1 at start): while set, Return,
+// Enter and Escape that no control took are swallowed application-wide.
+extern uint8_t g_keyHandlingOn;
