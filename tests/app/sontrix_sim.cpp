@@ -1,0 +1,134 @@
+// The whole application against the simulated processor, for trying every
+// window without a processor and for the end-to-end tests. The window starts
+// exactly as the program does; only the HID layer is the simulator's.
+//
+//   sontrix_sim [--six] [--no-device] [--english] [--record-messages]
+//               [--screenshot FILE] [--close-when-linked]
+//
+// --screenshot writes the main window to FILE once it has linked and read the
+// processor back, then closes it; the exit code is 0 when the file was written.
+
+#include "AppStartup.h"
+#include "Constants.h"
+#include "HidAccess.h"
+#include "Model.h"
+#include "SetLanguage.h"
+#include "ShowMessage.h"
+#include "SimulatedProcessor.h"
+#include "Tarvos.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+constexpr int kLinkWaitMs = 20000;
+constexpr int kSettleMs = 500; // repaints after the read-back, before the picture
+
+// Linked, and the read-back has reached the window.
+bool linkedAndRead(const Tarvos *window)
+{
+    const auto *model = window->findChild<QLabel *>(QStringLiteral("Qlabel_CurModel"));
+    return g_connected && window->transfer() && model && model->text() != kApplicationName;
+}
+
+QtMessageHandler g_standardMessages = nullptr;
+
+// The offscreen platform cannot fade a window and says so for every step of
+// the closing fade.
+void quietOffscreenFade(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (text == QLatin1String("This plugin does not support setting window opacity"))
+        return;
+    g_standardMessages(type, context, text);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    initDeviceData();
+    g_standardMessages = qInstallMessageHandler(quietOffscreenFade);
+    QApplication app(argc, argv);
+
+    QCommandLineParser args;
+    args.setApplicationDescription(QStringLiteral("Sontrix against a simulated processor"));
+    args.addHelpOption();
+    const QCommandLineOption six(QStringLiteral("six"), QStringLiteral("The processor is the six-output model."));
+    const QCommandLineOption noDevice(QStringLiteral("no-device"), QStringLiteral("Start without a processor."));
+    const QCommandLineOption english(QStringLiteral("english"), QStringLiteral("Switch to English once shown."));
+    const QCommandLineOption record(QStringLiteral("record-messages"),
+                                    QStringLiteral("Print every message to stdout instead of showing it."));
+    const QCommandLineOption shot(QStringLiteral("screenshot"),
+                                  QStringLiteral("Write the linked main window to <file>, then close."),
+                                  QStringLiteral("file"));
+    const QCommandLineOption closeLinked(QStringLiteral("close-when-linked"),
+                                         QStringLiteral("Press the close button once linked."));
+    args.addOptions({six, noDevice, english, record, shot, closeLinked});
+    args.process(app);
+
+    // Made after initDeviceData: the processor starts with the default scene.
+    SimulatedProcessor sim;
+    if (args.isSet(six))
+        sim.setIdText(kDeviceTagSix.toLatin1());
+    if (args.isSet(noDevice))
+        sim.unplug();
+    setHidAccess(&sim);
+
+    if (args.isSet(record)) {
+        setMessageHandler([](const QString &text, int kind, int buttons, int autoCloseMs) {
+            std::printf("message kind=%d buttons=%d close=%d: %s\n", kind, buttons, autoCloseMs, qPrintable(text));
+            std::fflush(stdout);
+            return 0;
+        });
+    }
+
+    Tarvos *window = AppStartup::start();
+    if (args.isSet(english))
+        QTimer::singleShot(0, window, [] { SetLanguage::instance()->setLanguage(1); });
+
+    int failure = 0;
+    const QString shotFile = args.value(shot);
+    if (!shotFile.isEmpty() || args.isSet(closeLinked)) {
+        const auto clock = std::make_shared<QElapsedTimer>();
+        clock->start();
+        auto *poll = new QTimer(window);
+        QObject::connect(poll, &QTimer::timeout, window, [=, &failure] {
+            if (!linkedAndRead(window)) {
+                if (clock->elapsed() > kLinkWaitMs) {
+                    std::fprintf(stderr, "sontrix_sim: no link within %d ms\n", kLinkWaitMs);
+                    failure = 2;
+                    QCoreApplication::exit(2);
+                }
+                return;
+            }
+            poll->stop();
+            QTimer::singleShot(kSettleMs, window, [=, &failure] {
+                if (!shotFile.isEmpty()) {
+                    if (!window->grab().save(shotFile)) {
+                        std::fprintf(stderr, "sontrix_sim: cannot write %s\n", qPrintable(shotFile));
+                        failure = 1;
+                        QCoreApplication::exit(1);
+                        return;
+                    }
+                    std::printf("screenshot written: %s\n", qPrintable(shotFile));
+                    std::fflush(stdout);
+                }
+                // The fade and the end, as the close button does it.
+                window->findChild<QPushButton *>(QStringLiteral("btnMenu_Close"))->click();
+            });
+        });
+        poll->start(50);
+    }
+
+    const int code = AppStartup::run(window);
+    setHidAccess(nullptr);
+    return failure ? failure : code;
+}

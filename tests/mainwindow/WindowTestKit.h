@@ -1,0 +1,55 @@
+#pragma once
+// Shared by the main-window tests: the program-wide link state reset between
+// cases, child lookup by object name, and waiting for a link to settle.
+
+#include "Constants.h"
+#include "FirmwareLinkSeam.h"
+#include "Model.h"
+#include "DeferredReset.h"
+#include "SendQueue.h"
+#include "Tarvos.h"
+
+#include <QLabel>
+#include <QtTest>
+
+namespace WindowTestKit {
+
+// The defaults, unlinked, nothing pending.
+inline void resetState()
+{
+    initDeviceData();
+    SendQueue::clear();
+    g_modelIsTarvos = 1;
+    g_connected = 0;
+    g_deviceOpen = 0;
+    g_upgradeMode = 0;
+    g_upgradeRunning = 0;
+    g_upgradeCommand = 0;
+    g_refreshHold = false;
+    g_devicePath.clear();
+    g_deviceIdText.clear();
+    g_upgradeDevicePaths.clear();
+    g_upgradeDeviceIndex = 0;
+}
+
+template <typename T>
+T *child(const QWidget &window, const char *name)
+{
+    T *w = window.findChild<T *>(QLatin1String(name));
+    if (!w)
+        qWarning("no child %s", name);
+    return w;
+}
+
+inline QString modelLabel(const Tarvos &w)
+{
+    return child<QLabel>(w, "Qlabel_CurModel")->text();
+}
+
+// Linked and the read-back has reached the window (the model label names the model).
+inline bool linkedAndRead(const Tarvos &w)
+{
+    return g_connected && w.transfer() && modelLabel(w) != kApplicationName;
+}
+
+} // namespace WindowTestKit

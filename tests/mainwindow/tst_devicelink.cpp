@@ -1,0 +1,511 @@
+// The main window's device link against the simulated processor: connect on
+// command and silently, unlink with its notices, plug and unplug, the removal
+// rules during a firmware link, the firmware link slots, stale signals of an
+// ended link and the connection types of the wiring.
+
+#include "WindowTestKit.h"
+
+#include "Constants.h"
+#include "DataCommunication.h"
+#include "FrameFields.h"
+#include "HidAccess.h"
+#include "MessageRecorder.h"
+#include "Model.h"
+#include "SettingsStore.h"
+#include "SimulatedProcessor.h"
+#include "SkinLoader.h"
+#include "Tarvos.h"
+#include "myPushButton.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPointer>
+#include <QtTest>
+
+#include <atomic>
+#include <cstring>
+#include <memory>
+#include <thread>
+
+using WindowTestKit::child;
+using WindowTestKit::linkedAndRead;
+using WindowTestKit::modelLabel;
+
+namespace {
+
+constexpr int kLinkTimeoutMs = 10000;
+
+const QString kLinkLost = QString::fromUtf8("USB连接已断开！");
+const QString kNoDevice = QString::fromUtf8("未找到设备！");
+const QString kFirmwareFailed = QString::fromUtf8("固件更新失败");
+const QString kFirmwareDone = QString::fromUtf8("固件更新完成！");
+
+bool isIdentificationRead(const SimulatedProcessor::Frame &f)
+{
+    return f.operation == kOpRead && f.type == kFrameTypeSystem && f.channel == kItemIdentify;
+}
+
+} // namespace
+
+class TestDeviceLink : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void connectWithoutDevice();
+    void connectAndUnlinkByButton();
+    void sixOutputModel();
+    void unknownModelEndsLink();
+    void unplugAndReplug();
+    void removal_data();
+    void removal();
+    void secondLinkLostDuringNotice();
+    void lateSignalsOfEndedLink();
+    void statusFromProcessor();
+    void arrivals();
+    void firmwareLinkOpensLater();
+    void firmwareLinkRefusals();
+    void reopenWithoutFirmwareDoesNothing();
+    void reopenAfterRestart_data();
+    void reopenAfterRestart();
+    void firmwareComplete();
+    void firmwareLinkLost();
+    void connectionTypes();
+
+private:
+    Tarvos &window() { return *m_window; }
+    myPushButton *linkButton() { return child<myPushButton>(window(), "QBtn_LinkUSB"); }
+    void link();
+    void firmwareLink();
+    int messages(const QString &text) const;
+
+    std::unique_ptr<SimulatedProcessor> m_sim;
+    std::unique_ptr<MessageRecorder> m_messages;
+    std::unique_ptr<Tarvos> m_window;
+};
+
+void TestDeviceLink::initTestCase()
+{
+    loadSkin(g_skinIndex);
+}
+
+void TestDeviceLink::init()
+{
+    WindowTestKit::resetState();
+    SettingsStore::removeUsbPath();
+    m_sim = std::make_unique<SimulatedProcessor>();
+    setHidAccess(m_sim.get());
+    m_messages = std::make_unique<MessageRecorder>();
+    m_window = std::make_unique<Tarvos>();
+    QVERIFY(m_sim->isMonitoring());
+}
+
+void TestDeviceLink::cleanup()
+{
+    m_window.reset();
+    QVERIFY(!usbDevice());
+    QVERIFY(!g_connected);
+    m_messages.reset();
+    setHidAccess(nullptr);
+    m_sim.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void TestDeviceLink::link()
+{
+    window().tryConnect(false);
+    QTRY_VERIFY_WITH_TIMEOUT(linkedAndRead(window()), kLinkTimeoutMs);
+}
+
+// The firmware dialog's part done by hand: the device chosen, then the link.
+void TestDeviceLink::firmwareLink()
+{
+    g_upgradeDevicePaths = QStringList{m_sim->path()};
+    g_upgradeDeviceIndex = 0;
+    window().OpenUpdateHex_Usb_Connect();
+    QVERIFY(window().isFirmwareLink());
+}
+
+int TestDeviceLink::messages(const QString &text) const
+{
+    int n = 0;
+    for (const MessageRecorder::Call &c : m_messages->calls())
+        n += c.text == text;
+    return n;
+}
+
+void TestDeviceLink::connectWithoutDevice()
+{
+    m_sim->unplug();
+    window().SLOT_AutoConnectUSB();
+    QCOMPARE(m_messages->count(), 0);
+
+    linkButton()->click();
+    QCOMPARE(m_messages->count(), 1);
+    const MessageRecorder::Call &c = m_messages->last();
+    QCOMPARE(c.text, kNoDevice);
+    QCOMPARE(c.kind, 1);
+    QCOMPARE(c.buttons, 0);
+    QCOMPARE(c.autoCloseMs, 2000);
+    QVERIFY(!linkButton()->state());
+    QVERIFY(!g_connected);
+    QVERIFY(!window().transfer());
+}
+
+void TestDeviceLink::connectAndUnlinkByButton()
+{
+    linkButton()->click();
+    QVERIFY(g_connected);
+    QVERIFY(linkButton()->state());
+    QTRY_VERIFY_WITH_TIMEOUT(linkedAndRead(window()), kLinkTimeoutMs);
+    QCOMPARE(modelLabel(window()), QStringLiteral("SolentA"));
+    QCOMPARE(child<QLabel>(window(), "QLabel_CurEffName")->text(), QString::fromUtf8("当前音效：自定义"));
+    QCOMPARE(m_messages->count(), 0);
+    QVERIFY(isIdentificationRead(m_sim->log().first()));
+    QCOMPARE(SettingsStore::usbPath(), m_sim->path());
+
+    linkButton()->click();
+    QCOMPARE(m_messages->count(), 1);
+    const MessageRecorder::Call &c = m_messages->last();
+    QCOMPARE(c.text, kLinkLost);
+    QCOMPARE(c.kind, 6);
+    QCOMPARE(c.buttons, 0);
+    QCOMPARE(c.autoCloseMs, 2200);
+    QVERIFY(!g_connected);
+    QVERIFY(!g_deviceOpen);
+    QVERIFY(!usbDevice());
+    QVERIFY(!m_sim->isHeld());
+    QVERIFY(!linkButton()->state());
+    QVERIFY(!window().transfer());
+    QCOMPARE(modelLabel(window()), QStringLiteral("Sontrix"));
+    QVERIFY(child<QLabel>(window(), "QLabel_CurEffName")->text().isEmpty());
+    QVERIFY(!SettingsStore::contains(kSettingsGroupUsb, kSettingsKeyPath));
+}
+
+void TestDeviceLink::sixOutputModel()
+{
+    m_sim->setIdText(kDeviceTagSix.toLatin1());
+    link();
+    QCOMPARE(modelLabel(window()), QStringLiteral("SolentB"));
+    QCOMPARE(int(g_modelIsTarvos), 0);
+    QCOMPARE(child<QComboBox>(window(), "QCom_InputSource")->count(), 2);
+    QCOMPARE(g_deviceIdText, kDeviceTagSix);
+}
+
+void TestDeviceLink::unknownModelEndsLink()
+{
+    m_sim->setIdText("ABCD-XY1.00");
+    window().tryConnect(false);
+    QTRY_VERIFY_WITH_TIMEOUT(!g_connected, kLinkTimeoutMs);
+    QCOMPARE(m_messages->count(), 1);
+    QCOMPARE(m_messages->last().text, kLinkLost);
+    QCOMPARE(modelLabel(window()), QStringLiteral("Sontrix"));
+    QVERIFY(!m_sim->isHeld());
+}
+
+void TestDeviceLink::unplugAndReplug()
+{
+    link();
+    m_sim->unplug();
+    QCOMPARE(m_messages->count(), 1);
+    QCOMPARE(m_messages->last().kind, 6);
+    QVERIFY(!g_connected);
+    QCOMPARE(modelLabel(window()), QStringLiteral("Sontrix"));
+    QVERIFY(child<QLabel>(window(), "QLabel_CurEffName")->text().isEmpty());
+    // The failed I/O of the ended link adds no second notice.
+    QTest::qWait(300);
+    QCOMPARE(m_messages->count(), 1);
+
+    m_sim->clearLog();
+    m_sim->plug();
+    QTRY_VERIFY_WITH_TIMEOUT(linkedAndRead(window()), kLinkTimeoutMs);
+    QVERIFY(isIdentificationRead(m_sim->log().first()));
+    QCOMPARE(m_messages->count(), 1);
+}
+
+void TestDeviceLink::removal_data()
+{
+    QTest::addColumn<QString>("path"); // "*" the open path, "^" it in upper case
+    QTest::addColumn<bool>("firmware");
+    QTest::addColumn<int>("command");
+    QTest::addColumn<bool>("linked");
+    QTest::addColumn<bool>("deviceOpen");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("other path") << "/sim/hidraw9" << false << 0 << true << true << QString();
+    QTest::newRow("same path, other case") << "^" << false << 0 << false << false << kLinkLost;
+    QTest::newRow("firmware start command") << "*" << true << kItemFirmwareStart << true << false << QString();
+    QTest::newRow("wake-up burst") << "*" << true << 0xff << true << true << QString();
+    QTest::newRow("firmware data") << "*" << true << kItemDspData << false << false << kFirmwareFailed;
+    QTest::newRow("start command left over") << "*" << false << kItemFirmwareStart << false << false << kLinkLost;
+}
+
+void TestDeviceLink::removal()
+{
+    QFETCH(QString, path);
+    QFETCH(bool, firmware);
+    QFETCH(int, command);
+    QFETCH(bool, linked);
+    QFETCH(bool, deviceOpen);
+    QFETCH(QString, message);
+
+    if (firmware)
+        firmwareLink();
+    else
+        link();
+    g_upgradeCommand = command;
+    const QString open = m_sim->path();
+    const QString removed = path == QLatin1String("*") ? open : path == QLatin1String("^") ? open.toUpper() : path;
+
+    emit m_sim->deviceRemoved(removed);
+    QCOMPARE(bool(g_connected), linked);
+    QCOMPARE(bool(g_deviceOpen), deviceOpen);
+    QCOMPARE(window().transfer() != nullptr, linked);
+    if (message.isEmpty()) {
+        QCOMPARE(m_messages->count(), 0);
+    } else {
+        QCOMPARE(m_messages->count(), 1);
+        QCOMPARE(m_messages->last().text, message);
+        QCOMPARE(m_messages->last().kind, message == kLinkLost ? 6 : 4);
+        QCOMPARE(m_messages->last().autoCloseMs, message == kLinkLost ? 2200 : 0);
+        QVERIFY(g_devicePath.isEmpty());
+        QVERIFY(!g_upgradeMode);
+        QVERIFY(!g_upgradeRunning);
+    }
+}
+
+void TestDeviceLink::secondLinkLostDuringNotice()
+{
+    link();
+    QPointer<DataCommunication> dc = window().transfer();
+    int shown = 0;
+    const MessageHandler previous = setMessageHandler([&](const QString &, int, int, int) {
+        ++shown;
+        // While the notice is up: the link's own loss signal and another unplug notice.
+        if (dc)
+            emit dc->USB_Closed();
+        emit m_sim->deviceRemoved(m_sim->path());
+        window().SLOT_USB_UnLink(true);
+        QCoreApplication::processEvents();
+        return 0;
+    });
+    m_sim->unplug();
+    setMessageHandler(previous);
+    QCOMPARE(shown, 1);
+    QVERIFY(!g_connected);
+}
+
+void TestDeviceLink::lateSignalsOfEndedLink()
+{
+    link();
+    QPointer<DataCommunication> old = window().transfer();
+    linkButton()->click(); // unlink
+    linkButton()->click(); // a new link
+    QVERIFY(g_connected);
+    QVERIFY(old);
+    QVERIFY(window().transfer() != old);
+    QCOMPARE(m_messages->count(), 1);
+
+    // Still queued from the ended link: none of them reaches the new one.
+    emit old->USB_Closed();
+    emit old->reDataOver();
+    QVERIFY(g_connected);
+    QCOMPARE(m_messages->count(), 1);
+    QCOMPARE(modelLabel(window()), QStringLiteral("Sontrix"));
+    QTRY_VERIFY_WITH_TIMEOUT(linkedAndRead(window()), kLinkTimeoutMs);
+    QCOMPARE(m_messages->count(), 1);
+}
+
+void TestDeviceLink::statusFromProcessor()
+{
+    link();
+    // Bluetooth, and new master volumes: the next status poll brings them.
+    m_sim->setItem(2, QByteArray::fromHex("0200283c3d3e3f40"));
+    QTRY_COMPARE_WITH_TIMEOUT(int(g_inputSource), 2, kLinkTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(int(*masterVolumeOf(0)), 0x28, kLinkTimeoutMs);
+    QCOMPARE(child<QComboBox>(window(), "QCom_InputSource")->currentIndex(), 1);
+    QCOMPARE(int(*masterVolumeOf(5)), 0x40);
+    QCOMPARE(m_messages->count(), 0);
+}
+
+void TestDeviceLink::arrivals()
+{
+    m_sim->unplug();
+    // Another product's release number: announced, not taken.
+    const int other = m_sim->addDevice(SimulatedProcessor::deviceInfo(1, 0x0300));
+    QVERIFY(!g_connected);
+    QCOMPARE(m_sim->openCount(other), 0);
+
+    m_sim->plug();
+    QVERIFY(g_connected);
+    QCOMPARE(g_devicePath, m_sim->path());
+    QTRY_VERIFY_WITH_TIMEOUT(linkedAndRead(window()), kLinkTimeoutMs);
+
+    // A second processor while linked: left alone.
+    const int second = m_sim->addDevice(SimulatedProcessor::deviceInfo(2));
+    QCOMPARE(m_sim->openCount(second), 0);
+    QCOMPARE(g_devicePath, m_sim->path());
+    QCOMPARE(m_messages->count(), 0);
+}
+
+void TestDeviceLink::firmwareLinkOpensLater()
+{
+    g_upgradeDevicePaths = QStringList{m_sim->path()};
+    g_upgradeDeviceIndex = 0;
+    QElapsedTimer clock;
+    clock.start();
+    window().showUpgradeProcess();
+    QVERIFY(!g_connected);
+    QTRY_VERIFY_WITH_TIMEOUT(g_connected, 5000);
+    QVERIFY(clock.elapsed() >= 1000);
+    QVERIFY(window().isFirmwareLink());
+    QVERIFY(g_upgradeMode);
+    QVERIFY(g_upgradeRunning);
+    QVERIFY(g_deviceOpen);
+    // No identification and no read-back on a firmware link; the button stays off.
+    QTest::qWait(100);
+    for (const SimulatedProcessor::Frame &f : m_sim->log())
+        QVERIFY(!isIdentificationRead(f));
+    QVERIFY(!linkButton()->state());
+    QCOMPARE(modelLabel(window()), QStringLiteral("Sontrix"));
+
+    // Arrivals are not taken while the upgrade runs.
+    const int second = m_sim->addDevice(SimulatedProcessor::deviceInfo(1));
+    QCOMPARE(m_sim->openCount(second), 0);
+}
+
+void TestDeviceLink::firmwareLinkRefusals()
+{
+    // Held by another instance of the program: nothing happens, nothing is said.
+    g_upgradeDevicePaths = QStringList{m_sim->path()};
+    g_upgradeDeviceIndex = 0;
+    SettingsStore::setUsbPath(m_sim->path());
+    window().OpenUpdateHex_Usb_Connect();
+    QVERIFY(!g_connected);
+    SettingsStore::removeUsbPath();
+
+    // Busy, or a chosen index the list does not have.
+    m_sim->setBusy(true);
+    window().OpenUpdateHex_Usb_Connect();
+    QVERIFY(!g_connected);
+    m_sim->setBusy(false);
+    for (int index : {-1, 1}) {
+        g_upgradeDeviceIndex = index;
+        window().OpenUpdateHex_Usb_Connect();
+        QVERIFY(!g_connected);
+    }
+    QVERIFY(!g_upgradeMode);
+    QVERIFY(!g_upgradeRunning);
+    QCOMPARE(m_messages->count(), 0);
+}
+
+void TestDeviceLink::reopenWithoutFirmwareDoesNothing()
+{
+    window().SLOT_UpData_ReOpenUSB();
+    QVERIFY(!g_connected);
+    QCOMPARE(m_sim->openCount(), 0);
+
+    link();
+    const std::shared_ptr<HidDevice> device = usbDevice();
+    window().SLOT_UpData_ReOpenUSB();
+    QVERIFY(g_connected);
+    QCOMPARE(usbDevice(), device);
+    QCOMPARE(m_sim->openCount(), 1);
+    QCOMPARE(m_messages->count(), 0);
+}
+
+void TestDeviceLink::reopenAfterRestart_data()
+{
+    QTest::addColumn<bool>("comesBack");
+    QTest::newRow("processor back") << true;
+    QTest::newRow("processor gone") << false;
+}
+
+// The restart after the firmware start command, with the transfer thread's
+// blocking request to reopen the device.
+void TestDeviceLink::reopenAfterRestart()
+{
+    QFETCH(bool, comesBack);
+    firmwareLink();
+    g_upgradeCommand = kItemFirmwareStart;
+    m_sim->unplug();
+    QVERIFY(g_connected);
+    QVERIFY(!g_deviceOpen);
+    if (comesBack)
+        m_sim->plug();
+    QVERIFY(!m_sim->isHeld());
+
+    QPointer<DataCommunication> dc = window().transfer();
+    std::atomic<bool> answered{false};
+    std::thread requester([&] {
+        emit dc->ReOpenUSB();
+        answered = true;
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(answered, 5000);
+    requester.join();
+
+    if (comesBack) {
+        QVERIFY(g_connected);
+        QVERIFY(g_deviceOpen);
+        QVERIFY(m_sim->isHeld());
+        QCOMPARE(m_messages->count(), 0);
+    } else {
+        QVERIFY(!g_connected);
+        QVERIFY(!g_upgradeMode);
+        QCOMPARE(m_messages->count(), 1);
+        QCOMPARE(m_messages->last().text, kFirmwareFailed);
+        QCOMPARE(m_messages->last().kind, 4);
+        QCOMPARE(m_messages->last().autoCloseMs, 0);
+        // The stopped thread ends once released.
+        QTRY_VERIFY_WITH_TIMEOUT(!dc || dc->isFinished(), 5000);
+    }
+}
+
+void TestDeviceLink::firmwareComplete()
+{
+    firmwareLink();
+    emit window().transfer()->closeUpDateHex();
+    QCOMPARE(m_messages->count(), 1);
+    QCOMPARE(m_messages->last().text, kFirmwareDone);
+    QCOMPARE(m_messages->last().kind, 5);
+    QCOMPARE(m_messages->last().autoCloseMs, 0);
+    QVERIFY(!g_connected);
+    QVERIFY(!g_upgradeMode);
+    QVERIFY(!g_upgradeRunning);
+    QVERIFY(!m_sim->isHeld());
+}
+
+void TestDeviceLink::firmwareLinkLost()
+{
+    firmwareLink();
+    emit window().transfer()->USB_Closed();
+    QCOMPARE(m_messages->count(), 1);
+    QCOMPARE(m_messages->last().text, kFirmwareFailed);
+    QVERIFY(!g_connected);
+    QVERIFY(!g_upgradeMode);
+    QVERIFY(!g_upgradeRunning);
+}
+
+void TestDeviceLink::connectionTypes()
+{
+    link();
+    DataCommunication *dc = window().transfer();
+    auto *bypass = child<myPushButton>(window(), "QBtn_EQ_Bypass");
+
+    // Queued even from the GUI thread: the emitter returns before the refresh.
+    g_currentScene.outputs[g_currentChannel].eq[4].gain = 640;
+    emit dc->sendDownPresetFile(true);
+    QVERIFY(!bypass->state());
+    QTRY_VERIFY(bypass->state());
+
+    // Auto: in the GUI thread it runs at once.
+    std::memcpy(g_currentScene.system.name, "Direct\0", 7);
+    emit dc->updateEffName();
+    QCOMPARE(child<QLabel>(window(), "QLabel_CurEffName")->text(), QString::fromUtf8("当前音效：Direct"));
+}
+
+QTEST_MAIN(TestDeviceLink)
+#include "tst_devicelink.moc"
