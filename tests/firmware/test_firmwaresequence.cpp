@@ -1,0 +1,292 @@
+// The firmware sequences without I/O: which items go out in which order, what
+// each payload carries of the images, and what a reply to the item in flight
+// means.
+
+#include "Constants.h"
+#include "FirmwareState.h"
+#include "FirmwareTransfer.h"
+#include "HidAccess.h"
+
+#include <QRandomGenerator>
+#include <QtTest>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+struct Built {
+    int item = 0;
+    QByteArray payload;
+};
+
+int payloadLength(int item)
+{
+    switch (item) {
+    case 55:
+        return 4;
+    case 56:
+    case 59:
+        return 48;
+    case 57:
+        return 1;
+    default:
+        return 16;
+    }
+}
+
+// Runs the sequences to the end, building each payload as it is queued.
+QVector<Built> runAll()
+{
+    QVector<Built> out;
+    const FirmwareTransfer::Queue queue = [&out](const FirmwareTransfer::Packet &p) {
+        Built b{p.item, QByteArray(payloadLength(p.item), '\0')};
+        FirmwareTransfer::fillPayload(p.item, p.lastChunk, p.count, reinterpret_cast<uint8_t *>(b.payload.data()),
+                                      b.payload.size());
+        out.append(b);
+    };
+    for (int calls = 0; FirmwareTransfer::queueNext(queue); ++calls)
+        if (calls > 100000)
+            return {};
+    return out;
+}
+
+// "54 58 59x3 57": the items, runs of one item counted.
+QString itemsOf(const QVector<Built> &frames)
+{
+    QStringList parts;
+    for (int i = 0; i < frames.size();) {
+        int j = i;
+        while (j < frames.size() && frames[j].item == frames[i].item)
+            ++j;
+        parts << (j - i == 1 ? QString::number(frames[i].item) : QStringLiteral("%1x%2").arg(frames[i].item).arg(j - i));
+        i = j;
+    }
+    return parts.join(' ');
+}
+
+QByteArray randomBytes(int n, quint32 seed)
+{
+    QRandomGenerator gen(seed);
+    QByteArray b(n, '\0');
+    for (char &c : b)
+        c = char(gen.bounded(256));
+    // The last byte is never 0xFF, so an image is told from its padding.
+    if (n > 0 && uint8_t(b[n - 1]) == 0xFF)
+        b[n - 1] = 0x5A;
+    return b;
+}
+
+quint32 addressOf(const QByteArray &payload)
+{
+    return quint32(uint8_t(payload[0])) | quint32(uint8_t(payload[1])) << 8 | quint32(uint8_t(payload[2])) << 16
+        | quint32(uint8_t(payload[3])) << 24;
+}
+
+// The state the upgrade dialog leaves for a file with these images.
+void loadImages(const QByteArray &dsp, const QByteArray &mcu)
+{
+    g_dspImage = dsp;
+    g_mcuImage = mcu;
+    g_dspStep = kDspStepStart;
+    g_mcuStep = dsp.isEmpty() ? kMcuStepStart : kMcuStepHeader;
+    g_dspChunkOffset = 0;
+    g_firmwareCheckByte = 0xC3;
+}
+
+} // namespace
+
+class TestFirmwareSequence : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void fullDspImage();
+    void controllerImage_data();
+    void controllerImage();
+    void orderPerFileKind_data();
+    void orderPerFileKind();
+    void payloadsNeverPassTheirBounds();
+    void wakeupReport();
+    void replies_data();
+    void replies();
+};
+
+void TestFirmwareSequence::fullDspImage()
+{
+    const QByteArray image = randomBytes(kDspImageSize, 1);
+    loadImages(image, QByteArray());
+    const QVector<Built> frames = runAll();
+    QCOMPARE(itemsOf(frames), QStringLiteral("54 58 59x5958 57"));
+
+    QByteArray sent;
+    for (int k = 0; k < 5958; ++k) {
+        const QByteArray &p = frames[2 + k].payload;
+        QCOMPARE(addressOf(p), quint32(44 * k));
+        sent += p.mid(4);
+    }
+    // 5957 full frames, then 35 bytes at 262108 and zeros after them.
+    QCOMPARE(addressOf(frames[2 + 5957].payload), quint32(262108));
+    QCOMPARE(sent.left(kDspImageSize), image);
+    QCOMPARE(sent.mid(kDspImageSize), QByteArray(9, '\0'));
+    QCOMPARE(frames.last().payload, QByteArray(1, char(0xC3)));
+    QCOMPARE(frames[0].payload, QByteArray(16, '\0'));
+    QCOMPARE(frames[1].payload, QByteArray(16, '\0'));
+
+    QVERIFY(g_dspImage.isEmpty());
+    QCOMPARE(g_dspStep, kDspStepFinished);
+}
+
+void TestFirmwareSequence::controllerImage_data()
+{
+    QTest::addColumn<int>("size");          // of the controller image, header included
+    QTest::addColumn<QList<int>>("chunks"); // image bytes of each data frame
+    QTest::newRow("96 after the header") << 100 << QList<int>{48, 48};
+    QTest::newRow("97 after the header") << 101 << QList<int>{48, 48, 1};
+    QTest::newRow("48 after the header") << 52 << QList<int>{48};
+    QTest::newRow("49 after the header") << 53 << QList<int>{48, 1};
+    QTest::newRow("header only") << 4 << QList<int>{0};
+    QTest::newRow("shorter than its header") << 3 << QList<int>{0};
+}
+
+void TestFirmwareSequence::controllerImage()
+{
+    QFETCH(int, size);
+    QFETCH(QList<int>, chunks);
+    const QByteArray image = randomBytes(size, quint32(size));
+    loadImages(QByteArray(), image);
+    const QVector<Built> frames = runAll();
+    QCOMPARE(frames.size(), 3 + chunks.size());
+    QCOMPARE(frames[0].item, 54);
+    QCOMPARE(frames[1].item, 55);
+    QCOMPARE(frames.last().item, 57);
+    QCOMPARE(frames.last().payload, QByteArray(1, char(0xC3)));
+
+    // The header carries the first four bytes, and no more than the image has.
+    QCOMPARE(frames[1].payload, image.left(4) + QByteArray(4 - std::min(4, size), '\0'));
+    int at = 4;
+    for (int k = 0; k < chunks.size(); ++k) {
+        const Built &f = frames[2 + k];
+        QCOMPARE(f.item, 56);
+        const int n = chunks[k];
+        QCOMPARE(f.payload.left(n), image.mid(at, n));
+        QCOMPARE(f.payload.mid(n), QByteArray(48 - n, char(0xFF)));
+        at += n;
+    }
+    QCOMPARE(at, std::max(4, size));
+    QVERIFY(g_mcuImage.isEmpty());
+    QCOMPARE(g_mcuStep, kMcuStepFinished);
+}
+
+void TestFirmwareSequence::orderPerFileKind_data()
+{
+    QTest::addColumn<int>("dspSize");
+    QTest::addColumn<int>("mcuSize");
+    QTest::addColumn<QString>("items");
+    QTest::newRow("both images") << 100 << 101 << QStringLiteral("54 58 59x3 55 56x3 57");
+    QTest::newRow("controller only") << 0 << 101 << QStringLiteral("54 55 56x3 57");
+    QTest::newRow("DSP only") << 100 << 0 << QStringLiteral("54 58 59x3 57");
+    QTest::newRow("DSP of 44 bytes") << 44 << 0 << QStringLiteral("54 58 59 57");
+    QTest::newRow("DSP of 45 bytes") << 45 << 0 << QStringLiteral("54 58 59x2 57");
+    QTest::newRow("nothing") << 0 << 0 << QString();
+}
+
+void TestFirmwareSequence::orderPerFileKind()
+{
+    QFETCH(int, dspSize);
+    QFETCH(int, mcuSize);
+    QFETCH(QString, items);
+    const QByteArray dsp = randomBytes(dspSize, 7), mcu = randomBytes(mcuSize, 8);
+    loadImages(dsp, mcu);
+    const QVector<Built> frames = runAll();
+    QCOMPARE(itemsOf(frames), items);
+
+    QByteArray dspSent, mcuSent;
+    for (const Built &f : frames) {
+        if (f.item == 59)
+            dspSent.replace(int(addressOf(f.payload)), 44, f.payload.mid(4));
+        else if (f.item == 55 || f.item == 56)
+            mcuSent += f.payload;
+    }
+    QCOMPARE(dspSent.left(dspSize), dsp);
+    QCOMPARE(mcuSent.left(mcuSize), mcu);
+}
+
+void TestFirmwareSequence::payloadsNeverPassTheirBounds()
+{
+    // Whatever a caller asks for, a payload takes at most what the image holds
+    // and writes at most its length.
+    g_dspImage = QByteArray("abc");
+    g_dspChunkOffset = 0x01020304;
+    QByteArray p(10, '\x77');
+    FirmwareTransfer::fillPayload(59, true, 44, reinterpret_cast<uint8_t *>(p.data()), 8);
+    QCOMPARE(p.toHex(), QByteArray("0403020161626300" "7777"));
+    QVERIFY(g_dspImage.isEmpty());
+
+    g_mcuImage = QByteArray("xy");
+    p.fill('\x77');
+    FirmwareTransfer::fillPayload(56, true, 48, reinterpret_cast<uint8_t *>(p.data()), 5);
+    QCOMPARE(p.toHex(), QByteArray("7879ffffff" "7777777777"));
+
+    g_mcuImage = QByteArray("123456");
+    p.fill('\x77');
+    FirmwareTransfer::fillPayload(55, false, 4, reinterpret_cast<uint8_t *>(p.data()), 4);
+    QCOMPARE(p.left(5), QByteArray("1234\x77"));
+    QCOMPARE(g_mcuImage, QByteArray("56"));
+
+    // Items without image data: zeros (and a DSP frame too short for its address).
+    for (int item : {54, 58, 96}) {
+        p.fill('\x77');
+        FirmwareTransfer::fillPayload(item, false, 0, reinterpret_cast<uint8_t *>(p.data()), 3);
+        QCOMPARE(p.left(4), QByteArray("\0\0\0\x77", 4));
+    }
+    g_dspImage = QByteArray("abc");
+    FirmwareTransfer::fillPayload(59, false, 44, reinterpret_cast<uint8_t *>(p.data()), 3);
+    QCOMPARE(p.left(3), QByteArray(3, '\0'));
+    QCOMPARE(g_dspImage, QByteArray("abc"));
+}
+
+void TestFirmwareSequence::wakeupReport()
+{
+    uint8_t report[kReportSize];
+    std::memset(report, 0x5A, sizeof report);
+    FirmwareTransfer::fillWakeupReport(report);
+    QByteArray expect(1, '\0');
+    for (int i = 0; i < 32; ++i)
+        expect.append("\x43\x11", 2);
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(report), kReportSize).toHex(), expect.toHex());
+}
+
+void TestFirmwareSequence::replies_data()
+{
+    using Reply = FirmwareTransfer::Reply;
+    QTest::addColumn<int>("inFlight");
+    QTest::addColumn<char>("status");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("item");
+    QTest::addColumn<int>("verdict");
+    QTest::newRow("ack") << 59 << 'Q' << 9 << 59 << int(Reply::Accepted);
+    QTest::newRow("data reply") << 56 << 'S' << 9 << 56 << int(Reply::Accepted);
+    QTest::newRow("R") << 58 << 'R' << 9 << 58 << int(Reply::Retry);
+    QTest::newRow("unknown status") << 59 << 'X' << 9 << 59 << int(Reply::Again);
+    QTest::newRow("another item") << 59 << 'Q' << 9 << 58 << int(Reply::Other);
+    QTest::newRow("another frame type") << 59 << 'Q' << 4 << 59 << int(Reply::Other);
+    QTest::newRow("end acknowledged") << 57 << 'Q' << 9 << 57 << int(Reply::Accepted);
+    QTest::newRow("end answered with data") << 57 << 'S' << 9 << 57 << int(Reply::Accepted);
+    QTest::newRow("end with R") << 57 << 'R' << 9 << 57 << int(Reply::Retry);
+    QTest::newRow("end refused") << 57 << 'X' << 9 << 57 << int(Reply::Refused);
+    QTest::newRow("end, another item") << 57 << 'Q' << 9 << 56 << int(Reply::Other);
+}
+
+void TestFirmwareSequence::replies()
+{
+    QFETCH(int, inFlight);
+    QFETCH(char, status);
+    QFETCH(int, type);
+    QFETCH(int, item);
+    QFETCH(int, verdict);
+    QCOMPARE(int(FirmwareTransfer::judgeReply(inFlight, uint8_t(status), uint8_t(type), uint8_t(item))), verdict);
+}
+
+QTEST_GUILESS_MAIN(TestFirmwareSequence)
+#include "test_firmwaresequence.moc"
