@@ -60,9 +60,10 @@ HidAccess *hidAccess();
 void setHidAccess(HidAccess *access);
 
 // The device the transport has open: its read and write handle in one, or null.
-// HID_UsbTool sets it on open and clears it on close. The transfer thread takes
-// a copy for each step and never keeps it longer: the copy keeps the object
-// alive, so a close in the GUI thread meanwhile only makes its I/O fail.
+// HID_UsbTool sets it on open and clears it on close. A transfer object takes a
+// copy when its link starts and keeps it for that link only: the copy keeps the
+// object alive, so a close in the GUI thread meanwhile only makes its I/O fail,
+// and a stopped link never reaches a device opened after it.
 std::shared_ptr<HidDevice> usbDevice();
 void setUsbDevice(std::shared_ptr<HidDevice> device);
 

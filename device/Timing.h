@@ -12,6 +12,7 @@ constexpr int kPassSleepMs = 5;        // transfer thread, per pass
 constexpr int kReadLimitMs = 5000;     // one reply read
 constexpr int kWriteBoundMs = 20;      // most a report write may take
 constexpr int kZeroReportWaitMs = 10;  // after an all-zero report
+constexpr int kExchangeLimitMs = 5000; // one exchange, from the step's start
 
 // Not scaled: the longest a device close waits for a read in progress, since
 // reads run in slices of this length. Scaling it down would only spin.
@@ -42,5 +43,19 @@ int scaledMs(int nominalMs);
 std::chrono::microseconds scaled(int nominalMs);
 // Sleeps the scaled time in the calling thread.
 void sleepMs(int nominalMs);
+
+// Most the GUI thread waits for a stopped transfer thread to end. Not scaled:
+// it bounds a wait for another thread, not a wait on the processor.
+constexpr int kStopJoinMs = 2000;
+
+// Timers of the windows, nominal and never scaled: they are what the user
+// feels, and shrinking the device-link scale must not speed up a held button.
+constexpr int kStepFirstMs = 100;    // held step button: first step after the press
+constexpr int kStepRepeatMs = 200;   // then every this many ms, counted from the press
+constexpr int kSourceGuardMs = 500;  // input-source combo changes ignored after a refill
+constexpr int kRefreshHoldMs = 700;  // device status ignored after a user change
+constexpr int kMenuDebounceMs = 200; // option-menu outside-click press and release debounces
+constexpr int kNoticeCloseMs = 2000; // message-box auto-close of a notice
+constexpr int kNoticeCloseLongMs = 2200;
 
 } // namespace Timing

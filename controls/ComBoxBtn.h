@@ -1,0 +1,20 @@
+#pragma once
+// A combo box whose whole face is a read-only, centred line edit: a click
+// anywhere on it opens the list (when there is a choice), whose items are
+// centred. Like every kit control it reacts to the wheel only with focus.
+
+#include <QComboBox>
+
+class ComBoxBtn : public QComboBox
+{
+    Q_OBJECT
+public:
+    explicit ComBoxBtn(QWidget *parent = nullptr);
+
+public slots:
+    // Opens the list when it holds at least two items.
+    void popupTop();
+
+protected:
+    void wheelEvent(QWheelEvent *event) override;
+};

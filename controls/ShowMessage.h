@@ -1,0 +1,20 @@
+#pragma once
+// Every notice and question of the application goes through showMessage.
+
+#include <QString>
+
+#include <functional>
+
+// Shows a modal QMsgBox and returns when it has closed. kind selects title and
+// icon (QMsgBox.h); buttons the layout: 0 notice ("确定"), 1 and 4 yes/no
+// questions, 3 ignore/cancel/yes, 5 the three-way question, 6 quit. Returns, for
+// layout 5, 0 (QB_next, close, Escape, auto-close), 1 (QB_skip) or 2
+// (QB_cancel); for every other layout 1 when accepted (QB_next, Enter, Return)
+// and 0 otherwise. autoCloseMs 0 waits for an answer. GUI thread only.
+int showMessage(const QString &text, int kind, int buttons, int autoCloseMs);
+
+// Replaces the box for tests: while a handler is set, showMessage calls it with
+// its arguments and returns its answer, and no window opens. Returns the
+// previous handler; an empty handler restores the real box.
+using MessageHandler = std::function<int(const QString &text, int kind, int buttons, int autoCloseMs)>;
+MessageHandler setMessageHandler(MessageHandler handler);

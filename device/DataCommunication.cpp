@@ -1,0 +1,464 @@
+#include "DataCommunication.h"
+
+#include "Constants.h"
+#include "Conversions.h"
+#include "Model.h"
+#include "ReplyParser.h"
+#include "SendQueue.h"
+
+#include <QDebug>
+#include <QMetaObject>
+#include <QMutexLocker>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr int kItemOutputSwitch = 5; // byte 6: the processor's master output on
+constexpr int kOutputSwitchByte = 6;
+constexpr int kSceneNameField = 14;  // "Custom" fills bytes 0..13; 14 and 15 keep their values
+
+bool isStatusRead(const QByteArray &frame)
+{
+    return frame.size() >= kFrameOverhead && uint8_t(frame[4]) == kOpRead && uint8_t(frame[7]) == kFrameTypeSystem
+        && uint8_t(frame[8]) == kItemStatus;
+}
+
+bool isAllZero(const uint8_t *bytes, int n)
+{
+    return std::all_of(bytes, bytes + n, [](uint8_t b) { return b == 0; });
+}
+
+} // namespace
+
+DataCommunication::DataCommunication(QObject *parent)
+    : QThread(parent)
+    , m_scanner(new BufDataProce)
+{
+    // The scanner emits in the transfer thread; these slots run in the thread
+    // this object lives in, so every request is delivered queued.
+    connect(m_scanner, &BufDataProce::sendSYSData, this, &DataCommunication::SendSYSID);
+    connect(m_scanner, &BufDataProce::sendOutputData, this, &DataCommunication::SendOutDataID);
+    connect(m_scanner, &BufDataProce::sendMusicData, this, &DataCommunication::SendMusicDataID);
+    connect(m_scanner, &BufDataProce::sendPresetFile, this, &DataCommunication::DownPresetFile);
+    connect(m_scanner, &BufDataProce::getAllUserProgrom, this, &DataCommunication::GetAllUserProgroms);
+    connect(m_scanner, &BufDataProce::setConfigFlg, this, &DataCommunication::SetCHType_Config);
+    connect(m_scanner, &BufDataProce::setDownMCUPreset, this, [this] { DownMCUPreset(true); });
+    connect(m_scanner, &BufDataProce::setUpMCUPreset, this, &DataCommunication::UpMCUPreset);
+    connect(m_scanner, &BufDataProce::delPGGroup, this, &DataCommunication::DelPGGroupID);
+}
+
+DataCommunication::~DataCommunication()
+{
+    m_stop = true;
+    requestInterruption();
+    quit();
+    wait();
+    delete m_scanner;
+}
+
+void DataCommunication::setDevice(std::shared_ptr<HidDevice> device)
+{
+    m_device = std::move(device);
+}
+
+bool DataCommunication::startLink()
+{
+    SendQueue::clear();
+    m_statusPollPending = false;
+    queueRead(kFrameTypeSystem, kItemIdentify, 0, 0, 0);
+    return true;
+}
+
+bool DataCommunication::readAll()
+{
+    m_frameCount = 0;
+    for (int item : {2, 5, 6, 52, 8})
+        queueRead(kFrameTypeSystem, item, 0, 0, bulkNumber());
+    for (int group = 0; group <= kPresetCount; ++group)
+        queueRead(kFrameTypeSystem, kItemSceneName, 0, group, bulkNumber());
+    queueRecords(true, kFrameTypeInput, kWholeRecordId, 0);
+    queueRecords(true, kFrameTypeOutput, kWholeRecordId, 0);
+    return true;
+}
+
+void DataCommunication::stopTransfer()
+{
+    // Stopped first, so that nothing this object still does refills the queue.
+    m_stop = true;
+    SendQueue::clear();
+    requestInterruption();
+}
+
+bool DataCommunication::stopAndWait(int timeoutMs)
+{
+    stopTransfer();
+    return wait(unsigned(std::max(0, timeoutMs)));
+}
+
+// --- queueing -------------------------------------------------------------
+
+void DataCommunication::queueWrite(int type, int channel, int dataId, int group, bool wholeRecord, int progress)
+{
+    if (m_stop)
+        return;
+    SendQueue::append(BufDataProce::buildFrame(FrameFields::write(type, channel, dataId, group, wholeRecord)),
+                      progress);
+}
+
+void DataCommunication::queueRead(int type, int channel, int dataId, int group, int progress)
+{
+    if (m_stop)
+        return;
+    SendQueue::append(BufDataProce::buildFrame(FrameFields::read(type, channel, dataId, group)), progress);
+}
+
+// Every channel of the type: whole-record writes (data id 0) or reads of dataId.
+void DataCommunication::queueRecords(bool read, int type, int dataId, int group)
+{
+    const int channels = type == kFrameTypeInput ? kInputCount : kOutputCount;
+    for (int ch = 0; ch < channels; ++ch) {
+        if (read)
+            queueRead(type, ch, dataId, group, bulkNumber());
+        else
+            queueWrite(type, ch, 0, group, true, bulkNumber());
+    }
+}
+
+// The processor's output stays muted while a bulk write runs; the scanner
+// resends the user's own output-on value afterwards if it differs.
+void DataCommunication::queueOutputSwitch(bool on)
+{
+    systemItemBytes(g_sentSystemItems, kItemOutputSwitch)[kOutputSwitchByte] = on ? 1 : 0;
+    queueWrite(kFrameTypeSystem, kItemOutputSwitch, 0, 0, false, bulkNumber());
+}
+
+void DataCommunication::renameIfEdited()
+{
+    if (!g_editedFlag.exchange(0))
+        return;
+    g_devicePresetNumber = 0;
+    writeTextField(g_currentScene.system.name, kSceneNameField, kDefaultSceneName);
+    g_sendNameRequest = 1;
+    emit updateEffName();
+}
+
+void DataCommunication::SendSYSID(int mID)
+{
+    if (mID == kItemStatus)
+        queueRead(kFrameTypeSystem, kItemStatus, 0, 0, 0);
+    else
+        queueWrite(kFrameTypeSystem, mID, 0, 0, false, 0);
+}
+
+void DataCommunication::SendOutDataID(int nChannelID, int nDataID)
+{
+    if (m_stop)
+        return;
+    queueWrite(kFrameTypeOutput, nChannelID, nDataID, 0, false, 0);
+    renameIfEdited();
+}
+
+void DataCommunication::SendMusicDataID(int nChannelID, int nDataID)
+{
+    if (m_stop)
+        return;
+    queueWrite(kFrameTypeInput, nChannelID, nDataID, 0, false, 0);
+    renameIfEdited();
+}
+
+void DataCommunication::DelPGGroupID(int mPGID)
+{
+    queueWrite(kFrameTypeSystem, kItemSceneName, 0, mPGID, false, 0);
+}
+
+void DataCommunication::DownPresetFile()
+{
+    if (m_stop)
+        return;
+    m_frameCount = 0;
+    queueOutputSwitch(false);
+    if (g_sendLoadedScene.exchange(0)) {
+        queueRecords(false, kFrameTypeInput, 0, 0);
+        queueRecords(false, kFrameTypeOutput, 0, 0);
+    }
+    if (g_sendAllRequest.exchange(0)) {
+        for (int item : {2, 5, 6, 52, 8})
+            queueWrite(kFrameTypeSystem, item, 0, 0, false, bulkNumber());
+        queueRecords(false, kFrameTypeInput, 0, 0);
+        queueRecords(false, kFrameTypeOutput, 0, 0);
+        for (int group = 1; group <= kPresetCount; ++group) {
+            queueWrite(kFrameTypeSystem, kItemSceneName, 0, group, false, bulkNumber());
+            queueRecords(false, kFrameTypeInput, 0, group);
+            queueRecords(false, kFrameTypeOutput, 0, group);
+        }
+    }
+    queueOutputSwitch(true);
+    emit sendDownPresetFile(true);
+}
+
+void DataCommunication::GetAllUserProgroms()
+{
+    if (m_stop)
+        return;
+    m_frameCount = 0;
+    for (int group = 1; group <= kPresetCount; ++group) {
+        queueRecords(true, kFrameTypeInput, kWholeRecordId, group);
+        queueRecords(true, kFrameTypeOutput, kWholeRecordId, group);
+    }
+    emit sendDownPresetFile(false);
+}
+
+void DataCommunication::SetCHType_Config(int config)
+{
+    if (m_stop)
+        return;
+    m_frameCount = 0;
+    queueOutputSwitch(false);
+    queueWrite(kFrameTypeSystem, 2, 0, 0, false, bulkNumber());
+    queueWrite(kFrameTypeSystem, 6, 0, 0, false, bulkNumber());
+    if (config == 3) {
+        queueRecords(false, kFrameTypeInput, 0, 0);
+        for (int ch = 0; ch < kOutputCount; ++ch)
+            for (int id : {33, 34, 35})
+                queueWrite(kFrameTypeOutput, ch, id, 0, false, bulkNumber());
+    } else {
+        queueRecords(false, kFrameTypeOutput, 0, 0);
+    }
+    queueOutputSwitch(true);
+    emit showProcessBar();
+}
+
+void DataCommunication::DownMCUPreset(bool nFlag)
+{
+    if (m_stop)
+        return;
+    const int n = g_presetNumber;
+    m_frameCount = 0;
+    if (!nFlag)
+        queueOutputSwitch(false);
+    queueWrite(kFrameTypeSystem, kItemSceneName, 0, n, false, bulkNumber());
+    if (nFlag)
+        queueWrite(kFrameTypeSystem, kItemSceneName, 0, 0, false, bulkNumber());
+    queueRecords(false, kFrameTypeInput, 0, n);
+    queueRecords(false, kFrameTypeOutput, 0, n);
+    if (!nFlag)
+        queueOutputSwitch(true);
+    emit showProcessBar();
+    emit updateEffName();
+}
+
+void DataCommunication::UpMCUPreset()
+{
+    if (m_stop)
+        return;
+    const int n = g_presetNumber;
+    m_frameCount = 0;
+    if (n != 0)
+        queueOutputSwitch(false);
+    // Data id 0, not 'w': the replies land in the current scene.
+    queueRecords(true, kFrameTypeInput, 0, n);
+    queueRecords(true, kFrameTypeOutput, 0, n);
+    if (n != 0) {
+        queueWrite(kFrameTypeSystem, kItemSceneName, 0, 0, false, bulkNumber());
+        queueOutputSwitch(true);
+    }
+    emit showProcessBar();
+    emit updateEffName();
+}
+
+// --- the thread -----------------------------------------------------------
+
+void DataCommunication::run()
+{
+    if (!m_device)
+        m_device = usbDevice();
+    while (!isInterruptionRequested()) {
+        if (g_connected && !m_stop) {
+            if (g_upgradeMode)
+                firmwareStep();
+            else
+                normalStep();
+        } else {
+            Timing::sleepMs(Timing::kPassSleepMs);
+        }
+    }
+}
+
+void DataCommunication::firmwareStep()
+{
+    // The firmware transfer's step (wake-up burst, image frames, per-item reply
+    // limits, reopen after the restart) goes here, over writeReports(),
+    // readReport(), the receiver and handleReply(). Until then it only waits.
+    Timing::sleepMs(Timing::kPassSleepMs);
+}
+
+void DataCommunication::normalStep()
+{
+    QMutexLocker lock(&m_transferLock);
+    m_stepClock.start();
+    // Once the link was reported lost, this object leaves the device alone
+    // until it is stopped.
+    if (!m_linkLost)
+        exchange();
+    Timing::sleepMs(Timing::kPassSleepMs);
+}
+
+void DataCommunication::exchange()
+{
+    if (!m_device || !g_deviceOpen)
+        return;
+    QByteArray frame;
+    if (!SendQueue::head(&frame)) {
+        // Nothing goes to a processor that has not identified itself.
+        if (m_identified && !m_stop && m_scanner->scanChanges(!m_statusPollPending))
+            m_statusPollPending = true;
+        return;
+    }
+    if (!m_scanner->setFrame(frame)) {
+        // Frames built here are at most 312 bytes; one that is not can never go out.
+        qWarning("DataCommunication: dropped a frame of %d bytes", int(frame.size()));
+        removeHead();
+        return;
+    }
+    if (!writeReports())
+        return;
+
+    m_receiver.reset();
+    std::memset(m_inputReport, 0, sizeof m_inputReport);
+    for (;;) {
+        const HidDevice::ReadResult r = readReport(Timing::kReadLimitMs);
+        // A close or a stop during the read ends the exchange silently.
+        if (m_stop || !g_deviceOpen)
+            return;
+        if (r != HidDevice::ReadResult::Ok) {
+            linkLost();
+            return;
+        }
+        if (isAllZero(m_inputReport, kReportSize))
+            Timing::sleepMs(Timing::kZeroReportWaitMs);
+        if (m_receiver.feed(m_inputReport + 1, kReportDataSize) && handleReply())
+            return;
+        if (m_stepClock.elapsed() > Timing::scaledMs(Timing::kExchangeLimitMs)) {
+            linkLost();
+            return;
+        }
+    }
+}
+
+bool DataCommunication::writeReports()
+{
+    while (m_scanner->nextReport()) {
+        if (m_stop)
+            return false;
+        if (!g_deviceOpen || !m_device->write(m_scanner->report())) {
+            linkLost();
+            return false;
+        }
+    }
+    return true;
+}
+
+HidDevice::ReadResult DataCommunication::readReport(int limitMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    const qint64 limit = Timing::scaledMs(limitMs);
+    // In slices, so that a stop is seen while the processor keeps silent.
+    const int slice = Timing::kHidReadSliceMs;
+    for (;;) {
+        const int wait = int(std::max<qint64>(1, std::min<qint64>(slice, limit - clock.elapsed())));
+        const HidDevice::ReadResult r = m_device->read(m_inputReport, wait);
+        if (r != HidDevice::ReadResult::Timeout)
+            return r;
+        if (m_stop || !g_deviceOpen || clock.elapsed() >= limit)
+            return r;
+    }
+}
+
+void DataCommunication::linkLost()
+{
+    if (m_stop)
+        return;
+    if (!m_linkLost.exchange(true))
+        emit USB_Closed();
+}
+
+void DataCommunication::removeHead()
+{
+    if (isStatusRead(SendQueue::takeHead()))
+        m_statusPollPending = false;
+}
+
+bool DataCommunication::handleReply()
+{
+    if (m_stop)
+        return true;
+    const FrameFields &h = m_receiver.header();
+    // Progress of a bulk sequence; in firmware mode the firmware transfer
+    // counts every accepted reply instead.
+    if (!g_upgradeMode) {
+        const int progress = SendQueue::headProgress();
+        if (progress > 0)
+            emit submitPersent(progress);
+    }
+    switch (h.operation) {
+    case kReplyAck:
+        removeHead();
+        return true;
+    case kReplyRetry:
+        return false;
+    case kReplyData:
+        break;
+    default:
+        return true;
+    }
+
+    using ReplyParser::Effect;
+    Effect effect = Effect::None;
+    QString idText;
+    switch (h.type) {
+    case kFrameTypeInput:
+        effect = ReplyParser::parseInput(h, m_receiver.payload());
+        break;
+    case kFrameTypeOutput:
+        effect = ReplyParser::parseOutput(h, m_receiver.payload());
+        break;
+    case kFrameTypeSystem:
+        effect = ReplyParser::parseSystem(h, m_receiver.payload(), &idText);
+        break;
+    default:
+        // Not a reply this program asks for: the head goes out again.
+        return true;
+    }
+
+    switch (effect) {
+    case Effect::None:
+        break;
+    case Effect::ReadBackDone:
+        emit reDataOver();
+        break;
+    case Effect::AllPresetsRead:
+        emit readOutAllData();
+        break;
+    case Effect::Status:
+        emit reLampDataOver();
+        break;
+    case Effect::Identified:
+    case Effect::Unrecognised:
+        // The text is a GUI-thread value: it is stored there, before any
+        // signal emitted below arrives.
+        QMetaObject::invokeMethod(this, [idText] { g_deviceIdText = idText; }, Qt::QueuedConnection);
+        if (effect == Effect::Identified) {
+            m_identified = true;
+            readAll();
+            emit showProcessBar();
+        } else {
+            linkLost();
+        }
+        break;
+    }
+    removeHead();
+    return true;
+}

@@ -1,0 +1,241 @@
+// The transfer thread over a bare fake device: limits, link loss, stopping,
+// the identification gate and status polls that never pile up.
+
+#include "Constants.h"
+#include "DataCommunication.h"
+#include "FakeHidDevice.h"
+#include "FrameFields.h"
+#include "Model.h"
+#include "SendQueue.h"
+#include "Timing.h"
+
+#include <QtTest>
+
+#include <atomic>
+#include <memory>
+
+namespace {
+
+QByteArray replyFrame(uint8_t status, const QByteArray &request, const QByteArray &payload)
+{
+    FrameFields f;
+    decodeFrame(request, &f, nullptr);
+    f.operation = status;
+    f.length = uint16_t(payload.size());
+    return encodeFrame(f, reinterpret_cast<const uint8_t *>(payload.constData()));
+}
+
+bool isRead(const QByteArray &frame, int type, int item)
+{
+    FrameFields f;
+    return decodeFrame(frame, &f, nullptr) && f.operation == kOpRead && f.type == type && f.channel == item;
+}
+
+QByteArray ack(const QByteArray &request)
+{
+    return replyFrame(kReplyAck, request, QByteArray(8, '\0'));
+}
+
+// Identification answered with `text`, every other frame acknowledged.
+std::function<QList<QByteArray>(const QByteArray &)> identifyingAs(const QByteArray &text)
+{
+    return [text](const QByteArray &frame) {
+        if (isRead(frame, 9, 4))
+            return QList<QByteArray>{replyFrame(kReplyData, frame, text + QByteArray(16 - text.size(), '\0'))};
+        return QList<QByteArray>{ack(frame)};
+    };
+}
+
+} // namespace
+
+class TestThread : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void linkLostOnce_data();
+    void linkLostOnce();
+    void retryThenAnswer();
+    void closeDuringReadIsSilent();
+    void stopDuringLongReadEndsPromptly();
+    void unknownModelGetsNothingMore();
+    void readBackProgress();
+    void idlePollsNeverPileUp();
+
+private:
+    void startThread();
+
+    std::shared_ptr<FakeHidDevice> m_device;
+    DataCommunication *m_dc = nullptr;
+};
+
+void TestThread::init()
+{
+    initDeviceData();
+    SendQueue::clear();
+    Timing::setScale(0.02); // read and exchange limits of 100 ms
+    g_connected = 1;
+    g_deviceOpen = 1;
+    g_deviceIdText = QStringLiteral("previous");
+    m_device = std::make_shared<FakeHidDevice>();
+    m_dc = new DataCommunication;
+    m_dc->setDevice(m_device);
+}
+
+void TestThread::startThread()
+{
+    m_dc->start();
+    m_dc->startLink();
+}
+
+void TestThread::cleanup()
+{
+    QVERIFY(m_dc->stopAndWait());
+    delete m_dc;
+    m_dc = nullptr;
+    m_device.reset();
+    g_connected = 0;
+    g_deviceOpen = 0;
+    Timing::setScale(1.0);
+}
+
+void TestThread::linkLostOnce_data()
+{
+    QTest::addColumn<int>("failure");
+    QTest::newRow("no reply") << 0;
+    QTest::newRow("'R' replies until the limit") << 1;
+    QTest::newRow("write fails") << 2;
+}
+
+// Each failure ends the exchange with one link-lost notice; the head stays
+// queued, and a lost link is not written to again.
+void TestThread::linkLostOnce()
+{
+    QFETCH(int, failure);
+    if (failure == 1) {
+        m_device->respond = [](const QByteArray &frame) {
+            QList<QByteArray> retries;
+            for (int i = 0; i < 400; ++i)
+                retries.append(replyFrame(kReplyRetry, frame, QByteArray(8, '\0')));
+            return retries;
+        };
+    }
+    m_device->setFailWrites(failure == 2);
+    QSignalSpy closed(m_dc, &DataCommunication::USB_Closed);
+    startThread();
+    QTRY_COMPARE_WITH_TIMEOUT(closed.size(), 1, 10000);
+    QTest::qWait(300);
+    QCOMPARE(closed.size(), 1);
+    QCOMPARE(SendQueue::size(), 1);
+    QVERIFY(isRead(SendQueue::frames().first(), 9, 4));
+    QCOMPARE(m_device->frames().size(), failure == 2 ? 0 : 1);
+}
+
+void TestThread::retryThenAnswer()
+{
+    m_device->respond = [](const QByteArray &frame) {
+        if (isRead(frame, 9, 4))
+            return QList<QByteArray>{replyFrame(kReplyRetry, frame, QByteArray(8, '\0')),
+                                     replyFrame(kReplyData, frame, QByteArray("ZODO-RI1.00\0\0\0\0\0", 16))};
+        return QList<QByteArray>{ack(frame)};
+    };
+    g_modelIsTarvos = 1;
+    QSignalSpy shown(m_dc, &DataCommunication::showProcessBar);
+    QSignalSpy closed(m_dc, &DataCommunication::USB_Closed);
+    startThread();
+    QTRY_COMPARE_WITH_TIMEOUT(shown.size(), 1, 10000);
+    QCOMPARE(int(g_modelIsTarvos), 0);
+    QCOMPARE(m_dc->frameCount(), 26);
+    QTRY_COMPARE(g_deviceIdText, QStringLiteral("ZODO-RI1.00"));
+    QCOMPARE(closed.size(), 0);
+}
+
+void TestThread::closeDuringReadIsSilent()
+{
+    Timing::setScale(1.0); // the read would wait 5 s
+    QSignalSpy closed(m_dc, &DataCommunication::USB_Closed);
+    startThread();
+    QTRY_COMPARE(m_device->frames().size(), 1);
+    g_deviceOpen = 0;
+    m_device->close();
+    QTest::qWait(300);
+    QCOMPARE(closed.size(), 0);
+}
+
+void TestThread::stopDuringLongReadEndsPromptly()
+{
+    Timing::setScale(1.0);
+    QSignalSpy closed(m_dc, &DataCommunication::USB_Closed);
+    startThread();
+    QTRY_COMPARE(m_device->frames().size(), 1);
+    QVERIFY(m_dc->stopAndWait());
+    QVERIFY(m_dc->isFinished());
+    QVERIFY(SendQueue::isEmpty());
+    QCoreApplication::processEvents();
+    QCOMPARE(closed.size(), 0);
+}
+
+void TestThread::unknownModelGetsNothingMore()
+{
+    m_device->respond = identifyingAs("ACME-XX1.00");
+    g_modelIsTarvos = 1;
+    QSignalSpy closed(m_dc, &DataCommunication::USB_Closed);
+    startThread();
+    QTRY_COMPARE_WITH_TIMEOUT(closed.size(), 1, 10000);
+    QTRY_COMPARE(g_deviceIdText, QString());
+    QTest::qWait(200);
+    QCOMPARE(closed.size(), 1);
+    QCOMPARE(int(g_modelIsTarvos), 1);
+    // g_sentSystemItems still differ from the items: an identified link would
+    // write them now. Nothing goes to a processor that did not identify.
+    QCOMPARE(m_device->frames().size(), 1);
+}
+
+void TestThread::readBackProgress()
+{
+    m_device->respond = identifyingAs("ZEDE-ZI1.00");
+    QSignalSpy progress(m_dc, &DataCommunication::submitPersent);
+    startThread();
+    QTRY_COMPARE_WITH_TIMEOUT(progress.size(), 26, 10000);
+    for (int i = 0; i < 26; ++i)
+        QCOMPARE(progress[i][0].toInt(), i + 1);
+    const QList<QByteArray> frames = m_device->frames();
+    QVERIFY(isRead(frames[0], 9, 4));
+    QVERIFY(isRead(frames[1], 9, 2));
+    QVERIFY(isRead(frames[26], 4, 7));
+}
+
+// While one status read waits to be built or answered, no pass asks for another.
+void TestThread::idlePollsNeverPileUp()
+{
+    std::memcpy(g_sentSystemItems, g_systemItems, sizeof g_sentSystemItems);
+    m_device->respond = identifyingAs("ZEDE-ZI1.00");
+    std::atomic<int> polls{0};
+    connect(
+        m_dc->scanner(), &BufDataProce::sendSYSData, m_dc->scanner(),
+        [&polls](int item) {
+            if (item == kItemStatus)
+                ++polls;
+        },
+        Qt::DirectConnection);
+    startThread();
+    QTRY_VERIFY_WITH_TIMEOUT(polls > 3, 10000);
+    // The GUI thread is busy: requests wait in its event queue meanwhile.
+    const int before = polls;
+    QThread::msleep(300);
+    QVERIFY(polls - before <= 1);
+    QTRY_VERIFY(polls > before + 2);
+    // Every poll asked for was built and written, one exchange at a time.
+    QTest::qWait(100);
+    QThread::msleep(50);
+    int statusWritten = 0;
+    for (const QByteArray &f : m_device->frames())
+        statusWritten += isRead(f, 9, 3) ? 1 : 0;
+    QVERIFY(polls - statusWritten <= 1);
+    QVERIFY(SendQueue::size() <= 1);
+}
+
+QTEST_GUILESS_MAIN(TestThread)
+#include "tst_thread.moc"

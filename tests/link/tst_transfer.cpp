@@ -1,0 +1,469 @@
+// The transfer thread end to end against the simulated processor: link,
+// identification, read-back, edits, bulk exchanges and the failures of a link.
+
+#include "Constants.h"
+#include "DataCommunication.h"
+#include "FrameText.h"
+#include "Model.h"
+#include "SendQueue.h"
+#include "SimulatedProcessor.h"
+#include "Timing.h"
+
+#include <QtTest>
+
+#include <cstring>
+#include <memory>
+
+namespace {
+
+template <typename T>
+QByteArray bytes(const T &v)
+{
+    return QByteArray(reinterpret_cast<const char *>(&v), sizeof v);
+}
+
+// Inputs and outputs of a scene: what the processor and the program exchange.
+QByteArray channels(const SceneBlock &s)
+{
+    return bytes(s.inputs) + bytes(s.outputs);
+}
+
+// A scene unlike the defaults in every record, with valid values.
+SceneBlock variedScene(int seed)
+{
+    SceneBlock s = g_currentScene;
+    for (int ch = 0; ch < kOutputCount; ++ch) {
+        OutputChannel &o = s.outputs[ch];
+        for (int b = 0; b < kOutputBands; ++b)
+            o.eq[b].gain = uint16_t(560 + (seed * 7 + ch * 5 + b) % 80);
+        o.gain = int16_t(500 + seed + ch);
+        o.delay = int16_t(ch * 10 + seed);
+        o.mix[(ch + seed) % 16] = uint8_t(50 + seed);
+        std::memcpy(o.name, QByteArray("S%1O%2\0").data(), 7);
+        o.name[1] = uint8_t('0' + seed % 10);
+        o.name[3] = uint8_t('0' + ch);
+    }
+    for (int ch = 0; ch < kInputCount; ++ch) {
+        MusicChannel &in = s.inputs[ch];
+        in.level = int16_t(300 + seed + ch);
+        in.eq[ch % kInputBands].gain = uint16_t(590 + seed % 20);
+    }
+    std::memcpy(s.system.name, QByteArray("Scene ").append(QByteArray::number(seed)).leftJustified(15, ' ').constData(), 15);
+    s.system.name[15] = 0;
+    return s;
+}
+
+QByteArray nameOf(const SceneBlock &s)
+{
+    return QByteArray(reinterpret_cast<const char *>(s.system.name), 16);
+}
+
+// As a scene-file load leaves the model: channels loaded, and marked as sent.
+void loadChannels(int seed)
+{
+    const SceneBlock loaded = variedScene(seed);
+    std::memcpy(g_currentScene.inputs, loaded.inputs, sizeof loaded.inputs);
+    std::memcpy(g_currentScene.outputs, loaded.outputs, sizeof loaded.outputs);
+    g_sentScene = g_currentScene;
+}
+
+// As the preset-slot dialog asks for a slot.
+void requestSlotLoad(int slot)
+{
+    g_presetNumber = slot;
+    g_bulkRequest = 1;
+    g_loadPresetRequest = 1;
+}
+
+bool isStatusRead(const SimulatedProcessor::Frame &f)
+{
+    return f.operation == kOpRead && f.type == kFrameTypeSystem && f.channel == kItemStatus;
+}
+
+} // namespace
+
+using SimStep = void (*)(SimulatedProcessor &);
+Q_DECLARE_METATYPE(SimStep)
+
+class TestTransfer : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void linkReadsBack_data();
+    void linkReadsBack();
+    void unknownModelEndsTheLink();
+    void oneBandEditOneWrite();
+    void noReplyLosesLinkKeepsHead();
+    void unplugMidExchangeOnce();
+    void stoppedLinkLeavesTheNextAlone();
+    void bulk_data();
+    void bulk();
+
+private:
+    void startLink();
+    // Waits for the link to be idle after the read-back of frames from `from` on.
+    void waitLinked(int from = 0);
+    // True once n frames other than status reads were taken since `from` and
+    // the last frame taken is a status read: the queue ran dry after them.
+    bool idleAfter(int from, int n) const;
+    QStringList loggedSince(int from) const;
+
+    std::unique_ptr<SimulatedProcessor> m_sim;
+    std::shared_ptr<HidDevice> m_device;
+    DataCommunication *m_dc = nullptr;
+    std::unique_ptr<QSignalSpy> m_closed;
+    std::unique_ptr<QSignalSpy> m_readBack;
+};
+
+void TestTransfer::init()
+{
+    initDeviceData();
+    SendQueue::clear();
+    Timing::setScale(1.0);
+    m_sim = std::make_unique<SimulatedProcessor>();
+    setHidAccess(m_sim.get());
+    // The processor holds its own scene, items and slots.
+    m_sim->setScene(variedScene(1));
+    m_sim->setItem(2, QByteArray::fromHex("0200303132333435"));
+    m_sim->setItem(5, QByteArray::fromHex("1b00002a00000100"));
+    m_sim->setItem(6, QByteArray::fromHex("0c06120f16170102"));
+    m_sim->setItem(52, QByteArray::fromHex("0300000000000000"));
+    m_sim->setItem(8, QByteArray::fromHex("0003000000000000"));
+    for (int n = 1; n <= kPresetCount; ++n)
+        m_sim->setSlot(n, variedScene(10 + n));
+    g_deviceIdText.clear();
+}
+
+void TestTransfer::cleanup()
+{
+    if (m_dc) {
+        QVERIFY(m_dc->stopAndWait());
+        delete m_dc;
+        m_dc = nullptr;
+    }
+    if (m_device)
+        m_device->close();
+    m_device.reset();
+    g_connected = 0;
+    g_deviceOpen = 0;
+    setHidAccess(nullptr);
+    m_sim.reset();
+    Timing::setScale(1.0);
+}
+
+void TestTransfer::startLink()
+{
+    m_device = std::shared_ptr<HidDevice>(m_sim->open(m_sim->path()));
+    QVERIFY(m_device);
+    g_deviceOpen = 1;
+    g_connected = 1;
+    m_dc = new DataCommunication;
+    m_dc->setDevice(m_device);
+    m_closed = std::make_unique<QSignalSpy>(m_dc, &DataCommunication::USB_Closed);
+    m_readBack = std::make_unique<QSignalSpy>(m_dc, &DataCommunication::reDataOver);
+    m_dc->start();
+    m_dc->startLink();
+}
+
+void TestTransfer::waitLinked(int from)
+{
+    QTRY_COMPARE_WITH_TIMEOUT(m_readBack->size(), 1, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(idleAfter(from, 27), 10000);
+}
+
+bool TestTransfer::idleAfter(int from, int n) const
+{
+    const QVector<SimulatedProcessor::Frame> log = m_sim->log();
+    int others = 0;
+    for (int i = from; i < log.size(); ++i)
+        others += isStatusRead(log[i]) ? 0 : 1;
+    return others >= n && !log.isEmpty() && isStatusRead(log.last()) && SendQueue::size() <= 1;
+}
+
+QStringList TestTransfer::loggedSince(int from) const
+{
+    QStringList out;
+    const QVector<SimulatedProcessor::Frame> log = m_sim->log();
+    for (int i = from; i < log.size(); ++i)
+        if (!isStatusRead(log[i]))
+            out.append(describeFrame(log[i].bytes));
+    return out;
+}
+
+void TestTransfer::linkReadsBack_data()
+{
+    QTest::addColumn<QByteArray>("idText");
+    QTest::addColumn<int>("model");
+    QTest::newRow("eight outputs") << QByteArray("ZEDE-ZI1.00") << 1;
+    QTest::newRow("six outputs") << QByteArray("ZODO-RI1.00") << 0;
+}
+
+void TestTransfer::linkReadsBack()
+{
+    QFETCH(QByteArray, idText);
+    QFETCH(int, model);
+    m_sim->setIdText(idText);
+    g_modelIsTarvos = uint8_t(1 - model);
+    startLink();
+    QSignalSpy shown(m_dc, &DataCommunication::showProcessBar);
+    QSignalSpy progress(m_dc, &DataCommunication::submitPersent);
+    waitLinked();
+    QCOMPARE(int(g_modelIsTarvos), model);
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(m_dc->frameCount(), 26);
+    QCOMPARE(progress.size(), 26);
+    QCOMPARE(progress.last()[0].toInt(), 26);
+    QCOMPARE(g_deviceIdText, QString::fromLatin1(idText));
+    QCOMPARE(m_closed->size(), 0);
+
+    // Identification, then the read-back in its order.
+    QStringList expected{"R(9,4,0,0)", "R(9,2,0,0)", "R(9,5,0,0)", "R(9,6,0,0)", "R(9,52,0,0)", "R(9,8,0,0)"};
+    for (int g = 0; g <= 6; ++g)
+        expected << QStringLiteral("R(9,0,0,%1)").arg(g);
+    for (int ch = 0; ch < 6; ++ch)
+        expected << QStringLiteral("R(3,%1,w,0)").arg(ch);
+    for (int ch = 0; ch < 8; ++ch)
+        expected << QStringLiteral("R(4,%1,w,0)").arg(ch);
+    QCOMPARE(loggedSince(0), expected);
+
+    // The model now holds what the processor has, and all of it counts as sent.
+    const SceneBlock sim = m_sim->scene();
+    QCOMPARE(channels(g_currentScene), channels(sim));
+    QCOMPARE(channels(g_sentScene), channels(sim));
+    QCOMPARE(nameOf(g_currentScene).left(13), nameOf(sim).left(13));
+    for (int item : {2, 5, 6, 52, 8}) {
+        QCOMPARE(QByteArray(reinterpret_cast<const char *>(systemItemBytes(g_systemItems, item)), 8), m_sim->item(item));
+        QCOMPARE(QByteArray(reinterpret_cast<const char *>(systemItemBytes(g_sentSystemItems, item)), 8),
+                 m_sim->item(item));
+    }
+    for (int n = 1; n <= kPresetCount; ++n)
+        QCOMPARE(nameOf(g_presetScenes[n - 1]).left(13), nameOf(m_sim->slot(n)).left(13));
+    // Nothing read back is sent again: an idle link only polls the status.
+    const int mark = m_sim->frameCount();
+    QTest::qWait(200);
+    QVERIFY(m_sim->frameCount() > mark);
+    QCOMPARE(loggedSince(mark), QStringList());
+    QCOMPARE(g_signalLevelCount.load(), 16);
+    QCOMPARE(g_signalLevels[0], 2);
+}
+
+void TestTransfer::unknownModelEndsTheLink()
+{
+    m_sim->setIdText("ACME-XX1.00");
+    g_modelIsTarvos = 1;
+    startLink();
+    QTRY_COMPARE_WITH_TIMEOUT(m_closed->size(), 1, 10000);
+    QTest::qWait(200);
+    QCOMPARE(m_closed->size(), 1);
+    QCOMPARE(m_readBack->size(), 0);
+    QCOMPARE(int(g_modelIsTarvos), 1);
+    QCOMPARE(g_deviceIdText, QString());
+    QCOMPARE(loggedSince(0), QStringList{"R(9,4,0,0)"});
+}
+
+void TestTransfer::oneBandEditOneWrite()
+{
+    m_sim->setItem(52, QByteArray(8, '\0'));
+    startLink();
+    waitLinked();
+    const int mark = m_sim->frameCount();
+    g_currentScene.outputs[3].eq[7].gain = 651;
+    QTRY_COMPARE_WITH_TIMEOUT(int(m_sim->scene().outputs[3].eq[7].gain), 651, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(idleAfter(mark, 2), 10000);
+    // One 24-byte write of the band, then the rename to "Custom".
+    QCOMPARE(loggedSince(mark), (QStringList{"W(4,3,7,0)", "W(9,0,0,0)"}));
+    for (const SimulatedProcessor::Frame &f : m_sim->log().mid(mark)) {
+        if (f.type == kFrameTypeOutput) {
+            QCOMPARE(f.bytes.size(), 24);
+            QCOMPARE(f.payload.mid(2, 2), QByteArray::fromHex("8b02"));
+        }
+    }
+    // Its acknowledgement removed it: at most a status read is left.
+    for (const QByteArray &f : SendQueue::frames())
+        QCOMPARE(describeFrame(f), QStringLiteral("R(9,3,0,0)"));
+    QCOMPARE(nameOf(m_sim->scene()).left(14), QByteArray("Custom", 6) + QByteArray(8, '\0'));
+    QCOMPARE(m_closed->size(), 0);
+}
+
+void TestTransfer::noReplyLosesLinkKeepsHead()
+{
+    startLink();
+    waitLinked();
+    Timing::setScale(0.02);
+    m_sim->injectFault(SimulatedProcessor::Fault::NoReply, -1);
+    g_currentScene.outputs[0].phase = 1;
+    QTRY_COMPARE_WITH_TIMEOUT(m_closed->size(), 1, 10000);
+    QTest::qWait(200);
+    QCOMPARE(m_closed->size(), 1);
+    // The frame whose exchange failed, the last one the processor took, is
+    // still the head.
+    const QList<QByteArray> queue = SendQueue::frames();
+    QVERIFY(!queue.isEmpty());
+    QCOMPARE(queue.first(), m_sim->log().last().bytes);
+}
+
+void TestTransfer::unplugMidExchangeOnce()
+{
+    startLink();
+    waitLinked();
+    m_sim->unplugOnFrame(1);
+    g_currentScene.outputs[1].gain = 300;
+    QTRY_COMPARE_WITH_TIMEOUT(m_closed->size(), 1, 10000);
+    QTest::qWait(300);
+    QCOMPARE(m_closed->size(), 1);
+}
+
+// A link stopped and joined, the device closed and opened again for a new
+// link: the old object, even when a stale request of its scanner still
+// reaches it, touches nothing of the new link and says nothing more.
+void TestTransfer::stoppedLinkLeavesTheNextAlone()
+{
+    startLink();
+    waitLinked();
+    DataCommunication *old = m_dc;
+    QSignalSpy oldClosed(old, &DataCommunication::USB_Closed);
+    QSignalSpy oldProgress(old, &DataCommunication::submitPersent);
+    QSignalSpy oldReadBack(old, &DataCommunication::reDataOver);
+    QVERIFY(old->stopAndWait());
+    QVERIFY(old->isFinished());
+    m_device->close();
+    g_deviceOpen = 0;
+    g_connected = 0;
+
+    const int mark = m_sim->frameCount();
+    m_dc = nullptr;
+    startLink();
+    old->SendSYSID(3);
+    old->SendOutDataID(0, 0);
+    g_sendLoadedScene = 1;
+    old->DownPresetFile();
+    waitLinked(mark);
+    QCOMPARE(loggedSince(mark).first(), QStringLiteral("R(9,4,0,0)"));
+    QCOMPARE(loggedSince(mark).size(), 27);
+    QCOMPARE(oldClosed.size(), 0);
+    QCOMPARE(oldProgress.size(), 0);
+    QCOMPARE(oldReadBack.size(), 0);
+    QCOMPARE(int(g_sendLoadedScene), 1);
+    g_sendLoadedScene = 0;
+    delete old;
+}
+
+void TestTransfer::bulk_data()
+{
+    QTest::addColumn<SimStep>("setup");
+    QTest::addColumn<int>("frames");
+    QTest::addColumn<SimStep>("check");
+
+    QTest::newRow("read all presets (84)")
+        << SimStep([](SimulatedProcessor &) { g_readAllPresetsRequest = 1; }) << 84
+        << SimStep([](SimulatedProcessor &sim) {
+               for (int n = 1; n <= kPresetCount; ++n)
+                   QCOMPARE(channels(g_presetScenes[n - 1]), channels(sim.slot(n)));
+           });
+    QTest::newRow("save a preset (16)")
+        << SimStep([](SimulatedProcessor &) {
+               g_presetScenes[2] = variedScene(40);
+               g_presetNumber = 3;
+               g_bulkRequest = 1;
+               g_savePresetRequest = 1;
+           })
+        << 16
+        << SimStep([](SimulatedProcessor &sim) {
+               QCOMPARE(channels(sim.slot(3)), channels(g_presetScenes[2]));
+               QCOMPARE(nameOf(sim.slot(3)).left(15), nameOf(g_presetScenes[2]).left(15));
+               QCOMPARE(nameOf(sim.scene()).left(15), nameOf(g_currentScene).left(15));
+           });
+    QTest::newRow("load a preset (17)")
+        << SimStep([](SimulatedProcessor &) {
+               requestSlotLoad(2);
+           })
+        << 17
+        << SimStep([](SimulatedProcessor &sim) {
+               QCOMPARE(channels(g_currentScene), channels(sim.slot(2)));
+               QCOMPARE(channels(g_sentScene), channels(g_currentScene));
+           });
+    QTest::newRow("load slot 0 (14)")
+        << SimStep([](SimulatedProcessor &) {
+               requestSlotLoad(0);
+           })
+        << 14
+        << SimStep([](SimulatedProcessor &sim) { QCOMPARE(channels(g_currentScene), channels(sim.scene())); });
+    QTest::newRow("send a loaded scene (16)")
+        << SimStep([](SimulatedProcessor &) {
+               loadChannels(50);
+               g_bulkRequest = 1;
+               g_sendLoadedScene = 1;
+           })
+        << 16
+        << SimStep([](SimulatedProcessor &sim) {
+               QCOMPARE(channels(sim.scene()), channels(g_currentScene));
+               QCOMPARE(int(sim.item(5)[6]), 1);
+           });
+    QTest::newRow("send everything (111)")
+        << SimStep([](SimulatedProcessor &) {
+               loadChannels(60);
+               for (int g = 0; g < kPresetCount; ++g)
+                   g_presetScenes[g] = variedScene(61 + g);
+               g_inputSource = 0;
+               std::memcpy(g_sentSystemItems, g_systemItems, sizeof g_sentSystemItems);
+               g_bulkRequest = 1;
+               g_sendAllRequest = 1;
+           })
+        << 111
+        << SimStep([](SimulatedProcessor &sim) {
+               QCOMPARE(channels(sim.scene()), channels(g_currentScene));
+               for (int n = 1; n <= kPresetCount; ++n) {
+                   QCOMPARE(channels(sim.slot(n)), channels(g_presetScenes[n - 1]));
+                   QCOMPARE(nameOf(sim.slot(n)).left(15), nameOf(g_presetScenes[n - 1]).left(15));
+               }
+               QCOMPARE(int(sim.item(2)[0]), 0);
+           });
+    QTest::newRow("factory reset")
+        << SimStep([](SimulatedProcessor &) { g_factoryResetRequest = 1; }) << 1
+        << SimStep([](SimulatedProcessor &sim) {
+               // The simulator's factory state is the model it was made from.
+               QCOMPARE(sim.item(2), QByteArray::fromHex("01003c3c3c3c3c3c"));
+           });
+    QTest::newRow("delete a slot")
+        << SimStep([](SimulatedProcessor &) {
+               std::memset(g_presetScenes[3].system.name, 0, 16);
+               g_deleteGroupRequest = 4;
+           })
+        << 1 << SimStep([](SimulatedProcessor &sim) { QCOMPARE(nameOf(sim.slot(4)), QByteArray(16, '\0')); });
+    QTest::newRow("role configuration 3")
+        << SimStep([](SimulatedProcessor &) {
+               // Both copies, as after a role change sent this way: the scanner
+               // finds nothing, so only the configuration carries the value.
+               g_currentScene.outputs[5].mix[2] = g_sentScene.outputs[5].mix[2] = 77;
+               g_bulkRequest = 1;
+               g_roleConfig3Request = 1;
+           })
+        << 34 << SimStep([](SimulatedProcessor &sim) { QCOMPARE(int(sim.scene().outputs[5].mix[2]), 77); });
+    QTest::newRow("role configuration 4")
+        << SimStep([](SimulatedProcessor &) {
+               g_currentScene.outputs[6].eq[3].gain = g_sentScene.outputs[6].eq[3].gain = 611;
+               g_bulkRequest = 1;
+               g_roleConfig4Request = 1;
+           })
+        << 12 << SimStep([](SimulatedProcessor &sim) { QCOMPARE(int(sim.scene().outputs[6].eq[3].gain), 611); });
+}
+
+void TestTransfer::bulk()
+{
+    QFETCH(SimStep, setup);
+    QFETCH(int, frames);
+    QFETCH(SimStep, check);
+    startLink();
+    waitLinked();
+    const int mark = m_sim->frameCount();
+    setup(*m_sim);
+    QTRY_VERIFY_WITH_TIMEOUT(idleAfter(mark, frames), 20000);
+    check(*m_sim);
+    QCOMPARE(m_closed->size(), 0);
+}
+
+QTEST_GUILESS_MAIN(TestTransfer)
+#include "tst_transfer.moc"
