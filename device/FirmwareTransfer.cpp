@@ -1,6 +1,7 @@
 #include "FirmwareTransfer.h"
 
 #include "Constants.h"
+#include "FrameFields.h"
 #include "HidAccess.h"
 
 #include <QByteArray>
@@ -10,16 +11,6 @@
 
 namespace {
 
-constexpr int kItemStart = 54;
-constexpr int kItemMcuHeader = 55;
-constexpr int kItemMcuData = 56;
-constexpr int kItemEnd = 57;
-constexpr int kItemDspErase = 58;
-constexpr int kItemDspData = 59;
-constexpr uint8_t kTypeSystem = 9;
-constexpr uint8_t kAck = 'Q';
-constexpr uint8_t kData = 'S';
-constexpr uint8_t kRetry = 'R';
 constexpr int kAddressBytes = 4;
 constexpr uint8_t kWakeup[2] = {0x43, 0x11};
 
@@ -50,7 +41,7 @@ bool FirmwareTransfer::queueNext(const Queue &queue)
 void FirmwareTransfer::queueDspSequence(const Queue &queue)
 {
     if (g_dspStep == kDspStepStart) {
-        queue({kItemStart, false, 0});
+        queue({kItemFirmwareStart, false, 0});
         queue({kItemDspErase, false, 0});
         g_dspStep = kDspStepData;
     }
@@ -65,7 +56,7 @@ void FirmwareTransfer::queueDspSequence(const Queue &queue)
         }
     }
     if (g_dspStep == kDspStepEndDue) {
-        queue({kItemEnd, false, 0});
+        queue({kItemFirmwareEnd, false, 0});
         g_dspStep = kDspStepFinished;
     }
 }
@@ -73,24 +64,24 @@ void FirmwareTransfer::queueDspSequence(const Queue &queue)
 void FirmwareTransfer::queueMcuSequence(const Queue &queue)
 {
     if (g_mcuStep == kMcuStepStart) {
-        queue({kItemStart, false, 0});
+        queue({kItemFirmwareStart, false, 0});
         g_mcuStep = kMcuStepHeader;
     }
     if (g_mcuStep == kMcuStepHeader) {
-        queue({kItemMcuHeader, false, kMcuHeaderBytes});
+        queue({kItemFirmwareHeader, false, kMcuHeaderBytes});
         g_mcuStep = kMcuStepData;
     }
     if (g_mcuStep == kMcuStepData) {
         const int left = g_mcuImage.size();
         if (left > kMcuChunkBytes) {
-            queue({kItemMcuData, false, kMcuChunkBytes});
+            queue({kItemFirmwareData, false, kMcuChunkBytes});
         } else {
-            queue({kItemMcuData, true, left});
+            queue({kItemFirmwareData, true, left});
             g_mcuStep = kMcuStepEndDue;
         }
     }
     if (g_mcuStep == kMcuStepEndDue) {
-        queue({kItemEnd, false, 0});
+        queue({kItemFirmwareEnd, false, 0});
         g_mcuStep = kMcuStepFinished;
     }
 }
@@ -101,17 +92,17 @@ void FirmwareTransfer::fillPayload(int item, bool lastChunk, int count, uint8_t 
         return;
     std::memset(payload, 0, size_t(length));
     switch (item) {
-    case kItemMcuHeader:
+    case kItemFirmwareHeader:
         // An image shorter than its header gives what it has.
         takeFront(g_mcuImage, payload, std::min({count, kMcuHeaderBytes, length}));
         break;
-    case kItemMcuData: {
+    case kItemFirmwareData: {
         const int n = takeFront(g_mcuImage, payload, std::min(count, length));
         if (lastChunk)
             std::memset(payload + n, 0xFF, size_t(length - n));
         break;
     }
-    case kItemEnd:
+    case kItemFirmwareEnd:
         payload[0] = g_firmwareCheckByte;
         break;
     case kItemDspData:
@@ -131,19 +122,4 @@ void FirmwareTransfer::fillWakeupReport(uint8_t *report)
     report[0] = 0;
     for (int i = 1; i < kReportSize; ++i)
         report[i] = kWakeup[(i - 1) % 2];
-}
-
-FirmwareTransfer::Reply FirmwareTransfer::judgeReply(int itemInFlight, uint8_t status, uint8_t type, uint8_t item)
-{
-    if (type != kTypeSystem || item != itemInFlight)
-        return Reply::Other;
-    switch (status) {
-    case kAck:
-    case kData:
-        return Reply::Accepted;
-    case kRetry:
-        return Reply::Retry;
-    default:
-        return itemInFlight == kItemEnd ? Reply::Refused : Reply::Again;
-    }
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The rules of the firmware transfer, free of I/O: which firmware items the
-// DSP and controller sequences queue next, the payload of each item, the
-// wake-up report and what a reply to the item in flight means. The transfer
-// thread drives them in its firmware step, one exchange at a time.
+// DSP and controller sequences queue next, the payload of each item and the
+// wake-up report. The transfer thread (DataCommunication in firmware mode)
+// drives them, one exchange at a time; the frame builder asks for the payloads.
 //
 // Before the firmware link starts, set (as the upgrade dialog does): g_dspImage
 // and g_mcuImage (either may be empty), g_firmwareCheckByte,
@@ -50,15 +50,4 @@ public:
 
     // A whole 65-byte wake-up report: report id 0, then 32 pairs 0x43, 0x11.
     static void fillWakeupReport(uint8_t *report);
-
-    enum class Reply {
-        Other,    // not a reply to the item in flight: read on
-        Retry,    // 'R': read on
-        Accepted, // 'Q' or 'S': the item is done and leaves the queue
-        Again,    // another status: the item stays and is written again
-        Refused,  // a reply to the end item other than 'Q', 'S' or 'R': the update failed
-    };
-    // What a verified reply frame with this status, frame type and item means
-    // for the item in flight.
-    static Reply judgeReply(int itemInFlight, uint8_t status, uint8_t type, uint8_t item);
 };

@@ -1,11 +1,13 @@
-// The firmware sequences without I/O: which items go out in which order, what
-// each payload carries of the images, and what a reply to the item in flight
-// means.
+// The firmware sequences without I/O: which items go out in which order and
+// what each frame carries of the images.
 
+#include "BufDataProce.h"
 #include "Constants.h"
 #include "FirmwareState.h"
 #include "FirmwareTransfer.h"
+#include "FrameFields.h"
 #include "HidAccess.h"
+#include "Model.h"
 
 #include <QRandomGenerator>
 #include <QtTest>
@@ -20,35 +22,25 @@ struct Built {
     QByteArray payload;
 };
 
-int payloadLength(int item)
-{
-    switch (item) {
-    case 55:
-        return 4;
-    case 56:
-    case 59:
-        return 48;
-    case 57:
-        return 1;
-    default:
-        return 16;
-    }
-}
-
-// Runs the sequences to the end, building each payload as it is queued.
+// Runs the sequences to the end, building each frame as it is queued, as the
+// transfer thread does.
 QVector<Built> runAll()
 {
     QVector<Built> out;
-    const FirmwareTransfer::Queue queue = [&out](const FirmwareTransfer::Packet &p) {
-        Built b{p.item, QByteArray(payloadLength(p.item), '\0')};
-        FirmwareTransfer::fillPayload(p.item, p.lastChunk, p.count, reinterpret_cast<uint8_t *>(b.payload.data()),
-                                      b.payload.size());
+    bool good = true;
+    const FirmwareTransfer::Queue queue = [&](const FirmwareTransfer::Packet &p) {
+        const QByteArray frame =
+            BufDataProce::buildFrame(FrameFields::write(kFrameTypeSystem, p.item, 0, 0), p.lastChunk, p.count);
+        FrameFields f;
+        Built b;
+        good = good && decodeFrame(frame, &f, &b.payload) && f.operation == kOpWrite && f.group == 0 && f.dataId == 0;
+        b.item = f.channel;
         out.append(b);
     };
-    for (int calls = 0; FirmwareTransfer::queueNext(queue); ++calls)
+    for (int calls = 0; good && FirmwareTransfer::queueNext(queue); ++calls)
         if (calls > 100000)
             return {};
-    return out;
+    return good ? out : QVector<Built>();
 }
 
 // "54 58 59x3 57": the items, runs of one item counted.
@@ -101,6 +93,7 @@ class TestFirmwareSequence : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { initDeviceData(); }
     void fullDspImage();
     void controllerImage_data();
     void controllerImage();
@@ -108,8 +101,6 @@ private slots:
     void orderPerFileKind();
     void payloadsNeverPassTheirBounds();
     void wakeupReport();
-    void replies_data();
-    void replies();
 };
 
 void TestFirmwareSequence::fullDspImage()
@@ -255,37 +246,6 @@ void TestFirmwareSequence::wakeupReport()
     for (int i = 0; i < 32; ++i)
         expect.append("\x43\x11", 2);
     QCOMPARE(QByteArray(reinterpret_cast<const char *>(report), kReportSize).toHex(), expect.toHex());
-}
-
-void TestFirmwareSequence::replies_data()
-{
-    using Reply = FirmwareTransfer::Reply;
-    QTest::addColumn<int>("inFlight");
-    QTest::addColumn<char>("status");
-    QTest::addColumn<int>("type");
-    QTest::addColumn<int>("item");
-    QTest::addColumn<int>("verdict");
-    QTest::newRow("ack") << 59 << 'Q' << 9 << 59 << int(Reply::Accepted);
-    QTest::newRow("data reply") << 56 << 'S' << 9 << 56 << int(Reply::Accepted);
-    QTest::newRow("R") << 58 << 'R' << 9 << 58 << int(Reply::Retry);
-    QTest::newRow("unknown status") << 59 << 'X' << 9 << 59 << int(Reply::Again);
-    QTest::newRow("another item") << 59 << 'Q' << 9 << 58 << int(Reply::Other);
-    QTest::newRow("another frame type") << 59 << 'Q' << 4 << 59 << int(Reply::Other);
-    QTest::newRow("end acknowledged") << 57 << 'Q' << 9 << 57 << int(Reply::Accepted);
-    QTest::newRow("end answered with data") << 57 << 'S' << 9 << 57 << int(Reply::Accepted);
-    QTest::newRow("end with R") << 57 << 'R' << 9 << 57 << int(Reply::Retry);
-    QTest::newRow("end refused") << 57 << 'X' << 9 << 57 << int(Reply::Refused);
-    QTest::newRow("end, another item") << 57 << 'Q' << 9 << 56 << int(Reply::Other);
-}
-
-void TestFirmwareSequence::replies()
-{
-    QFETCH(int, inFlight);
-    QFETCH(char, status);
-    QFETCH(int, type);
-    QFETCH(int, item);
-    QFETCH(int, verdict);
-    QCOMPARE(int(FirmwareTransfer::judgeReply(inFlight, uint8_t(status), uint8_t(type), uint8_t(item))), verdict);
 }
 
 QTEST_GUILESS_MAIN(TestFirmwareSequence)

@@ -1022,22 +1022,26 @@ void TestSimulatedProcessor::endItemComparesTheCheckByte_data()
 {
     QTest::addColumn<QByteArray>("image"); // the controller image after its header
     QTest::addColumn<int>("delta");        // added to the right check byte
+    QTest::addColumn<char>("failStatus");  // the knob
     QTest::addColumn<char>("status");
 
     QByteArray image(97, '\0');
     for (int i = 0; i < image.size(); ++i)
         image[i] = char(i * 13 + 1);
-    QTest::newRow("right") << image << 0 << 'Q';
-    QTest::newRow("wrong") << image << 1 << 'R';
-    QTest::newRow("full last frame") << image.left(96) << 0 << 'Q';
-    QTest::newRow("no controller data") << QByteArray() << 5 << 'Q';
+    QTest::newRow("right") << image << 0 << 'R' << 'Q';
+    QTest::newRow("wrong") << image << 1 << 'R' << 'R';
+    QTest::newRow("wrong, told with another status") << image << 1 << 'E' << 'E';
+    QTest::newRow("full last frame") << image.left(96) << 0 << 'R' << 'Q';
+    QTest::newRow("no controller data") << QByteArray() << 5 << 'R' << 'Q';
 }
 
 void TestSimulatedProcessor::endItemComparesTheCheckByte()
 {
     QFETCH(QByteArray, image);
     QFETCH(int, delta);
+    QFETCH(char, failStatus);
     QFETCH(char, status);
+    m_sim->setCheckFailStatus(failStatus);
     bool ok = false;
     exchange(*m_dev, request(W, 0, 9, 54, 0, QByteArray(16, '\0')), &ok);
     m_sim->replug(); // back at once: this test is about the check

@@ -327,7 +327,7 @@ uint8_t SimulatedDevice::takeFirmwareItem(const Frame &request)
         const bool matched = firmware.mcuData.isEmpty() || got == expect;
         firmware.checkBytes.append(got);
         firmware.checksMatched.append(matched);
-        return matched ? kAck : kOther;
+        return matched ? kAck : checkFailStatus;
     }
     default:
         break;

@@ -118,6 +118,7 @@ public:
     int restartTimeMs = 1000;     // nominal: time off the bus after the start item
     bool restartSilently = false; // leave on the start item without answering it
     QString restartPath;          // the node it comes back under; empty: the same
+    uint8_t checkFailStatus = 'R'; // the reply status of an end item whose check byte is wrong
 
     // Restart state, acted on by the bus.
     bool restartNow = false;      // leave the bus now

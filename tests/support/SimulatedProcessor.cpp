@@ -494,6 +494,11 @@ void SimulatedProcessor::setRestartPath(const QString &path, int dev)
     locked(dev, [&](SimulatedDevice &d) { d.restartPath = path; });
 }
 
+void SimulatedProcessor::setCheckFailStatus(char status, int dev)
+{
+    locked(dev, [&](SimulatedDevice &d) { d.checkFailStatus = uint8_t(status); });
+}
+
 SimulatedProcessor::Firmware SimulatedProcessor::firmware(int dev) const
 {
     return locked(dev, [](SimulatedDevice &d) { return d.firmware; });

@@ -93,7 +93,8 @@ public:
     // reply was read, the processor leaves the bus and is back after its
     // restart time (removal, then arrival); the erase item (58) is answered
     // after the erase time; an end item (57) whose check byte does not match
-    // the controller data taken since the start item gets 'R'. Wake-up reports
+    // the controller data taken since the start item gets 'R' (or the status
+    // set with setCheckFailStatus). Wake-up reports
     // are counted, never answered. None of these is changed by clearFaults.
     void setEraseTime(int nominalMs, int dev = 0);
     // Time off the bus after the start item, nominal (1000 ms at first).
@@ -102,6 +103,7 @@ public:
     void setRestartSilently(bool silent, int dev = 0);
     // The node the processor comes back under after a restart; empty: the same.
     void setRestartPath(const QString &path, int dev = 0);
+    void setCheckFailStatus(char status, int dev = 0);
     Firmware firmware(int dev = 0) const;
     // Reads made through the handles of the device, answered or not.
     int readCount(int dev = 0) const;
