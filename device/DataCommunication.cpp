@@ -325,12 +325,7 @@ void DataCommunication::firmwareStep()
         wakeupBurst();
         return;
     }
-    if (!m_scanner->setFrame(frame)) {
-        qWarning("DataCommunication: dropped a firmware frame of %d bytes", int(frame.size()));
-        removeHead();
-        return;
-    }
-    if (!writeReports())
+    if (!writeHead(frame))
         return;
     const FirmwareReply reply = readFirmwareReply(item);
     if (m_stop)
@@ -441,13 +436,7 @@ void DataCommunication::exchange()
             m_statusPollPending = true;
         return;
     }
-    if (!m_scanner->setFrame(frame)) {
-        // Frames built here are at most 312 bytes; one that is not can never go out.
-        qWarning("DataCommunication: dropped a frame of %d bytes", int(frame.size()));
-        removeHead();
-        return;
-    }
-    if (!writeReports())
+    if (!writeHead(frame))
         return;
 
     m_receiver.reset();
@@ -470,6 +459,17 @@ void DataCommunication::exchange()
             return;
         }
     }
+}
+
+bool DataCommunication::writeHead(const QByteArray &frame)
+{
+    if (!m_scanner->setFrame(frame)) {
+        // Frames built here are at most 312 bytes; one that is not can never go out.
+        qWarning("DataCommunication: dropped a frame of %d bytes", int(frame.size()));
+        removeHead();
+        return false;
+    }
+    return writeReports();
 }
 
 bool DataCommunication::writeReports()

@@ -110,6 +110,9 @@ private:
     void wakeupBurst();
     FirmwareReply readFirmwareReply(int item);
     void reopenAfterRestart();
+    // Loads the head frame into the cutter (dropping one that cannot go out)
+    // and writes it; false when it was not written.
+    bool writeHead(const QByteArray &frame);
     // Writes the frame loaded in the cutter, report by report.
     bool writeReports();
     // Reads one report into the input report, waiting at most limit real ms.

@@ -3,13 +3,13 @@
 
 #include "BufDataProce.h"
 #include "Constants.h"
+#include "FirmwareImages.h"
 #include "FirmwareState.h"
 #include "FirmwareTransfer.h"
 #include "FrameFields.h"
 #include "HidAccess.h"
 #include "Model.h"
 
-#include <QRandomGenerator>
 #include <QtTest>
 
 #include <algorithm>
@@ -57,33 +57,10 @@ QString itemsOf(const QVector<Built> &frames)
     return parts.join(' ');
 }
 
-QByteArray randomBytes(int n, quint32 seed)
-{
-    QRandomGenerator gen(seed);
-    QByteArray b(n, '\0');
-    for (char &c : b)
-        c = char(gen.bounded(256));
-    // The last byte is never 0xFF, so an image is told from its padding.
-    if (n > 0 && uint8_t(b[n - 1]) == 0xFF)
-        b[n - 1] = 0x5A;
-    return b;
-}
-
 quint32 addressOf(const QByteArray &payload)
 {
     return quint32(uint8_t(payload[0])) | quint32(uint8_t(payload[1])) << 8 | quint32(uint8_t(payload[2])) << 16
         | quint32(uint8_t(payload[3])) << 24;
-}
-
-// The state the upgrade dialog leaves for a file with these images.
-void loadImages(const QByteArray &dsp, const QByteArray &mcu)
-{
-    g_dspImage = dsp;
-    g_mcuImage = mcu;
-    g_dspStep = kDspStepStart;
-    g_mcuStep = dsp.isEmpty() ? kMcuStepStart : kMcuStepHeader;
-    g_dspChunkOffset = 0;
-    g_firmwareCheckByte = 0xC3;
 }
 
 } // namespace
@@ -105,8 +82,8 @@ private slots:
 
 void TestFirmwareSequence::fullDspImage()
 {
-    const QByteArray image = randomBytes(kDspImageSize, 1);
-    loadImages(image, QByteArray());
+    const QByteArray image = FirmwareImages::randomImage(kDspImageSize, 1);
+    FirmwareImages::load(image, QByteArray(), 0);
     const QVector<Built> frames = runAll();
     QCOMPARE(itemsOf(frames), QStringLiteral("54 58 59x5958 57"));
 
@@ -120,7 +97,7 @@ void TestFirmwareSequence::fullDspImage()
     QCOMPARE(addressOf(frames[2 + 5957].payload), quint32(262108));
     QCOMPARE(sent.left(kDspImageSize), image);
     QCOMPARE(sent.mid(kDspImageSize), QByteArray(9, '\0'));
-    QCOMPARE(frames.last().payload, QByteArray(1, char(0xC3)));
+    QCOMPARE(frames.last().payload, QByteArray(1, char(FirmwareImages::checkByte(QByteArray()))));
     QCOMPARE(frames[0].payload, QByteArray(16, '\0'));
     QCOMPARE(frames[1].payload, QByteArray(16, '\0'));
 
@@ -144,14 +121,14 @@ void TestFirmwareSequence::controllerImage()
 {
     QFETCH(int, size);
     QFETCH(QList<int>, chunks);
-    const QByteArray image = randomBytes(size, quint32(size));
-    loadImages(QByteArray(), image);
+    const QByteArray image = FirmwareImages::randomImage(size, quint32(size));
+    FirmwareImages::load(QByteArray(), image, 0);
     const QVector<Built> frames = runAll();
     QCOMPARE(frames.size(), 3 + chunks.size());
     QCOMPARE(frames[0].item, 54);
     QCOMPARE(frames[1].item, 55);
     QCOMPARE(frames.last().item, 57);
-    QCOMPARE(frames.last().payload, QByteArray(1, char(0xC3)));
+    QCOMPARE(frames.last().payload, QByteArray(1, char(FirmwareImages::checkByte(image))));
 
     // The header carries the first four bytes, and no more than the image has.
     QCOMPARE(frames[1].payload, image.left(4) + QByteArray(4 - std::min(4, size), '\0'));
@@ -187,8 +164,8 @@ void TestFirmwareSequence::orderPerFileKind()
     QFETCH(int, dspSize);
     QFETCH(int, mcuSize);
     QFETCH(QString, items);
-    const QByteArray dsp = randomBytes(dspSize, 7), mcu = randomBytes(mcuSize, 8);
-    loadImages(dsp, mcu);
+    const QByteArray dsp = FirmwareImages::randomImage(dspSize, 7), mcu = FirmwareImages::randomImage(mcuSize, 8);
+    FirmwareImages::load(dsp, mcu, 0);
     const QVector<Built> frames = runAll();
     QCOMPARE(itemsOf(frames), items);
 

@@ -5,6 +5,7 @@
 
 #include "Constants.h"
 #include "DataCommunication.h"
+#include "FirmwareImages.h"
 #include "FirmwareState.h"
 #include "FrameFields.h"
 #include "HID_UsbTool.h"
@@ -15,7 +16,6 @@
 #include "Timing.h"
 
 #include <QElapsedTimer>
-#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -24,39 +24,6 @@
 namespace {
 
 using Fault = SimulatedProcessor::Fault;
-
-QByteArray randomBytes(int n, quint32 seed)
-{
-    QRandomGenerator gen(seed);
-    QByteArray b(n, '\0');
-    for (char &c : b)
-        c = char(gen.bounded(256));
-    // Never 0xFF at the end, so the simulator tells the image from its padding.
-    if (n > 0 && uint8_t(b[n - 1]) == 0xFF)
-        b[n - 1] = 0x5A;
-    return b;
-}
-
-uint8_t checkByteOf(const QByteArray &mcu)
-{
-    uint8_t x = 0x12;
-    for (int i = 4; i < mcu.size(); ++i)
-        x ^= uint8_t(mcu[i]);
-    return x;
-}
-
-// The state the upgrade dialog leaves for a file with these images.
-void loadImages(const QByteArray &dsp, const QByteArray &mcu, int packetTotal)
-{
-    g_dspImage = dsp;
-    g_mcuImage = mcu;
-    g_firmwareCheckByte = checkByteOf(mcu);
-    g_firmwarePacketTotal = packetTotal;
-    g_dspStep = kDspStepStart;
-    g_mcuStep = dsp.isEmpty() ? kMcuStepStart : kMcuStepHeader;
-    g_dspChunkOffset = 0;
-    g_wakeupPending = 1;
-}
 
 // "54 58 59x3 57": the firmware items the processor took, runs counted.
 QString itemsOf(const QVector<SimulatedProcessor::Frame> &log)
@@ -211,7 +178,7 @@ QList<int> TestFirmwareTransfer::progress() const
 void TestFirmwareTransfer::wakeupBurst()
 {
     Timing::setScale(0.2);
-    loadImages(QByteArray(), QByteArray(), 0);
+    FirmwareImages::load(QByteArray(), QByteArray(), 0);
     startUpgrade();
     QTRY_VERIFY_WITH_TIMEOUT(g_upgradeCommand == kWakeupCommand && SendQueue::isEmpty(), 10000);
     QTest::qWait(100);
@@ -263,9 +230,9 @@ void TestFirmwareTransfer::fullRun()
     QFETCH(QString, items);
     QFETCH(bool, silentRestart);
     QFETCH(QString, backAs);
-    const QByteArray dsp = randomBytes(dspSize, 11), mcu = randomBytes(mcuSize, 12);
+    const QByteArray dsp = FirmwareImages::randomImage(dspSize, 11), mcu = FirmwareImages::randomImage(mcuSize, 12);
     const int total = 7777;
-    loadImages(dsp, mcu, total);
+    FirmwareImages::load(dsp, mcu, total);
     m_sim->setRestartSilently(silentRestart);
     m_sim->setRestartPath(backAs);
     QElapsedTimer clock;
@@ -328,7 +295,7 @@ void TestFirmwareTransfer::eraseLimit()
     QFETCH(int, eraseMs);
     QFETCH(bool, accepted);
     Timing::setScale(0.05); // the 40 s limit is 2 s
-    loadImages(randomBytes(100, 3), QByteArray(), 10);
+    FirmwareImages::load(FirmwareImages::randomImage(100, 3), QByteArray(), 10);
     m_sim->setEraseTime(eraseMs);
     startUpgrade();
     if (accepted) {
@@ -356,8 +323,8 @@ void TestFirmwareTransfer::endItemNotTaken_data()
 void TestFirmwareTransfer::endItemNotTaken()
 {
     QFETCH(char, status);
-    const QByteArray mcu = randomBytes(60, 5);
-    loadImages(QByteArray(), mcu, 10);
+    const QByteArray mcu = FirmwareImages::randomImage(60, 5);
+    FirmwareImages::load(QByteArray(), mcu, 10);
     g_firmwareCheckByte ^= 0x40; // the processor finds the image damaged
     m_sim->setCheckFailStatus(status);
     startUpgrade();
@@ -384,7 +351,7 @@ void TestFirmwareTransfer::repliesReadPast()
 {
     QFETCH(int, fault);
     QFETCH(QByteArray, noise);
-    loadImages(randomBytes(100, 6), randomBytes(101, 7), 99);
+    FirmwareImages::load(FirmwareImages::randomImage(100, 6), FirmwareImages::randomImage(101, 7), 99);
     if (fault >= 0)
         m_sim->injectFault(Fault(fault), -1, true);
     m_sim->setNoise(noise);
@@ -397,7 +364,7 @@ void TestFirmwareTransfer::repliesReadPast()
 
 void TestFirmwareTransfer::restartedProcessorNotBack()
 {
-    loadImages(randomBytes(100, 8), QByteArray(), 10);
+    FirmwareImages::load(FirmwareImages::randomImage(100, 8), QByteArray(), 10);
     m_sim->setRestartTime(1000000);
     startUpgrade();
     // The window finds no processor to reopen and ends the link itself.
@@ -412,7 +379,7 @@ void TestFirmwareTransfer::restartedProcessorNotBack()
 void TestFirmwareTransfer::stopDuringTheRestartWait()
 {
     Timing::setScale(1.0); // a 5 s wait after the start item
-    loadImages(QByteArray(), randomBytes(60, 9), 10);
+    FirmwareImages::load(QByteArray(), FirmwareImages::randomImage(60, 9), 10);
     g_wakeupPending = 0;
     startUpgrade();
     QTRY_VERIFY_WITH_TIMEOUT(m_sim->firmware().restarts == 1, 10000);
