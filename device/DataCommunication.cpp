@@ -355,6 +355,8 @@ void DataCommunication::wakeupBurst()
         // while it wakes, so a failed write is no failure of the link.
         m_device->write(report);
         Timing::sleepMs(Timing::kWakeupPacingMs);
+        if (m_stop)
+            return;
         emit showHexProcess(tr("连接Usb"));
     } while (m_stepClock.nsecsElapsed() <= burstNs);
     SendQueue::takeHead();
