@@ -55,10 +55,12 @@ public:
     int reopens = 0;
     int reopened = 0;
     QThread *reopenThread = nullptr;
+    int removalCommand = -1; // the item in flight when the device left
 
 public slots:
     void onRemoved(const QString &path)
     {
+        removalCommand = g_upgradeCommand;
         if (path == g_devicePath && g_deviceOpen && g_connected && g_upgradeCommand == kItemFirmwareStart)
             g_deviceOpen = 0;
     }
@@ -90,6 +92,7 @@ private slots:
     void endItemNotTaken();
     void repliesReadPast_data();
     void repliesReadPast();
+    void unpluggedDuringTheData();
     void restartedProcessorNotBack();
     void stopDuringTheRestartWait();
 
@@ -245,8 +248,9 @@ void TestFirmwareTransfer::fullRun()
     QCOMPARE(itemsOf(log), items);
     for (const SimulatedProcessor::Frame &f : log)
         QVERIFY(f.operation == kOpWrite && f.type == kFrameTypeSystem && f.group == 0 && f.dataId == 0);
-    // Restarted once, reopened once, from the GUI thread.
+    // Restarted once, with the start item in flight, reopened once, from the GUI thread.
     QCOMPARE(m_sim->firmware().restarts, 1);
+    QCOMPARE(m_window->removalCommand, kItemFirmwareStart);
     QCOMPARE(m_window->reopens, 1);
     QCOMPARE(m_window->reopened, 1);
     QCOMPARE(m_window->reopenThread, QThread::currentThread());
@@ -360,6 +364,18 @@ void TestFirmwareTransfer::repliesReadPast()
     QCOMPARE(m_closed->count(), 0);
     QCOMPARE(itemsOf(m_sim->log()), QStringLiteral("54 58 59x3 55 56x3 57"));
     QCOMPARE(progress().last(), 99);
+}
+
+void TestFirmwareTransfer::unpluggedDuringTheData()
+{
+    FirmwareImages::load(FirmwareImages::randomImage(100, 10), QByteArray(), 10);
+    m_sim->unplugOnFrame(3); // the first DSP data frame, after the restart
+    startUpgrade();
+    QTRY_COMPARE_WITH_TIMEOUT(m_closed->count(), 1, 10000);
+    QTest::qWait(Timing::scaledMs(Timing::firmwareReplyLimitMs(kItemDspData)) + 200);
+    QCOMPARE(m_closed->count(), 1);
+    QCOMPARE(m_end->count(), 0);
+    QCOMPARE(itemsOf(m_sim->log()), QStringLiteral("54 58 59"));
 }
 
 void TestFirmwareTransfer::restartedProcessorNotBack()
