@@ -231,6 +231,19 @@ bool anyBandGainChanged(const SceneBlock &scene, int channel, int kind)
 }
 
 bool validOutput(int i) { return i >= 0 && i < kOutputCount; }
+
+// Input and output records share the band and crossover field names.
+template <typename Channel>
+void copyBandsAndCrossover(const Channel &src, Channel &dst)
+{
+    std::memcpy(dst.eq, src.eq, sizeof dst.eq);
+    dst.hpFreq = src.hpFreq;
+    dst.hpType = src.hpType;
+    dst.hpSlope = src.hpSlope;
+    dst.lpFreq = src.lpFreq;
+    dst.lpType = src.lpType;
+    dst.lpSlope = src.lpSlope;
+}
 bool validInput(int i) { return i >= 0 && i < kInputCount; }
 
 } // namespace
@@ -269,13 +282,7 @@ void copyOutputChannel(int from, int to)
         return;
     const OutputChannel &src = g_currentScene.outputs[from];
     OutputChannel &dst = g_currentScene.outputs[to];
-    std::memcpy(dst.eq, src.eq, sizeof dst.eq);
-    dst.hpFreq = src.hpFreq;
-    dst.hpType = src.hpType;
-    dst.hpSlope = src.hpSlope;
-    dst.lpFreq = src.lpFreq;
-    dst.lpType = src.lpType;
-    dst.lpSlope = src.lpSlope;
+    copyBandsAndCrossover(src, dst);
 }
 
 void copyMusicChannel(int from, int to)
@@ -284,14 +291,8 @@ void copyMusicChannel(int from, int to)
         return;
     const MusicChannel &src = g_currentScene.inputs[from];
     MusicChannel &dst = g_currentScene.inputs[to];
-    std::memcpy(dst.eq, src.eq, sizeof dst.eq);
+    copyBandsAndCrossover(src, dst);
     dst.level = src.level;
-    dst.hpFreq = src.hpFreq;
-    dst.hpType = src.hpType;
-    dst.hpSlope = src.hpSlope;
-    dst.lpFreq = src.lpFreq;
-    dst.lpType = src.lpType;
-    dst.lpSlope = src.lpSlope;
 }
 
 bool copyChannelToClipboard(int kind, int channel)

@@ -2,6 +2,8 @@
 
 #include "Constants.h"
 #include "Conversions.h"
+#include "FirmwareState.h"
+#include "FirmwareTransfer.h"
 #include "Model.h"
 #include "ReplyParser.h"
 #include "SendQueue.h"
@@ -286,12 +288,132 @@ void DataCommunication::run()
     }
 }
 
+// Firmware mode: one firmware item per step, without the transfer lock.
 void DataCommunication::firmwareStep()
 {
-    // The firmware transfer's step (wake-up burst, image frames, per-item reply
-    // limits, reopen after the restart) goes here, over writeReports(),
-    // readReport(), the receiver and handleReply(). Until then it only waits.
-    Timing::sleepMs(Timing::kPassSleepMs);
+    m_stepClock.start();
+    // After a reported failure the object leaves the device alone until stopped.
+    if (m_linkLost || !m_device || !g_deviceOpen) {
+        Timing::sleepMs(Timing::kPassSleepMs);
+        return;
+    }
+    if (SendQueue::isEmpty()) {
+        if (g_wakeupPending) {
+            g_wakeupPending = 0;
+            SendQueue::appendCommand(QByteArray(), kWakeupCommand);
+        } else {
+            // Each frame is built at once: building takes its bytes off the image.
+            FirmwareTransfer::queueNext([](const FirmwareTransfer::Packet &p) {
+                const FrameFields fields = FrameFields::write(kFrameTypeSystem, p.item, 0, 0);
+                SendQueue::appendCommand(BufDataProce::buildFrame(fields, p.lastChunk, p.count), p.item);
+            });
+        }
+    }
+    QByteArray frame;
+    const int item = SendQueue::headCommand();
+    if (!SendQueue::head(&frame)) {
+        Timing::sleepMs(Timing::kFirmwareIdleSleepMs);
+        return;
+    }
+    if (item < 0) {
+        // Not queued by this step (nothing but firmware items may go out now).
+        SendQueue::takeHead();
+        return;
+    }
+    g_upgradeCommand = item;
+    if (item == kWakeupCommand) {
+        wakeupBurst();
+        return;
+    }
+    if (!writeHead(frame))
+        return;
+    const FirmwareReply reply = readFirmwareReply(item);
+    if (m_stop)
+        return;
+    if (item == kItemFirmwareStart) {
+        // Answered or not, the processor restarts into its loader and leaves
+        // the bus: the start item is done either way, or it would restart it again.
+        if (SendQueue::headCommand() == kItemFirmwareStart)
+            SendQueue::takeHead();
+        reopenAfterRestart();
+        return;
+    }
+    if (reply == FirmwareReply::Failed)
+        linkLost();
+}
+
+void DataCommunication::wakeupBurst()
+{
+    uint8_t report[kReportSize];
+    FirmwareTransfer::fillWakeupReport(report);
+    const qint64 burstNs = qint64(Timing::scaled(Timing::kWakeupBurstMs).count()) * 1000;
+    do {
+        // A device closed meanwhile ends the burst early; it is sent again.
+        if (m_stop || !g_deviceOpen)
+            return;
+        // Not a frame and never answered; the processor may drop off the bus
+        // while it wakes, so a failed write is no failure of the link.
+        m_device->write(report);
+        Timing::sleepMs(Timing::kWakeupPacingMs);
+        if (m_stop)
+            return;
+        emit showHexProcess(tr("连接Usb"));
+    } while (m_stepClock.nsecsElapsed() <= burstNs);
+    SendQueue::takeHead();
+}
+
+DataCommunication::FirmwareReply DataCommunication::readFirmwareReply(int item)
+{
+    if (item == kItemDspErase)
+        emit showHexProcess(tr("擦除中..."));
+    const qint64 limit = Timing::scaledMs(Timing::firmwareReplyLimitMs(item));
+    m_receiver.reset();
+    std::memset(m_inputReport, 0, sizeof m_inputReport);
+    for (;;) {
+        const qint64 left = limit - m_stepClock.elapsed();
+        if (left <= 0)
+            return FirmwareReply::Failed;
+        const HidDevice::ReadResult r = readReport(left);
+        if (m_stop || !g_deviceOpen)
+            return FirmwareReply::Closed;
+        if (r != HidDevice::ReadResult::Ok)
+            return FirmwareReply::Failed;
+        if (isAllZero(m_inputReport, kReportSize))
+            Timing::sleepMs(Timing::kZeroReportWaitMs);
+        if (!m_receiver.feed(m_inputReport + 1, kReportDataSize))
+            continue;
+        // Anything but the reply to the item in flight is read past.
+        const FrameFields h = m_receiver.header();
+        if (h.type != kFrameTypeSystem || h.channel != item)
+            continue;
+        emit submitPersent(++m_frameCount);
+        if (!handleReply())
+            continue; // 'R': its reply may still come
+        if (item != kItemFirmwareEnd)
+            return FirmwareReply::Done;
+        // The update is complete only when the processor took the end item.
+        if (h.operation != kReplyAck && h.operation != kReplyData)
+            return FirmwareReply::Failed;
+        emit submitPersent(g_firmwarePacketTotal);
+        emit closeUpDateHex();
+        return FirmwareReply::Done;
+    }
+}
+
+void DataCommunication::reopenAfterRestart()
+{
+    QElapsedTimer clock;
+    clock.start();
+    const qint64 sleepMs = Timing::scaledMs(Timing::kRestartSleepMs);
+    // In slices, so that a stop is seen during the wait.
+    while (!m_stop && clock.elapsed() < sleepMs)
+        QThread::msleep(ulong(std::clamp<qint64>(sleepMs - clock.elapsed(), 1, Timing::kHidReadSliceMs)));
+    if (m_stop)
+        return;
+    // Connected blocking: returns once the GUI thread has reopened the processor.
+    emit ReOpenUSB();
+    if (!m_stop)
+        m_device = usbDevice();
 }
 
 void DataCommunication::normalStep()
@@ -316,19 +438,13 @@ void DataCommunication::exchange()
             m_statusPollPending = true;
         return;
     }
-    if (!m_scanner->setFrame(frame)) {
-        // Frames built here are at most 312 bytes; one that is not can never go out.
-        qWarning("DataCommunication: dropped a frame of %d bytes", int(frame.size()));
-        removeHead();
-        return;
-    }
-    if (!writeReports())
+    if (!writeHead(frame))
         return;
 
     m_receiver.reset();
     std::memset(m_inputReport, 0, sizeof m_inputReport);
     for (;;) {
-        const HidDevice::ReadResult r = readReport(Timing::kReadLimitMs);
+        const HidDevice::ReadResult r = readReport(Timing::scaledMs(Timing::kReadLimitMs));
         // A close or a stop during the read ends the exchange silently.
         if (m_stop || !g_deviceOpen)
             return;
@@ -347,6 +463,17 @@ void DataCommunication::exchange()
     }
 }
 
+bool DataCommunication::writeHead(const QByteArray &frame)
+{
+    if (!m_scanner->setFrame(frame)) {
+        // Frames built here are at most 312 bytes; one that is not can never go out.
+        qWarning("DataCommunication: dropped a frame of %d bytes", int(frame.size()));
+        removeHead();
+        return false;
+    }
+    return writeReports();
+}
+
 bool DataCommunication::writeReports()
 {
     while (m_scanner->nextReport()) {
@@ -360,11 +487,10 @@ bool DataCommunication::writeReports()
     return true;
 }
 
-HidDevice::ReadResult DataCommunication::readReport(int limitMs)
+HidDevice::ReadResult DataCommunication::readReport(qint64 limit)
 {
     QElapsedTimer clock;
     clock.start();
-    const qint64 limit = Timing::scaledMs(limitMs);
     // In slices, so that a stop is seen while the processor keeps silent.
     const int slice = Timing::kHidReadSliceMs;
     for (;;) {

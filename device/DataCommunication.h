@@ -10,13 +10,27 @@
 // queues, writes or reads again, and emits no further signals; the creator
 // ignores signals still queued from an object that is no longer current.
 //
+// Firmware mode (g_upgradeMode set): the creator sets the firmware state as
+// FirmwareTransfer.h says, opens the chosen device, sets g_upgradeMode,
+// g_upgradeRunning and g_connected, creates the object and starts it without
+// startLink(), on the empty send queue the unlink before it left; the steps then send the wake-up burst and the images. It reports
+// progress with submitPersent (one per reply, then g_firmwarePacketTotal),
+// texts with showHexProcess, success with closeUpDateHex (once, after the end
+// item was taken) and any failure with one USB_Closed. After the start item it
+// waits for the restart and emits ReOpenUSB, which must be connected with
+// Qt::BlockingQueuedConnection to a GUI-thread slot that calls
+// HID_UsbTool::reopen() and, when that fails, ends the link with
+// stopTransfer() (never stopAndWait(): this thread is blocked in the signal).
+//
 // The device: HID_UsbTool opens and closes it in the GUI thread and publishes
 // it as usbDevice(). The object takes its own reference when its thread starts
 // (or is handed one with setDevice() before) and talks to nothing else for its
 // link: a stopped object never reaches a device opened later. The reference
 // keeps the device object valid for the thread after the GUI thread closed it;
 // a closed device fails every transfer, and the HID layer never lets a close
-// overlap a read. The thread never opens or closes the device.
+// overlap a read. The thread never opens or closes the device. In firmware
+// mode, once the ReOpenUSB it emitted has returned, it takes usbDevice() again:
+// the restarted processor is the same link under a new handle.
 
 #include "BufDataProce.h"
 #include "FrameReceiver.h"
@@ -89,10 +103,20 @@ private:
     void normalStep();
     void exchange();
     void firmwareStep();
+    // Firmware mode: the wake-up burst; the reply to the firmware item in
+    // flight, within its limit; the wait for the restarted processor and the
+    // request to reopen it.
+    enum class FirmwareReply { Done, Failed, Closed };
+    void wakeupBurst();
+    FirmwareReply readFirmwareReply(int item);
+    void reopenAfterRestart();
+    // Loads the head frame into the cutter (dropping one that cannot go out)
+    // and writes it; false when it was not written.
+    bool writeHead(const QByteArray &frame);
     // Writes the frame loaded in the cutter, report by report.
     bool writeReports();
-    // Reads one report into the input report, waiting at most limitMs (nominal).
-    HidDevice::ReadResult readReport(int limitMs);
+    // Reads one report into the input report, waiting at most limit real ms.
+    HidDevice::ReadResult readReport(qint64 limit);
     // Dispatches the accepted reply; true when it ends the exchange.
     bool handleReply();
     void removeHead();

@@ -163,8 +163,10 @@ bool HID_UsbTool::reopen()
     const QString port = chosen == g_openedPath ? g_openedPort : QString();
 
     // The restarted processor may come back under another node: find it on
-    // its port, else trust the chosen node when the port is unknown, else
-    // take the only matching device there is.
+    // its port. A device on another port is another processor, which must
+    // never get the rest of the image. With the port unknown, trust the chosen
+    // node, else take the only matching device, unless it is one of the others
+    // the user could have chosen.
     const QStringList present = presentDevices();
     QString found;
     if (!port.isEmpty()) {
@@ -176,9 +178,9 @@ bool HID_UsbTool::reopen()
         }
     } else if (present.contains(chosen)) {
         found = chosen;
-    }
-    if (found.isEmpty() && present.size() == 1)
+    } else if (present.size() == 1 && !g_upgradeDevicePaths.contains(present.first())) {
         found = present.first();
+    }
     if (found.isEmpty())
         return false;
     g_devicePath = found;

@@ -32,8 +32,9 @@ public:
     // A device that has just arrived: opened when it matches and is free.
     bool openByPath(const QString &path);
     void close();
-    // After the firmware restart: opens the processor the user chose again,
-    // found by its USB port when it came back under another node.
+    // After the firmware restart: opens the processor the user chose
+    // (g_upgradeDeviceIndex into g_upgradeDevicePaths) again, found by its USB
+    // port when it came back under another node; never another processor.
     bool reopen();
 
     // The instance record: "Path" of the "USB" settings group.

@@ -18,6 +18,22 @@ constexpr int kExchangeLimitMs = 5000; // one exchange, from the step's start
 // reads run in slices of this length. Scaling it down would only spin.
 constexpr int kHidReadSliceMs = 50;
 
+// Firmware transfer. The reply limit of each item in flight, items 54..59: how
+// long one reply read may wait, and how long its whole step may take.
+constexpr int kFirmwareFirstItem = 54;
+constexpr int kFirmwareReplyLimitMs[] = {5000, 10000, 2000, 2000, 40000, 10000};
+constexpr int kWakeupPacingMs = 20;    // between two reports of the wake-up burst
+constexpr int kWakeupBurstMs = 1000;   // the burst lasts until more than this has passed
+constexpr int kRestartSleepMs = 5000;  // after the start item, before the device is reopened
+constexpr int kFirmwareIdleSleepMs = 50; // a firmware step with nothing to send
+
+constexpr int firmwareReplyLimitMs(int item)
+{
+    const int i = item - kFirmwareFirstItem;
+    return i >= 0 && i < int(sizeof kFirmwareReplyLimitMs / sizeof kFirmwareReplyLimitMs[0])
+        ? kFirmwareReplyLimitMs[i] : kReadLimitMs;
+}
+
 // Scale applied to every value above but the read slice (and to the ones later layers add here).
 void setScale(double scale);
 double scale();

@@ -2,6 +2,17 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US" sourcelanguage="zh_CN">
 <context>
+    <name>DataCommunication</name>
+    <message>
+        <source>连接Usb</source>
+        <translation>Connect Usb</translation>
+    </message>
+    <message>
+        <source>擦除中...</source>
+        <translation>Erase...</translation>
+    </message>
+</context>
+<context>
     <name>QMsgBox</name>
     <message>
         <source>提示</source>

@@ -376,19 +376,26 @@ void TestHidUsbTool::reopenAfterRestart_data()
     QTest::addColumn<int>("devices");
     QTest::addColumn<int>("index");     // g_upgradeDeviceIndex
     QTest::addColumn<QString>("backAs"); // the node it comes back under; empty: not back
+    QTest::addColumn<bool>("portKnown"); // the access layer can tell the USB port
     QTest::addColumn<bool>("opened");
     QTest::addColumn<QString>("path");
 
     const QString d0 = QStringLiteral("/sim/hidraw0"), d1 = QStringLiteral("/sim/hidraw1");
     const QString moved = QStringLiteral("/sim/hidraw4");
-    QTest::newRow("same node") << 1 << 0 << d0 << true << d0;
-    QTest::newRow("another node, same port") << 1 << 0 << moved << true << moved;
-    QTest::newRow("the chosen one of two") << 2 << 1 << d1 << true << d1;
-    QTest::newRow("the chosen one of two, moved") << 2 << 1 << moved << true << moved;
-    QTest::newRow("not back") << 1 << 0 << QString() << false << QString();
-    QTest::newRow("only the other one there") << 2 << 1 << QString() << true << d0;
-    QTest::newRow("index past the list") << 1 << 1 << d0 << false << QString();
-    QTest::newRow("negative index") << 1 << -1 << d0 << false << QString();
+    QTest::newRow("same node") << 1 << 0 << d0 << true << true << d0;
+    QTest::newRow("another node, same port") << 1 << 0 << moved << true << true << moved;
+    QTest::newRow("the chosen one of two") << 2 << 1 << d1 << true << true << d1;
+    QTest::newRow("the chosen one of two, moved") << 2 << 1 << moved << true << true << moved;
+    QTest::newRow("not back") << 1 << 0 << QString() << true << false << QString();
+    // The other processor never gets the rest of the image.
+    QTest::newRow("only the other one there") << 2 << 1 << QString() << true << false << QString();
+    QTest::newRow("index past the list") << 1 << 1 << d0 << true << false << QString();
+    QTest::newRow("negative index") << 1 << -1 << d0 << true << false << QString();
+    QTest::newRow("port unknown, same node") << 1 << 0 << d0 << false << true << d0;
+    QTest::newRow("port unknown, the only one, moved") << 1 << 0 << moved << false << true << moved;
+    QTest::newRow("port unknown, the chosen one of two") << 2 << 1 << d1 << false << true << d1;
+    QTest::newRow("port unknown, moved beside another") << 2 << 1 << moved << false << false << QString();
+    QTest::newRow("port unknown, only the other one there") << 2 << 1 << QString() << false << false << QString();
 }
 
 void TestHidUsbTool::reopenAfterRestart()
@@ -396,11 +403,15 @@ void TestHidUsbTool::reopenAfterRestart()
     QFETCH(int, devices);
     QFETCH(int, index);
     QFETCH(QString, backAs);
+    QFETCH(bool, portKnown);
     QFETCH(bool, opened);
     QFETCH(QString, path);
     QList<SimulatedProcessor::DeviceInfo> infos;
-    for (int i = 0; i < devices; ++i)
+    for (int i = 0; i < devices; ++i) {
         infos.append(SimulatedProcessor::deviceInfo(i));
+        if (!portKnown)
+            infos.last().port.clear();
+    }
     useSimulator(new SimulatedProcessor(infos));
 
     // The firmware link opens the device the user chose.

@@ -1,6 +1,7 @@
 // The simulated processor on its own: frames written by hand, replies read back
 // report by report, every answer, every effect, every fault knob.
 
+#include "FirmwareState.h"
 #include "Model.h"
 #include "SimulatedProcessor.h"
 #include "Timing.h"
@@ -165,6 +166,16 @@ private slots:
     void identificationAndItemOverrides();
     void blockedReadWakesOnUnplugAndClose();
     void knobsWhileAnotherThreadTalks();
+
+    void firmwareItemsAcknowledgedInOneReport_data();
+    void firmwareItemsAcknowledgedInOneReport();
+    void firmwareDataIsKept();
+    void wakeupReportsAreCountedNeverAnswered();
+    void startItemRestartsTheProcessor_data();
+    void startItemRestartsTheProcessor();
+    void eraseIsAnsweredAfterTheEraseTime();
+    void endItemComparesTheCheckByte_data();
+    void endItemComparesTheCheckByte();
 
 private:
     SimulatedProcessor *m_sim = nullptr;
@@ -847,6 +858,210 @@ void TestSimulatedProcessor::knobsWhileAnotherThreadTalks()
     QCOMPARE(answered.load(), 200);
     QTRY_VERIFY(removedIn != nullptr);
     QCOMPARE(removedIn, gui);
+}
+
+// --- the firmware side ------------------------------------------------------
+
+namespace {
+
+QByteArray dspData(quint32 address, const QByteArray &bytes)
+{
+    QByteArray p;
+    for (int i = 0; i < 4; ++i)
+        p.append(char(address >> (8 * i)));
+    return p + bytes + QByteArray(44 - bytes.size(), '\0');
+}
+
+} // namespace
+
+void TestSimulatedProcessor::firmwareItemsAcknowledgedInOneReport_data()
+{
+    QTest::addColumn<QByteArray>("req");
+    QTest::newRow("start") << request(W, 0, 9, 54, 0, QByteArray(16, '\0'));
+    QTest::newRow("controller header") << request(W, 0, 9, 55, 0, QByteArray("WXYZ"));
+    QTest::newRow("controller data") << request(W, 0, 9, 56, 0, QByteArray(48, '\x21'));
+    QTest::newRow("end") << request(W, 0, 9, 57, 0, QByteArray(1, '\x12'));
+    QTest::newRow("erase") << request(W, 0, 9, 58, 0, QByteArray(16, '\0'));
+    QTest::newRow("DSP data") << request(W, 0, 9, 59, 0, dspData(88, QByteArray(44, '\x33')));
+}
+
+void TestSimulatedProcessor::firmwareItemsAcknowledgedInOneReport()
+{
+    QFETCH(QByteArray, req);
+    QVERIFY(send(*m_dev, req));
+    const QVector<Report> reports = drain(*m_dev);
+    QCOMPARE(reports.size(), 1);
+    // The reply starts at report byte 1; its item is report byte 9.
+    QCOMPARE(bytesOf(reports[0].data() + 1, 5).toHex(), QByteArray("787878ee51"));
+    QCOMPARE(reports[0][9], uint8_t(req[8]));
+    Frame reply;
+    QVERIFY(SimulatedDevice::decodeFrame(frameIn(reports), &reply));
+    QCOMPARE(reply.type, uint8_t(9));
+    QVERIFY(reply.payload.isEmpty());
+}
+
+void TestSimulatedProcessor::firmwareDataIsKept()
+{
+    bool ok = false;
+    QCOMPARE(m_sim->firmware().dspFlash, QByteArray(kDspImageSize, char(0xFF)));
+    exchange(*m_dev, request(W, 0, 9, 55, 0, QByteArray("WXYZ")), &ok);
+    exchange(*m_dev, request(W, 0, 9, 56, 0, QByteArray(48, 'a')), &ok);
+    exchange(*m_dev, request(W, 0, 9, 56, 0, QByteArray("tail").append(QByteArray(44, char(0xFF)))), &ok);
+    exchange(*m_dev, request(W, 0, 9, 58, 0, QByteArray(16, '\0')), &ok);
+    exchange(*m_dev, request(W, 0, 9, 59, 0, dspData(44, QByteArray(44, 'd'))), &ok);
+    exchange(*m_dev, request(W, 0, 9, 59, 0, dspData(0, QByteArray(44, 'c'))), &ok);
+    // A last frame at the end of the flash: what lies past it is dropped.
+    exchange(*m_dev, request(W, 0, 9, 59, 0, dspData(kDspImageSize - 35, QByteArray(35, 'e'))), &ok);
+    exchange(*m_dev, request(W, 0, 9, 59, 0, dspData(0xFFFFFFF0u, QByteArray(44, 'x'))), &ok);
+    QVERIFY(ok);
+
+    const SimulatedProcessor::Firmware fw = m_sim->firmware();
+    QCOMPARE(fw.mcuHeader, QByteArray("WXYZ"));
+    QCOMPARE(fw.mcuData, QByteArray(48, 'a') + QByteArray("tail") + QByteArray(44, char(0xFF)));
+    QCOMPARE(fw.erases, 1);
+    QCOMPARE(fw.dspFlash.size(), kDspImageSize);
+    QCOMPARE(fw.dspFlash.left(88), QByteArray(44, 'c') + QByteArray(44, 'd'));
+    QCOMPARE(fw.dspFlash.mid(88, kDspImageSize - 35 - 88), QByteArray(kDspImageSize - 35 - 88, char(0xFF)));
+    QCOMPARE(fw.dspFlash.right(35), QByteArray(35, 'e'));
+
+    // A new start item begins a new controller image; the flash stays.
+    exchange(*m_dev, request(W, 0, 9, 54, 0, QByteArray(16, '\0')), &ok);
+    QVERIFY(m_sim->firmware().mcuData.isEmpty());
+    QCOMPARE(m_sim->firmware().dspFlash, fw.dspFlash);
+}
+
+void TestSimulatedProcessor::wakeupReportsAreCountedNeverAnswered()
+{
+    uint8_t report[kReportSize] = {};
+    for (int i = 1; i < kReportSize; i += 2) {
+        report[i] = 0x43;
+        report[i + 1] = 0x11;
+    }
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(m_dev->write(report));
+    report[64] = 0x12; // not the pattern
+    QVERIFY(m_dev->write(report));
+    QVERIFY(drain(*m_dev).isEmpty());
+    QCOMPARE(m_sim->firmware().wakeups.size(), 3);
+    QCOMPARE(m_sim->frameCount(), 0);
+    // The wake-up does not disturb the next frame.
+    bool ok = false;
+    QCOMPARE(char(exchange(*m_dev, request(R, 0, 9, 2, 0), &ok).operation), 'S');
+}
+
+void TestSimulatedProcessor::startItemRestartsTheProcessor_data()
+{
+    QTest::addColumn<bool>("silently");
+    QTest::addColumn<QString>("backAs");
+    QTest::newRow("answers, then restarts") << false << QString();
+    QTest::newRow("comes back under another node") << false << QStringLiteral("/sim/hidraw7");
+    QTest::newRow("restarts without answering") << true << QString();
+}
+
+void TestSimulatedProcessor::startItemRestartsTheProcessor()
+{
+    QFETCH(bool, silently);
+    QFETCH(QString, backAs);
+    m_sim->startMonitor();
+    QSignalSpy arrived(m_sim, &HidAccess::deviceArrived);
+    QSignalSpy removed(m_sim, &HidAccess::deviceRemoved);
+    const QString before = m_sim->path(), port = m_sim->portOf(before);
+    m_sim->setRestartTime(300);
+    m_sim->setRestartSilently(silently);
+    m_sim->setRestartPath(backAs);
+
+    QVERIFY(send(*m_dev, request(W, 0, 9, 54, 0, QByteArray(16, '\0'))));
+    Report r;
+    if (!silently) {
+        // Still there until the reply was read.
+        QVERIFY(m_sim->isPlugged());
+        QCOMPARE(m_dev->read(r.data(), 1000), HidDevice::ReadResult::Ok);
+        QCOMPARE(r[9], uint8_t(54));
+    }
+    QVERIFY(!m_sim->isPlugged());
+    QCOMPARE(m_dev->read(r.data(), 0), HidDevice::ReadResult::Error);
+    QTRY_COMPARE(removed.count(), 1);
+    QCOMPARE(removed.at(0).at(0).toString(), before);
+    QVERIFY(m_sim->matchingDevices().isEmpty());
+
+    // Back after the restart time, under the node it was told, on the same port.
+    const QString after = backAs.isEmpty() ? before : backAs;
+    QTRY_VERIFY_WITH_TIMEOUT(m_sim->isPlugged(), 5000);
+    QTRY_COMPARE(arrived.count(), 1);
+    QCOMPARE(arrived.at(0).at(0).toString(), after);
+    QCOMPARE(m_sim->matchingDevices(), QStringList{after});
+    QCOMPARE(m_sim->portOf(after), port);
+    QCOMPARE(m_sim->firmware().restarts, 1);
+    QCOMPARE(m_sim->firmware().starts, 1);
+    // The old handle stays dead; a new open talks to the restarted processor.
+    QVERIFY(!m_dev->write(r.data()));
+    m_dev = m_sim->open(after);
+    QVERIFY(m_dev);
+    bool ok = false;
+    QCOMPARE(char(exchange(*m_dev, request(W, 0, 9, 58, 0, QByteArray(16, '\0')), &ok).operation), 'Q');
+}
+
+void TestSimulatedProcessor::eraseIsAnsweredAfterTheEraseTime()
+{
+    Timing::setScale(0.01);
+    m_sim->setEraseTime(30000); // 300 ms of real time
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(send(*m_dev, request(W, 0, 9, 58, 0, QByteArray(16, '\0'))));
+    Report r;
+    QCOMPARE(m_dev->read(r.data(), 0), HidDevice::ReadResult::Timeout);
+    QCOMPARE(m_dev->read(r.data(), 20000), HidDevice::ReadResult::Ok);
+    QVERIFY(clock.elapsed() >= 250);
+    QCOMPARE(r[9], uint8_t(58));
+    // Other items are not slowed down.
+    QVERIFY(send(*m_dev, request(W, 0, 9, 59, 0, dspData(0, QByteArray(44, 'a')))));
+    QCOMPARE(m_dev->read(r.data(), 0), HidDevice::ReadResult::Ok);
+}
+
+void TestSimulatedProcessor::endItemComparesTheCheckByte_data()
+{
+    QTest::addColumn<QByteArray>("image"); // the controller image after its header
+    QTest::addColumn<int>("delta");        // added to the right check byte
+    QTest::addColumn<char>("failStatus");  // the knob
+    QTest::addColumn<char>("status");
+
+    QByteArray image(97, '\0');
+    for (int i = 0; i < image.size(); ++i)
+        image[i] = char(i * 13 + 1);
+    QTest::newRow("right") << image << 0 << 'R' << 'Q';
+    QTest::newRow("wrong") << image << 1 << 'R' << 'R';
+    QTest::newRow("wrong, told with another status") << image << 1 << 'E' << 'E';
+    QTest::newRow("full last frame") << image.left(96) << 0 << 'R' << 'Q';
+    QTest::newRow("no controller data") << QByteArray() << 5 << 'R' << 'Q';
+}
+
+void TestSimulatedProcessor::endItemComparesTheCheckByte()
+{
+    QFETCH(QByteArray, image);
+    QFETCH(int, delta);
+    QFETCH(char, failStatus);
+    QFETCH(char, status);
+    m_sim->setCheckFailStatus(failStatus);
+    bool ok = false;
+    exchange(*m_dev, request(W, 0, 9, 54, 0, QByteArray(16, '\0')), &ok);
+    m_sim->replug(); // back at once: this test is about the check
+    m_dev = m_sim->open(m_sim->path());
+    QVERIFY(m_dev);
+    uint8_t check = 0x12;
+    for (char c : qAsConst(image))
+        check ^= uint8_t(c);
+    for (int at = 0; at < image.size(); at += 48) {
+        QByteArray chunk = image.mid(at, 48);
+        chunk.append(QByteArray(48 - chunk.size(), char(0xFF)));
+        exchange(*m_dev, request(W, 0, 9, 56, 0, chunk), &ok);
+        QVERIFY(ok);
+    }
+    const uint8_t sent = uint8_t(check + delta);
+    QCOMPARE(char(exchange(*m_dev, request(W, 0, 9, 57, 0, QByteArray(1, char(sent))), &ok).operation), status);
+    QVERIFY(ok);
+    const SimulatedProcessor::Firmware fw = m_sim->firmware();
+    QCOMPARE(fw.checkBytes, QVector<uint8_t>{sent});
+    QCOMPARE(fw.checksMatched, QVector<bool>{status == 'Q'});
 }
 
 QTEST_GUILESS_MAIN(TestSimulatedProcessor)

@@ -20,6 +20,15 @@ constexpr int kItemName = 0;
 constexpr int kItemStatus = 3;
 constexpr int kItemIdentify = 4;
 constexpr int kItemFactoryReset = 96;
+constexpr int kItemFirmwareStart = 54;
+constexpr int kItemMcuHeader = 55;
+constexpr int kItemMcuData = 56;
+constexpr int kItemFirmwareEnd = 57;
+constexpr int kItemDspErase = 58;
+constexpr int kItemDspData = 59;
+constexpr int kDspAddressBytes = 4;
+constexpr int kMcuDataBytes = 48;
+constexpr uint8_t kCheckSeed = 0x12;
 constexpr int kHeaderSize = 14;
 constexpr int kTrailerSize = 2;
 
@@ -29,6 +38,19 @@ uint8_t xorOf(const char *bytes, int n)
     for (int i = 0; i < n; ++i)
         x ^= uint8_t(bytes[i]);
     return x;
+}
+
+bool isWakeupReport(const uint8_t *report)
+{
+    for (int i = 1; i < kReportSize; i += 2)
+        if (report[i] != 0x43 || report[i + 1] != 0x11)
+            return false;
+    return true;
+}
+
+bool isFirmwareWrite(const SimulatedDevice::Frame &f, int item)
+{
+    return f.operation == kOpWrite && f.type == kTypeSystem && f.channel == item;
 }
 
 } // namespace
@@ -90,6 +112,10 @@ bool SimulatedDevice::decodeFrame(const QByteArray &bytes, Frame *frame)
 
 bool SimulatedDevice::takeReport(const uint8_t *report, Clock::time_point now)
 {
+    if (isWakeupReport(report)) {
+        firmware.wakeups.append(now);
+        return false;
+    }
     const int logged = log.size();
     for (int i = 1; i < kReportSize; ++i) {
         const uint8_t b = report[i];
@@ -142,7 +168,15 @@ void SimulatedDevice::takeFrame(Clock::time_point now)
         return; // gone before it could answer
 
     const QByteArray reply = answer(request);
-    const auto readyAt = now + Timing::scaled(replyDelayMs);
+    if (isFirmwareWrite(request, kItemFirmwareStart)) {
+        if (restartSilently) {
+            restartNow = true;
+            return;
+        }
+        restartOnceRead = true;
+    }
+    const int delayMs = replyDelayMs + (isFirmwareWrite(request, kItemDspErase) ? eraseTimeMs : 0);
+    const auto readyAt = now + Timing::scaled(delayMs);
     if (faultCount == 0) {
         queueReply(reply, readyAt);
         return;
@@ -168,6 +202,11 @@ void SimulatedDevice::takeFrame(Clock::time_point now)
         queueReply(broken, readyAt);
     if (faultThenAnswer)
         queueReply(reply, readyAt);
+    if (restartOnceRead && outbox.empty()) {
+        // Nothing to read: the restart does not wait for a read.
+        restartOnceRead = false;
+        restartNow = true;
+    }
 }
 
 QByteArray SimulatedDevice::answer(const Frame &request)
@@ -175,6 +214,9 @@ QByteArray SimulatedDevice::answer(const Frame &request)
     const auto header = [&](uint8_t status, const QByteArray &payload) {
         return encodeFrame(status, request.group, request.type, request.channel, request.dataId, payload);
     };
+    if (request.operation == kOpWrite && request.type == kTypeSystem && request.channel >= kItemFirmwareStart
+        && request.channel <= kItemDspData)
+        return header(takeFirmwareItem(request), QByteArray());
     if (request.operation == kOpWrite) {
         applyWrite(request);
         return header(kAck, QByteArray());
@@ -235,6 +277,62 @@ void SimulatedDevice::applyWrite(const Frame &request)
     } else if (const int slot = systemItemSlot(item); slot >= 0) {
         std::memcpy(state.items[slot], p.constData(), size_t(std::min<int>(p.size(), kSystemItemSize)));
     }
+}
+
+uint8_t SimulatedDevice::takeFirmwareItem(const Frame &request)
+{
+    const QByteArray &p = request.payload;
+    switch (request.channel) {
+    case kItemFirmwareStart:
+        ++firmware.starts;
+        firmware.mcuHeader.clear();
+        firmware.mcuData.clear();
+        break;
+    case kItemMcuHeader:
+        firmware.mcuHeader.append(p);
+        break;
+    case kItemMcuData:
+        firmware.mcuData.append(p);
+        break;
+    case kItemDspErase:
+        ++firmware.erases;
+        firmware.dspFlash.fill(char(0xFF));
+        break;
+    case kItemDspData: {
+        if (p.size() < kDspAddressBytes)
+            break;
+        const quint32 at = quint32(uint8_t(p[0])) | quint32(uint8_t(p[1])) << 8 | quint32(uint8_t(p[2])) << 16
+            | quint32(uint8_t(p[3])) << 24;
+        const qint64 room = qint64(firmware.dspFlash.size()) - at;
+        const int n = int(std::min<qint64>(p.size() - kDspAddressBytes, std::max<qint64>(0, room)));
+        if (n > 0)
+            firmware.dspFlash.replace(int(at), n, p.constData() + kDspAddressBytes, n);
+        break;
+    }
+    case kItemFirmwareEnd: {
+        // The check is over the controller image: the 0xFF padding of the last
+        // data frame is not part of it (so an image ending in 0xFF is not told
+        // from its padding).
+        QByteArray image = firmware.mcuData;
+        const int lastFrame = std::max(0, int(image.size()) - kMcuDataBytes);
+        int end = image.size();
+        while (end > lastFrame && uint8_t(image[end - 1]) == 0xFF)
+            --end;
+        image.truncate(end);
+        uint8_t expect = kCheckSeed;
+        for (char c : qAsConst(image))
+            expect ^= uint8_t(c);
+        const uint8_t got = p.isEmpty() ? 0 : uint8_t(p[0]);
+        // Without controller data there is nothing to check.
+        const bool matched = firmware.mcuData.isEmpty() || got == expect;
+        firmware.checkBytes.append(got);
+        firmware.checksMatched.append(matched);
+        return matched ? kAck : checkFailStatus;
+    }
+    default:
+        break;
+    }
+    return kAck;
 }
 
 QByteArray SimulatedDevice::readData(const Frame &request)

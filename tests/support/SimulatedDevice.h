@@ -4,6 +4,7 @@
 // reassembled from the PC's reports, one reply frame per good frame). It takes
 // no lock of its own: SimulatedProcessor guards every instance with its bus lock.
 
+#include "FirmwareState.h"
 #include "HidAccess.h"
 #include "Model.h"
 
@@ -56,6 +57,21 @@ public:
         SceneBlock presets[kPresetCount]; // slot n at n - 1: its name and records
     };
 
+    // What the processor took of a firmware upgrade.
+    struct Firmware {
+        QVector<Clock::time_point> wakeups; // arrival of each wake-up report
+        int starts = 0;   // start items (54)
+        int restarts = 0; // times it left the bus to restart
+        int erases = 0;   // erase items (58)
+        // The DSP flash: 0xFF when erased; data items (59) write their 44 bytes
+        // at their address, clipped to the flash.
+        QByteArray dspFlash = QByteArray(kDspImageSize, char(0xFF));
+        QByteArray mcuHeader; // payloads of the header items (55) since the last start
+        QByteArray mcuData;   // payloads of the data items (56) since the last start, padding included
+        QVector<uint8_t> checkBytes; // payloads of the end items (57)
+        QVector<bool> checksMatched;
+    };
+
     static constexpr int kMaxPayload = 400;
     static constexpr int kIdPayloadSize = 16;
     static constexpr int kNamePayloadSize = 16;
@@ -97,6 +113,22 @@ public:
     bool busy = false;
     QMap<int, QByteArray> itemReplies; // payloads that replace an item's reply
 
+    // Firmware knobs, left alone by clearFaults.
+    int eraseTimeMs = 0;          // nominal: an erase is answered this long after it came
+    int restartTimeMs = 1000;     // nominal: time off the bus after the start item
+    bool restartSilently = false; // leave on the start item without answering it
+    QString restartPath;          // the node it comes back under; empty: the same
+    uint8_t checkFailStatus = 'R'; // the reply status of an end item whose check byte is wrong
+
+    // Restart state, acted on by the bus.
+    bool restartNow = false;      // leave the bus now
+    bool restartOnceRead = false; // leave once the waiting replies were read
+    bool restarting = false;      // off the bus until backAt
+    Clock::time_point backAt;
+
+    Firmware firmware;
+    int reads = 0; // reads through the handles of this device
+
     // Replies waiting to be read, each ready from its time on.
     std::deque<std::pair<Clock::time_point, Report>> outbox;
     QVector<Frame> log;
@@ -113,6 +145,8 @@ private:
     uint8_t *channelRecord(int type, int group, int channel, int *size);
     uint8_t *nameField(int group);
     void queueReply(const QByteArray &frame, Clock::time_point readyAt);
+    // A firmware item written: stores what it carries; returns the reply status.
+    uint8_t takeFirmwareItem(const Frame &request);
 
     QByteArray m_frame;
     bool m_inFrame = false;

@@ -1,5 +1,7 @@
 #include "SimulatedProcessor.h"
 
+#include "Timing.h"
+
 #include <QThread>
 
 #include <condition_variable>
@@ -36,6 +38,7 @@ struct SimulatedProcessor::Bus {
 
     void arrive(SimulatedDevice &d)
     {
+        d.restarting = false;
         if (d.plugged)
             return;
         d.plugged = true;
@@ -43,9 +46,38 @@ struct SimulatedProcessor::Bus {
             notices.emplace_back(true, d.info.path);
     }
 
+    // The processor restarts: it leaves the bus now and is back after its restart time.
+    void restart(SimulatedDevice &d, SimulatedDevice::Clock::time_point now)
+    {
+        d.restartNow = false;
+        d.restartOnceRead = false;
+        leave(d);
+        ++d.firmware.restarts;
+        d.restarting = true;
+        d.backAt = now + Timing::scaled(d.restartTimeMs);
+    }
+
+    // Brings back the devices whose restart is over. The bus has no clock of its
+    // own: this runs whenever the bus is looked at, and the arrival notices it
+    // makes are always delivered later, as a real watcher's are.
+    bool tick()
+    {
+        const auto now = SimulatedDevice::Clock::now();
+        bool any = false;
+        for (auto &d : devices) {
+            if (!d->restarting || now < d->backAt)
+                continue;
+            if (!d->restartPath.isEmpty())
+                d->info.path = d->restartPath;
+            arrive(*d);
+            any = true;
+        }
+        return any;
+    }
+
     // Emits the pending notices: directly in the owner's thread (after the lock
-    // is released), queued to it from any other thread.
-    void flush(std::unique_lock<std::mutex> &lock)
+    // is released), queued to it from any other thread or when asked to.
+    void flush(std::unique_lock<std::mutex> &lock, bool queued = false)
     {
         if (notices.empty() || !owner) {
             notices.clear();
@@ -62,7 +94,7 @@ struct SimulatedProcessor::Bus {
                     emit o->deviceRemoved(n.second);
             }
         };
-        if (QThread::currentThread() == ownerThread) {
+        if (!queued && QThread::currentThread() == ownerThread) {
             lock.unlock();
             emitAll();
         } else {
@@ -70,6 +102,13 @@ struct SimulatedProcessor::Bus {
             // Qt drops the call if it is destroyed before it runs.
             QMetaObject::invokeMethod(o, emitAll, Qt::QueuedConnection);
         }
+    }
+
+    // At the start of every look at the bus.
+    void look(std::unique_lock<std::mutex> &lock)
+    {
+        if (tick())
+            flush(lock, true);
     }
 
     SimulatedDevice *find(const QString &path)
@@ -95,8 +134,11 @@ public:
         std::unique_lock<std::mutex> lock(m_bus->mutex);
         if (!live() || report[0] != 0)
             return false;
-        if (m_device->takeReport(report, SimulatedDevice::Clock::now()))
+        const auto now = SimulatedDevice::Clock::now();
+        if (m_device->takeReport(report, now))
             m_bus->leave(*m_device);
+        else if (m_device->restartNow)
+            m_bus->restart(*m_device, now);
         m_bus->changed.notify_all();
         m_bus->flush(lock);
         return true;
@@ -107,6 +149,7 @@ public:
         using Clock = SimulatedDevice::Clock;
         const auto deadline = Clock::now() + std::chrono::milliseconds(std::max(0, timeoutMs));
         std::unique_lock<std::mutex> lock(m_bus->mutex);
+        ++m_device->reads;
         for (;;) {
             if (!live())
                 return ReadResult::Error;
@@ -117,6 +160,10 @@ public:
                 if (front.first <= now) {
                     std::memcpy(report, front.second.data(), kReportSize);
                     m_device->outbox.pop_front();
+                    if (m_device->restartOnceRead && m_device->outbox.empty()) {
+                        m_bus->restart(*m_device, now);
+                        m_bus->flush(lock);
+                    }
                     return ReadResult::Ok;
                 }
                 wakeAt = std::min(deadline, front.first);
@@ -202,7 +249,8 @@ SimulatedProcessor::~SimulatedProcessor()
 
 QStringList SimulatedProcessor::matchingDevices()
 {
-    std::lock_guard<std::mutex> lock(m_bus->mutex);
+    std::unique_lock<std::mutex> lock(m_bus->mutex);
+    m_bus->look(lock);
     QStringList paths;
     for (const auto &d : m_bus->devices)
         if (d->plugged && d->matches())
@@ -212,21 +260,24 @@ QStringList SimulatedProcessor::matchingDevices()
 
 bool SimulatedProcessor::isMatching(const QString &path)
 {
-    std::lock_guard<std::mutex> lock(m_bus->mutex);
+    std::unique_lock<std::mutex> lock(m_bus->mutex);
+    m_bus->look(lock);
     const SimulatedDevice *d = m_bus->find(path);
     return d && d->matches();
 }
 
 QString SimulatedProcessor::portOf(const QString &path)
 {
-    std::lock_guard<std::mutex> lock(m_bus->mutex);
+    std::unique_lock<std::mutex> lock(m_bus->mutex);
+    m_bus->look(lock);
     const SimulatedDevice *d = m_bus->find(path);
     return d ? d->info.port : QString();
 }
 
 std::unique_ptr<HidDevice> SimulatedProcessor::open(const QString &path)
 {
-    std::lock_guard<std::mutex> lock(m_bus->mutex);
+    std::unique_lock<std::mutex> lock(m_bus->mutex);
+    m_bus->look(lock);
     SimulatedDevice *d = m_bus->find(path);
     if (!d || !d->matches() || d->busy || d->holder != 0)
         return nullptr;
@@ -269,12 +320,16 @@ int SimulatedProcessor::deviceCount() const
 
 QString SimulatedProcessor::path(int dev) const
 {
-    return locked(dev, [](SimulatedDevice &d) { return d.info.path; });
+    std::unique_lock<std::mutex> lock(m_bus->mutex);
+    m_bus->look(lock);
+    return m_bus->devices.at(size_t(dev))->info.path;
 }
 
 bool SimulatedProcessor::isPlugged(int dev) const
 {
-    return locked(dev, [](SimulatedDevice &d) { return d.plugged; });
+    std::unique_lock<std::mutex> lock(m_bus->mutex);
+    m_bus->look(lock);
+    return m_bus->devices.at(size_t(dev))->plugged;
 }
 
 bool SimulatedProcessor::isHeld(int dev) const
@@ -417,6 +472,41 @@ void SimulatedProcessor::clearFaults(int dev)
         d.busy = false;
         d.itemReplies.clear();
     });
+}
+
+void SimulatedProcessor::setEraseTime(int nominalMs, int dev)
+{
+    locked(dev, [&](SimulatedDevice &d) { d.eraseTimeMs = nominalMs; });
+}
+
+void SimulatedProcessor::setRestartTime(int nominalMs, int dev)
+{
+    locked(dev, [&](SimulatedDevice &d) { d.restartTimeMs = nominalMs; });
+}
+
+void SimulatedProcessor::setRestartSilently(bool silent, int dev)
+{
+    locked(dev, [&](SimulatedDevice &d) { d.restartSilently = silent; });
+}
+
+void SimulatedProcessor::setRestartPath(const QString &path, int dev)
+{
+    locked(dev, [&](SimulatedDevice &d) { d.restartPath = path; });
+}
+
+void SimulatedProcessor::setCheckFailStatus(char status, int dev)
+{
+    locked(dev, [&](SimulatedDevice &d) { d.checkFailStatus = uint8_t(status); });
+}
+
+SimulatedProcessor::Firmware SimulatedProcessor::firmware(int dev) const
+{
+    return locked(dev, [](SimulatedDevice &d) { return d.firmware; });
+}
+
+int SimulatedProcessor::readCount(int dev) const
+{
+    return locked(dev, [](SimulatedDevice &d) { return d.reads; });
 }
 
 QVector<SimulatedProcessor::Frame> SimulatedProcessor::log(int dev) const

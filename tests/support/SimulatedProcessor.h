@@ -25,6 +25,7 @@ public:
     using DeviceInfo = SimulatedDevice::Info;
     using Frame = SimulatedDevice::Frame;
     using Fault = SimulatedDevice::Fault;
+    using Firmware = SimulatedDevice::Firmware;
 
     // "/sim/hidraw<n>" on port "1-<n + 1>".
     static DeviceInfo deviceInfo(int n, uint16_t release = 0x0200);
@@ -86,6 +87,26 @@ public:
     void setItemReply(int item, const QByteArray &payload, int dev = 0);
     // Back to plain answers: no delay, fault, noise, split, unplug or override.
     void clearFaults(int dev = 0);
+
+    // The firmware side. Each firmware item is answered with one 'Q' reply in a
+    // single report, except: the start item (54) is answered and, once its
+    // reply was read, the processor leaves the bus and is back after its
+    // restart time (removal, then arrival); the erase item (58) is answered
+    // after the erase time; an end item (57) whose check byte does not match
+    // the controller data taken since the start item gets 'R' (or the status
+    // set with setCheckFailStatus). Wake-up reports
+    // are counted, never answered. None of these is changed by clearFaults.
+    void setEraseTime(int nominalMs, int dev = 0);
+    // Time off the bus after the start item, nominal (1000 ms at first).
+    void setRestartTime(int nominalMs, int dev = 0);
+    // The start item gets no reply: the processor leaves at once.
+    void setRestartSilently(bool silent, int dev = 0);
+    // The node the processor comes back under after a restart; empty: the same.
+    void setRestartPath(const QString &path, int dev = 0);
+    void setCheckFailStatus(char status, int dev = 0);
+    Firmware firmware(int dev = 0) const;
+    // Reads made through the handles of the device, answered or not.
+    int readCount(int dev = 0) const;
 
     // Every good frame the device took, oldest first.
     QVector<Frame> log(int dev = 0) const;
