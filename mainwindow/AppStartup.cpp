@@ -59,6 +59,8 @@ int run(Tarvos *window)
 void finish(Tarvos *window)
 {
     delete window;
+    // Ended links' objects ask for their deletion through queued calls.
+    QCoreApplication::sendPostedEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 

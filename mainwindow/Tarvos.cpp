@@ -5,7 +5,8 @@
 #include "Conversions.h"
 #include "DataCommunication.h"
 #include "DeferredReset.h"
-#include "FirmwareLinkSeam.h"
+#include "FirmwareState.h"
+#include "FrameFields.h"
 #include "HidAccess.h"
 #include "Model.h"
 #include "SetLanguage.h"
@@ -39,12 +40,6 @@ constexpr int kStripHeight = 77;
 constexpr int kBandStripWidth = 3720; // 31 editors, 120 pixels apart
 constexpr int kBandStripHeight = 100;
 constexpr int kDragBandHeight = 50;
-
-// Firmware items the removal of the open device must not end the link for:
-// after the start command the processor restarts and comes back; the wake-up
-// burst may see it drop off the bus.
-constexpr int kFirmwareStartItem = 0x36;
-constexpr int kWakeupBurstItem = 0xff;
 
 // The status values the window reads: the source, the six master volumes (one
 // per source, the order of bytes 2..7 of item 2) and the master output-on.
@@ -574,14 +569,16 @@ void Tarvos::onDeviceRemoved(const QString &path)
 {
     if (path.isEmpty() || path.compare(g_devicePath, Qt::CaseInsensitive) != 0 || !g_deviceOpen || !g_connected)
         return;
-    // The firmware item in flight counts only during a firmware link: a value
-    // left from an ended upgrade must not keep a normal link alive.
+    // After the firmware start command the processor restarts and comes back;
+    // during the wake-up burst it may drop off the bus. The item in flight
+    // counts only during a firmware link: a value left from an ended upgrade
+    // must not keep a normal link alive.
     const int item = isFirmwareLink() ? g_upgradeCommand.load() : 0;
-    if (item == kFirmwareStartItem) {
+    if (item == kItemFirmwareStart) {
         g_deviceOpen = 0;
         return;
     }
-    if (item == kWakeupBurstItem)
+    if (item == kWakeupCommand)
         return;
     SLOT_USB_UnLink(true);
     g_upgradeMode = 0;

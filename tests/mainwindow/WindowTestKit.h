@@ -3,7 +3,7 @@
 // cases, child lookup by object name, and waiting for a link to settle.
 
 #include "Constants.h"
-#include "FirmwareLinkSeam.h"
+#include "FirmwareState.h"
 #include "Model.h"
 #include "DeferredReset.h"
 #include "SendQueue.h"
@@ -30,6 +30,13 @@ inline void resetState()
     g_deviceIdText.clear();
     g_upgradeDevicePaths.clear();
     g_upgradeDeviceIndex = 0;
+    // No firmware to send.
+    g_dspImage.clear();
+    g_mcuImage.clear();
+    g_wakeupPending = 0;
+    g_dspStep = kDspStepStart;
+    g_mcuStep = kMcuStepStart;
+    g_dspChunkOffset = 0;
 }
 
 template <typename T>

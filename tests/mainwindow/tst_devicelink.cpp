@@ -7,6 +7,8 @@
 
 #include "Constants.h"
 #include "DataCommunication.h"
+#include "FirmwareImages.h"
+#include "FirmwareState.h"
 #include "FrameFields.h"
 #include "HidAccess.h"
 #include "MessageRecorder.h"
@@ -15,6 +17,7 @@
 #include "SimulatedProcessor.h"
 #include "SkinLoader.h"
 #include "Tarvos.h"
+#include "Timing.h"
 #include "myPushButton.h"
 
 #include <QComboBox>
@@ -73,6 +76,7 @@ private slots:
     void reopenAfterRestart();
     void firmwareComplete();
     void firmwareLinkLost();
+    void firmwareUpgrade();
     void connectionTypes();
 
 private:
@@ -112,6 +116,7 @@ void TestDeviceLink::cleanup()
     setHidAccess(nullptr);
     m_sim.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Timing::setScale(1.0);
 }
 
 void TestDeviceLink::link()
@@ -238,7 +243,7 @@ void TestDeviceLink::removal_data()
     QTest::newRow("other path") << "/sim/hidraw9" << false << 0 << true << true << QString();
     QTest::newRow("same path, other case") << "^" << false << 0 << false << false << kLinkLost;
     QTest::newRow("firmware start command") << "*" << true << kItemFirmwareStart << true << false << QString();
-    QTest::newRow("wake-up burst") << "*" << true << 0xff << true << true << QString();
+    QTest::newRow("wake-up burst") << "*" << true << kWakeupCommand << true << true << QString();
     QTest::newRow("firmware data") << "*" << true << kItemDspData << false << false << kFirmwareFailed;
     QTest::newRow("start command left over") << "*" << false << kItemFirmwareStart << false << false << kLinkLost;
 }
@@ -487,6 +492,34 @@ void TestDeviceLink::firmwareLinkLost()
     QVERIFY(!g_connected);
     QVERIFY(!g_upgradeMode);
     QVERIFY(!g_upgradeRunning);
+}
+
+// A whole upgrade through the window's firmware link: the restart after the
+// start item is not a lost link, the blocking reopen finds the processor again,
+// and the end is one silent unlink with the completion notice.
+void TestDeviceLink::firmwareUpgrade()
+{
+    Timing::setScale(0.1);
+    FirmwareImages::load(FirmwareImages::randomImage(1000, 3), FirmwareImages::randomImage(101, 4), 31);
+    g_upgradeDevicePaths = QStringList{m_sim->path()};
+    g_upgradeDeviceIndex = 0;
+    window().showUpgradeProcess();
+    QTRY_VERIFY_WITH_TIMEOUT(window().isFirmwareLink(), 5000);
+
+    QTRY_COMPARE_WITH_TIMEOUT(m_messages->count(), 1, 30000);
+    QCOMPARE(m_messages->last().text, kFirmwareDone);
+    QCOMPARE(m_messages->last().kind, 5);
+    QCOMPARE(m_sim->firmware().restarts, 1);
+    QVERIFY(!g_connected);
+    QVERIFY(!g_upgradeMode);
+    QVERIFY(!g_upgradeRunning);
+    QVERIFY(!m_sim->isHeld());
+    QTest::qWait(200);
+    QCOMPARE(m_messages->count(), 1);
+
+    // An ordinary link afterwards.
+    link();
+    QCOMPARE(m_messages->count(), 1);
 }
 
 void TestDeviceLink::connectionTypes()
