@@ -48,6 +48,11 @@ constexpr int kStatusFirstVolume = 2;
 constexpr int kStatusOutputOn = 14;
 constexpr int kVolumeSources = 6;
 
+// The source of each entry of the source combo: analogue, Bluetooth, optical
+// (the six-output model has no optical input and no third entry).
+constexpr int kComboSources[] = {1, 2, 0};
+constexpr int kComboSourceCount = int(sizeof kComboSources / sizeof kComboSources[0]);
+
 QString buttonImage(const char *name)
 {
     return g_buttonPath + QLatin1String(name);
@@ -193,28 +198,15 @@ bool Tarvos::stripShown(int channel, bool eightOutputs)
 
 int Tarvos::sourceOfComboIndex(int index)
 {
-    switch (index) {
-    case 0:
-        return 1;
-    case 1:
-        return 2;
-    default:
-        return 0;
-    }
+    return index >= 0 && index < kComboSourceCount ? kComboSources[index] : 0;
 }
 
 int Tarvos::comboIndexOfSource(int source)
 {
-    switch (source) {
-    case 1:
-        return 0;
-    case 2:
-        return 1;
-    case 0:
-        return 2;
-    default:
-        return -1;
-    }
+    for (int i = 0; i < kComboSourceCount; ++i)
+        if (kComboSources[i] == source)
+            return i;
+    return -1;
 }
 
 void Tarvos::updateControls()

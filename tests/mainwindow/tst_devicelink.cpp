@@ -38,10 +38,21 @@ namespace {
 
 constexpr int kLinkTimeoutMs = 10000;
 
-const QString kLinkLost = QString::fromUtf8("USB连接已断开！");
-const QString kNoDevice = QString::fromUtf8("未找到设备！");
-const QString kFirmwareFailed = QString::fromUtf8("固件更新失败");
-const QString kFirmwareDone = QString::fromUtf8("固件更新完成！");
+// A notice as the window shows it: its text, kind, the single-button layout
+// and its auto-close time.
+QString notice(const char *text, int kind, int buttons, int autoCloseMs)
+{
+    return QStringLiteral("%1 | kind %2 | buttons %3 | close %4")
+        .arg(QString::fromUtf8(text))
+        .arg(kind)
+        .arg(buttons)
+        .arg(autoCloseMs);
+}
+
+const QString kLinkLost = notice("USB连接已断开！", 6, 0, 2200);
+const QString kNoDevice = notice("未找到设备！", 1, 0, 2000);
+const QString kFirmwareFailed = notice("固件更新失败", 4, 0, 0);
+const QString kFirmwareDone = notice("固件更新完成！", 5, 0, 0);
 
 bool isIdentificationRead(const SimulatedProcessor::Frame &f)
 {
@@ -74,8 +85,8 @@ private slots:
     void reopenWithoutFirmwareDoesNothing();
     void reopenAfterRestart_data();
     void reopenAfterRestart();
-    void firmwareComplete();
-    void firmwareLinkLost();
+    void firmwareLinkEnds_data();
+    void firmwareLinkEnds();
     void firmwareUpgrade();
     void connectionTypes();
 
@@ -84,7 +95,7 @@ private:
     myPushButton *linkButton() { return child<myPushButton>(window(), "QBtn_LinkUSB"); }
     void link();
     void firmwareLink();
-    int messages(const QString &text) const;
+    QString lastMessage() const;
 
     std::unique_ptr<SimulatedProcessor> m_sim;
     std::unique_ptr<MessageRecorder> m_messages;
@@ -134,12 +145,12 @@ void TestDeviceLink::firmwareLink()
     QVERIFY(window().isFirmwareLink());
 }
 
-int TestDeviceLink::messages(const QString &text) const
+QString TestDeviceLink::lastMessage() const
 {
-    int n = 0;
-    for (const MessageRecorder::Call &c : m_messages->calls())
-        n += c.text == text;
-    return n;
+    if (m_messages->count() == 0)
+        return QString();
+    const MessageRecorder::Call &c = m_messages->last();
+    return notice(c.text.toUtf8().constData(), c.kind, c.buttons, c.autoCloseMs);
 }
 
 void TestDeviceLink::connectWithoutDevice()
@@ -150,11 +161,7 @@ void TestDeviceLink::connectWithoutDevice()
 
     linkButton()->click();
     QCOMPARE(m_messages->count(), 1);
-    const MessageRecorder::Call &c = m_messages->last();
-    QCOMPARE(c.text, kNoDevice);
-    QCOMPARE(c.kind, 1);
-    QCOMPARE(c.buttons, 0);
-    QCOMPARE(c.autoCloseMs, 2000);
+    QCOMPARE(lastMessage(), kNoDevice);
     QVERIFY(!linkButton()->state());
     QVERIFY(!g_connected);
     QVERIFY(!window().transfer());
@@ -174,11 +181,7 @@ void TestDeviceLink::connectAndUnlinkByButton()
 
     linkButton()->click();
     QCOMPARE(m_messages->count(), 1);
-    const MessageRecorder::Call &c = m_messages->last();
-    QCOMPARE(c.text, kLinkLost);
-    QCOMPARE(c.kind, 6);
-    QCOMPARE(c.buttons, 0);
-    QCOMPARE(c.autoCloseMs, 2200);
+    QCOMPARE(lastMessage(), kLinkLost);
     QVERIFY(!g_connected);
     QVERIFY(!g_deviceOpen);
     QVERIFY(!usbDevice());
@@ -206,7 +209,7 @@ void TestDeviceLink::unknownModelEndsLink()
     window().tryConnect(false);
     QTRY_VERIFY_WITH_TIMEOUT(!g_connected, kLinkTimeoutMs);
     QCOMPARE(m_messages->count(), 1);
-    QCOMPARE(m_messages->last().text, kLinkLost);
+    QCOMPARE(lastMessage(), kLinkLost);
     QCOMPARE(modelLabel(window()), QStringLiteral("Sontrix"));
     QVERIFY(!m_sim->isHeld());
 }
@@ -216,7 +219,7 @@ void TestDeviceLink::unplugAndReplug()
     link();
     m_sim->unplug();
     QCOMPARE(m_messages->count(), 1);
-    QCOMPARE(m_messages->last().kind, 6);
+    QCOMPARE(lastMessage(), kLinkLost);
     QVERIFY(!g_connected);
     QCOMPARE(modelLabel(window()), QStringLiteral("Sontrix"));
     QVERIFY(child<QLabel>(window(), "QLabel_CurEffName")->text().isEmpty());
@@ -273,9 +276,7 @@ void TestDeviceLink::removal()
         QCOMPARE(m_messages->count(), 0);
     } else {
         QCOMPARE(m_messages->count(), 1);
-        QCOMPARE(m_messages->last().text, message);
-        QCOMPARE(m_messages->last().kind, message == kLinkLost ? 6 : 4);
-        QCOMPARE(m_messages->last().autoCloseMs, message == kLinkLost ? 2200 : 0);
+        QCOMPARE(lastMessage(), message);
         QVERIFY(g_devicePath.isEmpty());
         QVERIFY(!g_upgradeMode);
         QVERIFY(!g_upgradeRunning);
@@ -461,37 +462,36 @@ void TestDeviceLink::reopenAfterRestart()
         QVERIFY(!g_connected);
         QVERIFY(!g_upgradeMode);
         QCOMPARE(m_messages->count(), 1);
-        QCOMPARE(m_messages->last().text, kFirmwareFailed);
-        QCOMPARE(m_messages->last().kind, 4);
-        QCOMPARE(m_messages->last().autoCloseMs, 0);
+        QCOMPARE(lastMessage(), kFirmwareFailed);
         // The stopped thread ends once released.
         QTRY_VERIFY_WITH_TIMEOUT(!dc || dc->isFinished(), 5000);
     }
 }
 
-void TestDeviceLink::firmwareComplete()
+void TestDeviceLink::firmwareLinkEnds_data()
 {
+    QTest::addColumn<bool>("completed"); // else the link is lost
+    QTest::addColumn<QString>("message");
+    QTest::newRow("completed") << true << kFirmwareDone;
+    QTest::newRow("link lost") << false << kFirmwareFailed;
+}
+
+// Either way one silent unlink with one notice, the firmware flags down.
+void TestDeviceLink::firmwareLinkEnds()
+{
+    QFETCH(bool, completed);
+    QFETCH(QString, message);
     firmwareLink();
-    emit window().transfer()->closeUpDateHex();
+    if (completed)
+        emit window().transfer()->closeUpDateHex();
+    else
+        emit window().transfer()->USB_Closed();
     QCOMPARE(m_messages->count(), 1);
-    QCOMPARE(m_messages->last().text, kFirmwareDone);
-    QCOMPARE(m_messages->last().kind, 5);
-    QCOMPARE(m_messages->last().autoCloseMs, 0);
+    QCOMPARE(lastMessage(), message);
     QVERIFY(!g_connected);
     QVERIFY(!g_upgradeMode);
     QVERIFY(!g_upgradeRunning);
     QVERIFY(!m_sim->isHeld());
-}
-
-void TestDeviceLink::firmwareLinkLost()
-{
-    firmwareLink();
-    emit window().transfer()->USB_Closed();
-    QCOMPARE(m_messages->count(), 1);
-    QCOMPARE(m_messages->last().text, kFirmwareFailed);
-    QVERIFY(!g_connected);
-    QVERIFY(!g_upgradeMode);
-    QVERIFY(!g_upgradeRunning);
 }
 
 // A whole upgrade through the window's firmware link: the restart after the
@@ -507,8 +507,7 @@ void TestDeviceLink::firmwareUpgrade()
     QTRY_VERIFY_WITH_TIMEOUT(window().isFirmwareLink(), 5000);
 
     QTRY_COMPARE_WITH_TIMEOUT(m_messages->count(), 1, 30000);
-    QCOMPARE(m_messages->last().text, kFirmwareDone);
-    QCOMPARE(m_messages->last().kind, 5);
+    QCOMPARE(lastMessage(), kFirmwareDone);
     QCOMPARE(m_sim->firmware().restarts, 1);
     QVERIFY(!g_connected);
     QVERIFY(!g_upgradeMode);
