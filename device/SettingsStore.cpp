@@ -66,9 +66,10 @@ void resetUsbGroup()
 
 int language()
 {
+    // The stored number as it is: start-up reads 2 and above as Chinese.
     bool ok = false;
     const int lang = value(kSettingsGroupSetting, kSettingsKeyLang, 0).toInt(&ok);
-    return ok && lang >= 0 && lang <= 2 ? lang : 0;
+    return ok ? lang : 0;
 }
 
 void setLanguage(int lang)

@@ -22,7 +22,8 @@ void removeUsbPath();
 // No matching device: the group is cleared and "Name" set to the application name.
 void resetUsbGroup();
 
-// "Setting"/"Lang": 0 follow the system, 1 English, 2 Chinese.
+// "Setting"/"Lang": 0 follow the system, 1 English, 2 Chinese; missing or
+// not a number reads as 0.
 int language();
 void setLanguage(int lang);
 

@@ -22,9 +22,7 @@ int decideLanguage(int stored, QLocale::Language systemLanguage)
 
 int storedLanguage()
 {
-    bool ok = false;
-    const int lang = SettingsStore::value(kSettingsGroupSetting, kSettingsKeyLang).toInt(&ok);
-    return ok ? lang : 0;
+    return SettingsStore::language();
 }
 
 Tarvos *start()

@@ -90,7 +90,7 @@ void TestSettings::languageAndHex()
     SettingsStore::setValue(kSettingsGroupSetting, kSettingsKeyLang, "junk");
     QCOMPARE(SettingsStore::language(), 0);
     SettingsStore::setValue(kSettingsGroupSetting, kSettingsKeyLang, 9);
-    QCOMPARE(SettingsStore::language(), 0);
+    QCOMPARE(SettingsStore::language(), 9);
 
     QCOMPARE(SettingsStore::hexPath(), QDir::currentPath());
     QCOMPARE(SettingsStore::hexName(), QString());
