@@ -263,6 +263,10 @@ void TestConversions::delayUnits_data()
     // Speed of sound 0.346 m/ms at the fixed temperature code 75.
     QTest::newRow("0") << 0 << 0.0 << 0.0 << 0.0;
     QTest::newRow("1 step") << 1 << 0.021 << 1.0 << 0.0;
+    // cm and inch come from the ms already rounded to three decimals: from the
+    // unrounded 0.1875 ms the cm would be 6, from 3.8541.. ms the inch 53.
+    QTest::newRow("9 steps") << 9 << 0.188 << 7.0 << 3.0;
+    QTest::newRow("185 steps") << 185 << 3.854 << 133.0 << 52.0;
     QTest::newRow("48 steps") << 48 << 1.0 << 35.0 << 14.0;
     QTest::newRow("100 steps") << 100 << 2.083 << 72.0 << 28.0;
     QTest::newRow("480 steps") << 480 << 10.0 << 346.0 << 137.0;
