@@ -71,14 +71,16 @@ float dbToPlotYF(double db, int h)
     return float(h / 24.0 * (12.0 - db));
 }
 
+// Band frequencies come from the processor and from files: one of 0 or below
+// has no place on a log axis and lands on the origin.
 int freqToPlotX(double f, int w)
 {
-    return int(std::log10(f / 20.0) * (w / 3));
+    return f > 0 ? int(std::log10(f / 20.0) * (w / 3)) : 0;
 }
 
 float freqToPlotXF(double f, int w)
 {
-    return float(std::log10(f / 20.0) * (w / 3));
+    return f > 0 ? float(std::log10(f / 20.0) * (w / 3)) : 0.0f;
 }
 
 double plotYToDb(double y, int h)

@@ -95,6 +95,8 @@ void TestConversions::plotMapping_data()
     QTest::newRow("200 Hz") << 200.0 << 600 << 200;
     QTest::newRow("width 100 uses 33 a decade") << 20000.0 << 100 << 99;
     QTest::newRow("width 101 truncates the decade") << 200.0 << 101 << 33;
+    QTest::newRow("frequency 0 from outside") << 0.0 << 600 << 0;
+    QTest::newRow("negative frequency") << -5.0 << 600 << 0;
 }
 
 void TestConversions::plotMapping()
