@@ -137,9 +137,11 @@ void TestFirmwareTransfer::cleanup()
     g_upgradeRunning = 0;
     g_connected = 0;
     m_window.reset();
+    const QStringList protocolErrors = m_sim->protocolErrors();
     setHidAccess(nullptr);
     m_sim.reset();
     Timing::setScale(1.0);
+    QVERIFY2(protocolErrors.isEmpty(), qPrintable(protocolErrors.join(QStringLiteral("; "))));
 }
 
 // As the main window opens a firmware link on the device the user chose.

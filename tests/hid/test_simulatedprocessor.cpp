@@ -149,6 +149,8 @@ private slots:
     void badFramesGetNoReply_data();
     void badFramesGetNoReply();
     void logsEveryDecodedFrame();
+    void protocolErrorsOfTheProgram_data();
+    void protocolErrorsOfTheProgram();
 
     void readBackAfterALink();
     void presetsSavedReadAndLoaded();
@@ -431,6 +433,72 @@ void TestSimulatedProcessor::logsEveryDecodedFrame()
     QCOMPARE(log[1].channel, uint8_t(4));
     m_sim->clearLog();
     QCOMPARE(m_sim->frameCount(), 0);
+}
+
+void TestSimulatedProcessor::protocolErrorsOfTheProgram_data()
+{
+    QTest::addColumn<QByteArray>("req");
+    QTest::addColumn<int>("how"); // 0 as the program cuts it, 1 one byte late, 2 junk after it, 3 twice unread
+    QTest::addColumn<QString>("error"); // empty: none
+    // A request with one header byte changed, its checksum made good again.
+    const auto with = [](QByteArray f, int offset, char value) {
+        f[offset] = value;
+        uint8_t x = 0;
+        for (int i = 4; i < f.size() - 2; ++i)
+            x ^= uint8_t(f[i]);
+        f[f.size() - 2] = char(x);
+        return f;
+    };
+    const QByteArray record(int(sizeof(OutputChannel)), '\1');
+    QTest::newRow("band write") << request(W, 0, 4, 2, 5) << 0 << QString();
+    QTest::newRow("whole slot record") << request(W, 6, 4, 7, 0, record) << 0 << QString();
+    QTest::newRow("slot load read") << request(R, 3, 3, 5, 0) << 0 << QString();
+    QTest::newRow("slot name") << request(W, 6, 9, 0, 0, QByteArray(15, 'a') + '\0') << 0 << QString();
+    QTest::newRow("controller header") << request(W, 0, 9, 55, 0, QByteArray(4, '\7')) << 0 << QString();
+    QTest::newRow("device address") << with(request(W, 0, 4, 2, 5), 5, 2) << 0 << "device address";
+    QTest::newRow("reserved byte") << with(request(R, 0, 9, 3, 0), 11, 1) << 0 << "reserved bytes";
+    QTest::newRow("read request carrying data") << request(R, 0, 9, 3, 0, QByteArray(8, '\1')) << 0
+                                                << "read request payload";
+    QTest::newRow("whole-record id in a write") << request(W, 0, 4, 2, 'w') << 0 << "channel write";
+    QTest::newRow("record with a data id") << request(W, 0, 4, 2, 3, record) << 0 << "channel write";
+    QTest::newRow("output band of 12 bytes") << request(W, 0, 4, 2, 5, QByteArray(12, '\0')) << 0
+                                             << "channel write";
+    QTest::newRow("output 8") << request(W, 0, 4, 8, 5) << 0 << "channel write";
+    QTest::newRow("name byte 15 set") << request(W, 0, 9, 0, 0, QByteArray(16, 'a')) << 0 << "name byte 15";
+    QTest::newRow("item of a slot") << request(W, 1, 9, 2, 0) << 0 << "item write";
+    QTest::newRow("end item of 8 bytes") << request(W, 0, 9, 57, 0) << 0 << "item write";
+    QTest::newRow("frame one byte into its report") << request(R, 0, 9, 2, 0) << 1 << "neither starts";
+    QTest::newRow("junk after the end byte") << request(R, 0, 9, 2, 0) << 2 << "after the end";
+    QTest::newRow("next frame before the reply was read") << request(R, 0, 9, 2, 0) << 3 << "before the last reply";
+}
+
+// What the simulator holds against the program: tests of the link expect none.
+void TestSimulatedProcessor::protocolErrorsOfTheProgram()
+{
+    QFETCH(QByteArray, req);
+    QFETCH(int, how);
+    QFETCH(QString, error);
+    if (how == 1) {
+        QVERIFY(sendRaw(*m_dev, QByteArray(1, '\0') + req));
+    } else if (how == 2) {
+        QByteArray junk = req;
+        junk.append(QByteArray(64 - req.size(), '\x33'));
+        QVERIFY(sendRaw(*m_dev, junk));
+    } else {
+        QVERIFY(send(*m_dev, req));
+        if (how == 3)
+            QVERIFY(send(*m_dev, req));
+    }
+    // Taken and answered all the same.
+    QCOMPARE(m_sim->frameCount(), how == 3 ? 2 : 1);
+    QVERIFY(!drain(*m_dev).isEmpty());
+    const QStringList errors = m_sim->protocolErrors();
+    if (error.isEmpty()) {
+        QCOMPARE(errors, QStringList());
+    } else {
+        QCOMPARE(errors.size(), 1);
+        QVERIFY2(errors[0].contains(error), qPrintable(errors[0]));
+    }
 }
 
 void TestSimulatedProcessor::readBackAfterALink()

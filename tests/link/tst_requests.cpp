@@ -15,11 +15,17 @@
 
 namespace {
 
+// The queued frames as text; a write of item 5 shows the output-on byte it carries.
 QStringList queued()
 {
     QStringList out;
-    for (const QByteArray &f : SendQueue::frames())
-        out.append(describeFrame(f));
+    for (const QByteArray &f : SendQueue::frames()) {
+        QString text = describeFrame(f);
+        QByteArray payload;
+        if (text == QLatin1String("W(9,5,0,0)") && decodeFrame(f, nullptr, &payload))
+            text += payload[6] == 0 ? QStringLiteral(" off") : payload[6] == 1 ? QStringLiteral(" on") : QStringLiteral(" ?");
+        out.append(text);
+    }
     return out;
 }
 
@@ -39,8 +45,9 @@ QStringList reads(int type, const QString &id, int group)
     return out;
 }
 
-const QString OFF = QStringLiteral("W(9,5,0,0)");
-const QString ON = OFF;
+// Item 5 with the processor's output muted, and on again.
+const QString OFF = QStringLiteral("W(9,5,0,0) off");
+const QString ON = QStringLiteral("W(9,5,0,0) on");
 
 QList<int> numbered(int n)
 {
@@ -93,7 +100,8 @@ void TestRequests::bulk_data()
         << (QStringList{OFF} + wholeWrites(3, 0) + wholeWrites(4, 0) + QStringList{ON})
         << QStringLiteral("sendDownPresetFile(true)");
 
-    QStringList all{OFF, "W(9,2,0,0)", "W(9,5,0,0)", "W(9,6,0,0)", "W(9,52,0,0)", "W(9,8,0,0)"};
+    // Item 5 goes out from the last-sent copy, muted by the first frame.
+    QStringList all{OFF, "W(9,2,0,0)", OFF, "W(9,6,0,0)", "W(9,52,0,0)", "W(9,8,0,0)"};
     all += wholeWrites(3, 0) + wholeWrites(4, 0);
     for (int g = 1; g <= 6; ++g)
         all += QStringList{QStringLiteral("W(9,0,0,%1)").arg(g)} + wholeWrites(3, g) + wholeWrites(4, g);

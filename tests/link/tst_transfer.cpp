@@ -149,9 +149,11 @@ void TestTransfer::cleanup()
     m_device.reset();
     g_connected = 0;
     g_deviceOpen = 0;
+    const QStringList protocolErrors = m_sim->protocolErrors();
     setHidAccess(nullptr);
     m_sim.reset();
     Timing::setScale(1.0);
+    QVERIFY2(protocolErrors.isEmpty(), qPrintable(protocolErrors.join(QStringLiteral("; "))));
 }
 
 void TestTransfer::startLink()

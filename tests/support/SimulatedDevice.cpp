@@ -117,6 +117,10 @@ bool SimulatedDevice::takeReport(const uint8_t *report, Clock::time_point now)
         return false;
     }
     const int logged = log.size();
+    // The PC starts every frame at byte 1 of a fresh report.
+    if (!m_inFrame && (report[1] != kFrameSync || report[2] != kFrameSync || report[3] != kFrameSync
+                       || report[4] != kFrameStart))
+        protocolError(QStringLiteral("a report that neither starts nor continues a frame"));
     for (int i = 1; i < kReportSize; ++i) {
         const uint8_t b = report[i];
         if (!m_inFrame) {
@@ -146,6 +150,8 @@ bool SimulatedDevice::takeReport(const uint8_t *report, Clock::time_point now)
             continue;
         // The frame ends here; the report's zero fill after it is dropped.
         m_inFrame = false;
+        if (std::any_of(report + i + 1, report + kReportSize, [](uint8_t v) { return v != 0; }))
+            protocolError(QStringLiteral("bytes after the end of a frame in its last report"));
         takeFrame(now);
         break;
     }
@@ -164,6 +170,11 @@ void SimulatedDevice::takeFrame(Clock::time_point now)
         return;
     }
     log.append(request);
+    if (!outbox.empty())
+        protocolError(QStringLiteral("a frame written before the last reply was read"));
+    const QString wrong = layoutError(request);
+    if (!wrong.isEmpty())
+        protocolError(QStringLiteral("%1: %2").arg(QString::fromLatin1(request.bytes.left(14).toHex(' ')), wrong));
     if (unplugOnFrame == 1)
         return; // gone before it could answer
 
@@ -207,6 +218,90 @@ void SimulatedDevice::takeFrame(Clock::time_point now)
         restartOnceRead = false;
         restartNow = true;
     }
+}
+
+void SimulatedDevice::protocolError(const QString &what)
+{
+    // A long run of the simulator program keeps the first ones only.
+    if (protocolErrors.size() < kMaxProtocolErrors)
+        protocolErrors.append(what);
+}
+
+QString SimulatedDevice::layoutError(const Frame &f)
+{
+    const auto *b = reinterpret_cast<const uint8_t *>(f.bytes.constData());
+    if (b[5] != kFrameDeviceAddress)
+        return QStringLiteral("device address");
+    if (b[10] != 0 || b[11] != 0)
+        return QStringLiteral("reserved bytes");
+    const int n = f.payload.size();
+    const bool anyGroup = f.group <= kPresetCount;
+    if (f.operation == kOpRead) {
+        if (n != 8 || f.payload.count('\0') != 8)
+            return QStringLiteral("read request payload");
+        if (f.type == kTypeInput || f.type == kTypeOutput) {
+            const int channels = f.type == kTypeInput ? kInputCount : kOutputCount;
+            if (f.channel >= channels || !anyGroup || (f.dataId != 0 && f.dataId != kWholeRecordId))
+                return QStringLiteral("channel read");
+            return QString();
+        }
+        if (f.type != kTypeSystem)
+            return QStringLiteral("frame type");
+        static const QVector<int> readable{kItemName, 2, kItemStatus, kItemIdentify, 5, 6, 8, 52};
+        if (!readable.contains(f.channel) || f.dataId != 0 || (f.channel != kItemName && f.group != 0) || !anyGroup)
+            return QStringLiteral("item read");
+        return QString();
+    }
+    if (f.operation != kOpWrite)
+        return QStringLiteral("operation");
+    if (f.type == kTypeInput || f.type == kTypeOutput) {
+        const bool input = f.type == kTypeInput;
+        const int channels = input ? kInputCount : kOutputCount;
+        const int record = input ? int(sizeof(MusicChannel)) : int(sizeof(OutputChannel));
+        const int lastId = input ? kInputGroupLast : kOutputGroupLast;
+        const bool whole = n == record && f.dataId == 0;
+        const bool group = n == 8 && f.dataId <= lastId;
+        if (f.channel >= channels || !anyGroup || !(whole || group))
+            return QStringLiteral("channel write");
+        return QString();
+    }
+    if (f.type != kTypeSystem)
+        return QStringLiteral("frame type");
+    int length = 8;
+    switch (f.channel) {
+    case kItemName:
+    case kItemFirmwareStart:
+    case kItemDspErase:
+        length = 16;
+        break;
+    case kItemMcuHeader:
+        length = 4;
+        break;
+    case kItemMcuData:
+    case kItemDspData:
+        length = kMcuDataBytes;
+        break;
+    case kItemFirmwareEnd:
+        length = 1;
+        break;
+    case 2:
+    case 5:
+    case 6:
+    case 8:
+    case 52:
+    case kItemFactoryReset:
+        break;
+    default:
+        return QStringLiteral("item write");
+    }
+    if (n != length || f.dataId != 0 || (f.channel != kItemName && f.group != 0) || !anyGroup)
+        return QStringLiteral("item write");
+    // The name field's byte 15 always goes out as 0; start and erase carry zeros.
+    if (f.channel == kItemName && f.payload[15] != 0)
+        return QStringLiteral("name byte 15");
+    if ((f.channel == kItemFirmwareStart || f.channel == kItemDspErase) && f.payload.count('\0') != n)
+        return QStringLiteral("start or erase payload");
+    return QString();
 }
 
 QByteArray SimulatedDevice::answer(const Frame &request)

@@ -11,6 +11,7 @@
 #include <QByteArray>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 #include <array>
@@ -133,9 +134,17 @@ public:
     std::deque<std::pair<Clock::time_point, Report>> outbox;
     QVector<Frame> log;
     int badFrames = 0;
+    // Where the PC broke the frame layout, the cutting into reports or the
+    // one-exchange-at-a-time rule, as text. The processor still takes and
+    // answers such a frame as it would; tests of the program expect none.
+    QStringList protocolErrors;
 
 private:
     void takeFrame(Clock::time_point now);
+    static constexpr int kMaxProtocolErrors = 100;
+    void protocolError(const QString &what);
+    // Why a good frame is not one the program may send; empty when it is.
+    static QString layoutError(const Frame &frame);
     // The reply frame to one request; applies what it writes.
     QByteArray answer(const Frame &request);
     void applyWrite(const Frame &request);

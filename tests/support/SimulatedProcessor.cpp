@@ -524,10 +524,16 @@ int SimulatedProcessor::badFrameCount(int dev) const
     return locked(dev, [](SimulatedDevice &d) { return d.badFrames; });
 }
 
+QStringList SimulatedProcessor::protocolErrors(int dev) const
+{
+    return locked(dev, [](SimulatedDevice &d) { return d.protocolErrors; });
+}
+
 void SimulatedProcessor::clearLog(int dev)
 {
     locked(dev, [](SimulatedDevice &d) {
         d.log.clear();
         d.badFrames = 0;
+        d.protocolErrors.clear();
     });
 }

@@ -113,6 +113,9 @@ public:
     int frameCount(int dev = 0) const;
     // Frames dropped for their length, checksum or end byte.
     int badFrameCount(int dev = 0) const;
+    // Where the program broke the frame layout of its requests, the cutting
+    // into reports or the one-exchange-at-a-time rule (SimulatedDevice).
+    QStringList protocolErrors(int dev = 0) const;
     void clearLog(int dev = 0);
 
 private:
