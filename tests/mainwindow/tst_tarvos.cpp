@@ -312,6 +312,9 @@ void TestTarvos::refillSendsNoSourceChange()
     combo->setCurrentIndex(0);
     QCOMPARE(g_inputSource, uint8_t(2));
     QTest::qWait(Timing::kSourceGuardMs + 100);
+    // The guard's clear is due by now, but a loaded machine may have let qWait
+    // return from its last sleep without running it.
+    QCoreApplication::processEvents();
     combo->setCurrentIndex(2);
     QCOMPARE(g_inputSource, uint8_t(0));
 }
