@@ -3,7 +3,8 @@
 # device and starts it, so every window can be tried without a processor.
 # Without a display it runs offscreen; then
 #   bash scripts/sim.sh --screenshot main.png
-# writes the main window, linked to the simulator, to main.png and ends.
+# writes the main window, linked to the simulator, to main.png and ends
+# (with --no-device: unlinked, once the silent connect attempt has passed).
 # Other options: --six, --no-device, --english, --help.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"

@@ -6,7 +6,8 @@
 //               [--screenshot FILE] [--close-when-linked]
 //
 // --screenshot writes the main window to FILE once it has linked and read the
-// processor back, then closes it; the exit code is 0 when the file was written.
+// processor back (with --no-device: once its silent connect attempt has
+// passed), then closes it; the exit code is 0 when the file was written.
 
 #include "AppStartup.h"
 #include "Constants.h"
@@ -16,6 +17,7 @@
 #include "ShowMessage.h"
 #include "SimulatedProcessor.h"
 #include "Tarvos.h"
+#include "Timing.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -67,7 +69,8 @@ int main(int argc, char **argv)
     const QCommandLineOption record(QStringLiteral("record-messages"),
                                     QStringLiteral("Print every message to stdout instead of showing it."));
     const QCommandLineOption shot(QStringLiteral("screenshot"),
-                                  QStringLiteral("Write the linked main window to <file>, then close."),
+                                  QStringLiteral("Write the main window to <file> once linked (with --no-device: "
+                                                 "once the silent connect attempt has passed), then close."),
                                   QStringLiteral("file"));
     const QCommandLineOption closeLinked(QStringLiteral("close-when-linked"),
                                          QStringLiteral("Press the close button once linked."));
@@ -96,12 +99,15 @@ int main(int argc, char **argv)
 
     int failure = 0;
     const QString shotFile = args.value(shot);
+    const bool unlinked = args.isSet(noDevice);
     if (!shotFile.isEmpty() || args.isSet(closeLinked)) {
         const auto clock = std::make_shared<QElapsedTimer>();
         clock->start();
         auto *poll = new QTimer(window);
         QObject::connect(poll, &QTimer::timeout, window, [=, &failure] {
-            if (!linkedAndRead(window)) {
+            // Without a processor there is no link to wait for: only the silent attempt.
+            const bool ready = unlinked ? clock->elapsed() > Timing::kAutoConnectMs : linkedAndRead(window);
+            if (!ready) {
                 if (clock->elapsed() > kLinkWaitMs) {
                     std::fprintf(stderr, "sontrix_sim: no link within %d ms\n", kLinkWaitMs);
                     failure = 2;

@@ -83,6 +83,7 @@ private slots:
     void closeWhileLinkedExitsCleanly_data();
     void closeWhileLinkedExitsCleanly();
     void screenshotOfLinkedWindow();
+    void screenshotWithoutProcessor();
 
 private:
     void start();
@@ -268,6 +269,20 @@ void TestApp::screenshotOfLinkedWindow()
     QVERIFY2(!r.out.contains("message"), r.out.constData());
     const QImage shot(file);
     QCOMPARE(shot.size(), QSize(1160, 720));
+}
+
+void TestApp::screenshotWithoutProcessor()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("unlinked.png"));
+    const Run r = runProgram({QStringLiteral("--no-device"), QStringLiteral("--screenshot"), file,
+                              QStringLiteral("--record-messages")});
+    QVERIFY2(r.finished, r.err.constData());
+    QCOMPARE(r.exitCode, 0);
+    // The silent attempt finds nothing and says nothing.
+    QVERIFY2(!r.out.contains("message"), r.out.constData());
+    QCOMPARE(QImage(file).size(), QSize(1160, 720));
 }
 
 QTEST_MAIN(TestApp)

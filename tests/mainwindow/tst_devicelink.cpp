@@ -89,6 +89,8 @@ private slots:
     void firmwareLinkEnds();
     void firmwareUpgrade();
     void connectionTypes();
+    void closeWhileLinked_data();
+    void closeWhileLinked();
 
 private:
     Tarvos &window() { return *m_window; }
@@ -537,6 +539,32 @@ void TestDeviceLink::connectionTypes()
     std::memcpy(g_currentScene.system.name, "Direct\0", 7);
     emit dc->updateEffName();
     QCOMPARE(child<QLabel>(window(), "QLabel_CurEffName")->text(), QString::fromUtf8("当前音效：Direct"));
+}
+
+void TestDeviceLink::closeWhileLinked_data()
+{
+    QTest::addColumn<bool>("firmware");
+    QTest::newRow("normal link") << false;
+    QTest::newRow("firmware link") << true;
+}
+
+// The window going away ends the link itself: its thread stopped and joined,
+// its object deleted, the device closed, and not a word said.
+void TestDeviceLink::closeWhileLinked()
+{
+    QFETCH(bool, firmware);
+    if (firmware)
+        firmwareLink();
+    else
+        link();
+    QPointer<DataCommunication> dc = window().transfer();
+    QVERIFY(dc && dc->isRunning());
+    m_window.reset();
+    QVERIFY(!dc);
+    QVERIFY(!usbDevice());
+    QVERIFY(!m_sim->isHeld());
+    QVERIFY(!g_upgradeMode);
+    QCOMPARE(m_messages->count(), 0);
 }
 
 QTEST_MAIN(TestDeviceLink)

@@ -312,6 +312,9 @@ void TestTarvos::refillSendsNoSourceChange()
     combo->setCurrentIndex(0);
     QCOMPARE(g_inputSource, uint8_t(2));
     QTest::qWait(Timing::kSourceGuardMs + 100);
+    // The guard's clear is due by now, but a loaded machine may have let qWait
+    // return from its last sleep without running it.
+    QCoreApplication::processEvents();
     combo->setCurrentIndex(2);
     QCOMPARE(g_inputSource, uint8_t(0));
 }
@@ -382,6 +385,8 @@ void TestTarvos::effectName_data()
     QTest::newRow("named") << QByteArray("Rock Hall") << prefix + QStringLiteral("Rock Hall");
     QTest::newRow("gbk") << toGbk(QString::fromUtf8("摇滚")) << prefix + QString::fromUtf8("摇滚");
     QTest::newRow("no terminator") << QByteArray(16, 'A') << prefix + QString(15, QLatin1Char('A'));
+    // The name comes from the processor or a scene file: shown as it is, never as markup.
+    QTest::newRow("markup") << QByteArray("<b>Hall</b>") << prefix + QStringLiteral("<b>Hall</b>");
 }
 
 void TestTarvos::effectName()
@@ -392,7 +397,9 @@ void TestTarvos::effectName()
     std::memset(g_currentScene.system.name, 0, sizeof g_currentScene.system.name);
     std::memcpy(g_currentScene.system.name, name.constData(), size_t(name.size()));
     m_window->SLOT_Show_CurEffName();
-    QCOMPARE(child<QLabel>(*m_window, "QLabel_CurEffName")->text(), label);
+    const auto *shown = child<QLabel>(*m_window, "QLabel_CurEffName");
+    QCOMPARE(shown->text(), label);
+    QCOMPARE(shown->textFormat(), Qt::PlainText);
 }
 
 void TestTarvos::readBackClearsLinks()
