@@ -14,7 +14,7 @@ SceneBlock g_linkScene;
 SceneBlock g_eqBypassScene;
 SceneBlock g_bandBypassScene;
 
-int g_signalLevels[kSignalLevelMax];
+std::atomic<int> g_signalLevels[kSignalLevelMax];
 std::atomic<int> g_signalLevelCount{0};
 
 uint8_t g_frameHeader[kFrameHeaderSize];
@@ -165,7 +165,8 @@ void initDeviceData()
     for (auto &preset : g_presetScenes)
         setBlankName(preset.system.name, sizeof preset.system.name);
 
-    std::memset(g_signalLevels, 0, sizeof g_signalLevels);
+    for (auto &level : g_signalLevels)
+        level = 0;
     g_signalLevelCount = 0;
     g_currentChannel = 0;
     g_currentBand = 0;

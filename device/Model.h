@@ -153,7 +153,8 @@ extern SceneBlock g_bandBypassScene;
 
 // Status values of the last status reply; the count says how many arrived.
 constexpr int kSignalLevelMax = 30;
-extern int g_signalLevels[kSignalLevelMax];
+// Written by the transfer thread while the GUI thread reads them.
+extern std::atomic<int> g_signalLevels[kSignalLevelMax];
 extern std::atomic<int> g_signalLevelCount;
 
 // Frame header template: sync, start, device address, then the per-frame fields.

@@ -304,7 +304,7 @@ void Tarvos::SLOT_ReLampDataOver()
     const int count = qBound(0, g_signalLevelCount.load(), kSignalLevelMax);
     auto carried = [count](int value) { return value < count; };
 
-    const int source = carried(kStatusSource) ? g_signalLevels[kStatusSource] : g_inputSource;
+    const int source = carried(kStatusSource) ? g_signalLevels[kStatusSource].load() : int(g_inputSource);
     // A source without a master volume is not one the processor has.
     if (source != g_inputSource && masterVolumeOf(source)) {
         g_inputSource = uint8_t(source);

@@ -291,7 +291,7 @@ void TestReplies::status()
     const int n = std::min(length, kSignalLevelMax);
     QCOMPARE(g_signalLevelCount.load(), n);
     for (int i = 0; i < kSignalLevelMax; ++i)
-        QCOMPARE(g_signalLevels[i], i < n ? int(uint8_t(data[i])) : -1);
+        QCOMPARE(g_signalLevels[i].load(), i < n ? int(uint8_t(data[i])) : -1);
 }
 
 void TestReplies::identification_data()

@@ -249,7 +249,7 @@ void TestTransfer::linkReadsBack()
     QVERIFY(m_sim->frameCount() > mark);
     QCOMPARE(loggedSince(mark), QStringList());
     QCOMPARE(g_signalLevelCount.load(), 16);
-    QCOMPARE(g_signalLevels[0], 2);
+    QCOMPARE(g_signalLevels[0].load(), 2);
 }
 
 void TestTransfer::unknownModelEndsTheLink()
