@@ -3,11 +3,13 @@
 // exactly as the program does; only the HID layer is the simulator's.
 //
 //   sontrix_sim [--six] [--no-device] [--english] [--record-messages]
-//               [--screenshot FILE] [--close-when-linked]
+//               [--show NAME] [--list] [--screenshot FILE] [--close-when-linked]
 //
 // --screenshot writes the main window to FILE once it has linked and read the
 // processor back (with --no-device: once its silent connect attempt has
 // passed), then closes it; the exit code is 0 when the file was written.
+// --show opens the named panel or dialog (see --list) at that moment, and the
+// picture is then taken of it.
 
 #include "AppStartup.h"
 #include "Constants.h"
@@ -15,6 +17,7 @@
 #include "Model.h"
 #include "SetLanguage.h"
 #include "ShowMessage.h"
+#include "ShowRegistry.h"
 #include "SimulatedProcessor.h"
 #include "Tarvos.h"
 #include "Timing.h"
@@ -23,6 +26,7 @@
 #include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 
@@ -74,8 +78,27 @@ int main(int argc, char **argv)
                                   QStringLiteral("file"));
     const QCommandLineOption closeLinked(QStringLiteral("close-when-linked"),
                                          QStringLiteral("Press the close button once linked."));
-    args.addOptions({six, noDevice, english, record, shot, closeLinked});
+    const QCommandLineOption showOpt(QStringLiteral("show"),
+                                     QStringLiteral("Open the panel or dialog <name> over the linked window "
+                                                    "(before --screenshot, which then pictures it)."),
+                                     QStringLiteral("name"));
+    const QCommandLineOption list(QStringLiteral("list"), QStringLiteral("List the names --show takes."));
+    args.addOptions({six, noDevice, english, record, shot, closeLinked, showOpt, list});
     args.process(app);
+
+    if (args.isSet(list)) {
+        for (const ShowEntry &e : ShowRegistry::entries())
+            std::printf("%-20s %s\n", qPrintable(e.name), qPrintable(e.description));
+        return 0;
+    }
+    const ShowEntry *showEntry = nullptr;
+    if (args.isSet(showOpt)) {
+        showEntry = ShowRegistry::find(args.value(showOpt));
+        if (!showEntry) {
+            std::fprintf(stderr, "sontrix_sim: no window named '%s' (see --list)\n", qPrintable(args.value(showOpt)));
+            return 2;
+        }
+    }
 
     // Made after initDeviceData: the processor starts with the default scene.
     SimulatedProcessor sim;
@@ -99,8 +122,9 @@ int main(int argc, char **argv)
 
     int failure = 0;
     const QString shotFile = args.value(shot);
+    const bool closeAfterShow = !shotFile.isEmpty() || args.isSet(closeLinked);
     const bool unlinked = args.isSet(noDevice);
-    if (!shotFile.isEmpty() || args.isSet(closeLinked)) {
+    if (!shotFile.isEmpty() || args.isSet(closeLinked) || showEntry) {
         const auto clock = std::make_shared<QElapsedTimer>();
         clock->start();
         auto *poll = new QTimer(window);
@@ -116,9 +140,22 @@ int main(int argc, char **argv)
                 return;
             }
             poll->stop();
+            QWidget *subject = window;
+            if (showEntry) {
+                subject = showEntry->open(window);
+                if (!subject) {
+                    std::fprintf(stderr, "sontrix_sim: '%s' did not open\n", qPrintable(showEntry->name));
+                    failure = 2;
+                    QCoreApplication::exit(2);
+                    return;
+                }
+                if (!closeAfterShow)
+                    return; // stays open for the user
+            }
+            QPointer<QWidget> shown(subject);
             QTimer::singleShot(kSettleMs, window, [=, &failure] {
                 if (!shotFile.isEmpty()) {
-                    if (!window->grab().save(shotFile)) {
+                    if (!shown || !shown->grab().save(shotFile)) {
                         std::fprintf(stderr, "sontrix_sim: cannot write %s\n", qPrintable(shotFile));
                         failure = 1;
                         QCoreApplication::exit(1);

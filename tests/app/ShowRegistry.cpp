@@ -1,0 +1,33 @@
+#include "ShowRegistry.h"
+
+#include <algorithm>
+
+namespace {
+// Filled by the static registrars before main runs; a function-local static so
+// the order in which the files' registrars run does not matter.
+std::vector<ShowEntry> &registry()
+{
+    static std::vector<ShowEntry> entries;
+    return entries;
+}
+} // namespace
+
+void ShowRegistry::add(ShowEntry entry)
+{
+    registry().push_back(std::move(entry));
+}
+
+std::vector<ShowEntry> ShowRegistry::entries()
+{
+    std::vector<ShowEntry> sorted = registry();
+    std::sort(sorted.begin(), sorted.end(), [](const ShowEntry &a, const ShowEntry &b) { return a.name < b.name; });
+    return sorted;
+}
+
+const ShowEntry *ShowRegistry::find(const QString &name)
+{
+    for (const ShowEntry &e : registry())
+        if (e.name == name)
+            return &e;
+    return nullptr;
+}
