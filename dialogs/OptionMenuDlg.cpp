@@ -215,24 +215,18 @@ void OptionMenuDlg::SLOT_Mixer_Clicked()
 }
 
 // The keys reach the three preset-slot commands while their entries are
-// disabled: without a link they do nothing. The slot dialog is opened here in
-// load, store or delete mode once it exists.
+// disabled. Linked, each opens the preset-slot dialog in load, store or
+// delete mode; until that dialog is built they do nothing, linked or not.
 void OptionMenuDlg::SLOT_ReadPGMCU_Clicked()
 {
-    if (!g_connected)
-        return;
 }
 
 void OptionMenuDlg::SLOT_SavePGMCU_Clicked()
 {
-    if (!g_connected)
-        return;
 }
 
 void OptionMenuDlg::SLOT_DelPGMCU_Clicked()
 {
-    if (!g_connected)
-        return;
 }
 
 void OptionMenuDlg::SLOT_ESC_Clicked()

@@ -86,40 +86,31 @@ void SceneFileCommands::rememberFolder(const QString &path)
 
 void SceneFileCommands::loadScene(QWidget *dialogParent)
 {
-    const QString path = choose(dialogParent, false, tr("打开电脑上的场景文件"), false);
-    if (path.isEmpty())
-        return;
-    // Raised before the file is read: while it is set the scanner sends no
-    // differences of a model being replaced.
-    if (g_connected)
-        g_bulkRequest = 1;
-    if (!m_sceneFile.load(path, true)) {
-        notice(tr("场景文件错误！"), kKindError);
-        g_bulkRequest = 0;
-        return;
-    }
-    if (g_connected)
-        g_sendLoadedScene = 1;
-    applySceneName(path, false);
-    emit updateControls();
+    load(dialogParent, false);
 }
 
 void SceneFileCommands::loadDevice(QWidget *dialogParent)
 {
-    const QString path = choose(dialogParent, false, tr("打开电脑上整机场景"), true);
+    load(dialogParent, true);
+}
+
+void SceneFileCommands::load(QWidget *dialogParent, bool whole)
+{
+    const QString path = choose(dialogParent, false, whole ? tr("打开电脑上整机场景") : tr("打开电脑上的场景文件"), whole);
     if (path.isEmpty())
         return;
-    // Only a link sends what was loaded, as with a single scene.
+    // Only a link sends what was loaded. Raised before the file is read:
+    // while it is set the scanner sends no differences of a model being replaced.
     if (g_connected)
         g_bulkRequest = 1;
-    if (!m_sceneFile.load(path, false)) {
-        notice(tr("加载整机场景错误！"), kKindError);
+    if (!m_sceneFile.load(path, !whole)) {
+        notice(whole ? tr("加载整机场景错误！") : tr("场景文件错误！"), kKindError);
         g_bulkRequest = 0;
         return;
     }
     if (g_connected)
-        g_sendAllRequest = 1;
-    applySceneName(path, true);
+        (whole ? g_sendAllRequest : g_sendLoadedScene) = 1;
+    applySceneName(path, whole);
     emit updateControls();
 }
 

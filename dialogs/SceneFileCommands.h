@@ -65,6 +65,7 @@ signals:
     void updateEffName();
 
 private:
+    void load(QWidget *dialogParent, bool whole);
     QString choose(QWidget *parent, bool save, const QString &caption, bool whole);
     void rememberFolder(const QString &path);
 

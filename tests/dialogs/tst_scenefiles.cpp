@@ -165,6 +165,7 @@ private slots:
 private:
     QString path(const char *name) const { return m_dir->filePath(QString::fromUtf8(name)); }
     void startWindow();
+    void load(bool whole) { whole ? m_commands->loadDevice(nullptr) : m_commands->loadScene(nullptr); }
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<MessageRecorder> m_messages;
@@ -245,10 +246,7 @@ void TestSceneFiles::roundTripWhileLinked()
     lowerFlags();
     QSignalSpy refreshed(m_commands.get(), &SceneFileCommands::updateControls);
     m_files->answer(file);
-    if (whole)
-        m_commands->loadDevice(nullptr);
-    else
-        m_commands->loadScene(nullptr);
+    load(whole);
     QVERIFY(g_bulkRequest);
     QCOMPARE(bool(g_sendLoadedScene), !whole);
     QCOMPARE(bool(g_sendAllRequest), whole);
@@ -280,10 +278,7 @@ void TestSceneFiles::unlinkedLoadRaisesNothing()
     initDeviceData();
     QSignalSpy refreshed(m_commands.get(), &SceneFileCommands::updateControls);
     m_files->answer(file);
-    if (whole)
-        m_commands->loadDevice(nullptr);
-    else
-        m_commands->loadScene(nullptr);
+    load(whole);
     QVERIFY(flagsDown());
     QCOMPARE(refreshed.count(), 1);
     QCOMPARE(sceneName(), QStringLiteral("Stored"));
@@ -372,10 +367,7 @@ void TestSceneFiles::loadFailures()
     const ModelCopy before;
     QSignalSpy refreshed(m_commands.get(), &SceneFileCommands::updateControls);
     m_files->answer(chosen);
-    if (whole)
-        m_commands->loadDevice(nullptr);
-    else
-        m_commands->loadScene(nullptr);
+    load(whole);
     if (file.isEmpty())
         g_bulkRequest = 0;
     QCOMPARE(calls(*m_messages), messages);
