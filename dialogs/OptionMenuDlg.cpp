@@ -99,7 +99,12 @@ void OptionMenuDlg::addShortcuts()
 
 void OptionMenuDlg::removeShortcuts()
 {
-    qDeleteAll(m_shortcuts);
+    // Esc hides the menu from inside its own shortcut's signal: the shortcuts
+    // stop matching at once and go away once that signal has returned.
+    for (QShortcut *shortcut : qAsConst(m_shortcuts)) {
+        shortcut->setEnabled(false);
+        shortcut->deleteLater();
+    }
     m_shortcuts.clear();
 }
 
