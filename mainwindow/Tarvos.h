@@ -27,6 +27,7 @@ namespace Ui {
 class Tarvos;
 }
 class DataCommunication;
+class OptionMenuDlg;
 class QPropertyAnimation;
 class QScrollBar;
 
@@ -82,6 +83,12 @@ public:
     // The link in force is a firmware link.
     bool isFirmwareLink() const;
 
+    // The option menu, and what the outside-click test needs of it: whether
+    // it is open and the area it then occupies (window coordinates).
+    OptionMenuDlg *optionMenu() const { return m_optionMenu; }
+    bool isOptionMenuOpen() const;
+    QRect optionMenuRect() const { return m_optionMenuRect; }
+
 public slots:
     void SLOT_Show_CurEffName();
     void SLOT_USB_UnLink(bool mShowDlg = true);
@@ -102,9 +109,11 @@ public slots:
     void SLOT_SetHexPersent(int mPos);
     void SLOT_SetHexProcess(QString str);
     void on_QBtn_LinkUSB_clicked();
+    // Opens the option menu with its slide-down, or closes it.
+    void on_QBtn_OptionMenu_clicked();
     // The editing commands of the form's buttons (lock, left/right link, role
-    // reset, EQ reset and bypass), band and channel selection and the option
-    // menu come with the panels they act on.
+    // reset, EQ reset and bypass), band and channel selection come with the
+    // panels they act on.
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -146,6 +155,8 @@ private:
     // connection, which may outlive the window.
     std::shared_ptr<std::atomic<bool>> m_reopenPending;
 
+    OptionMenuDlg *m_optionMenu = nullptr;
+    QRect m_optionMenuRect;
     QScrollBar *m_bandScrollBar = nullptr;
     QPropertyAnimation *m_closeFade = nullptr;
     QPixmap m_faceEight;
