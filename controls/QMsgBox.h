@@ -8,6 +8,8 @@
 #include <QPoint>
 #include <QString>
 
+#include "WindowDrag.h"
+
 namespace Ui {
 class QMsgBox;
 }
@@ -47,6 +49,5 @@ private:
     int m_autoCloseMs;
     int m_kind;
     QString m_text;
-    bool m_dragging = false;
-    QPoint m_dragOffset;
+    WindowDrag m_drag{24}; // the top band moves the box
 };

@@ -78,6 +78,13 @@ inline constexpr SkinImage kSkinImages[] = {
     {"Theme/Default/Button/ReSetEQ_Normal", 54, 23, ImageLook::Button, ""},
     {"Theme/Default/Button/ReSetEQ_Focus", 54, 23, ImageLook::ButtonOn, ""},
 
+    // Default skin: EncryPwd_Dlg.
+    {"Theme/Default/Public/Encry_BG", 318, 204, ImageLook::Face, ""},
+
+    // Default skin: RadiusProgressBar.
+    {"Theme/Default/Processbar/radius_back", 500, 20, ImageLook::Panel, ""},
+    {"Theme/Default/Processbar/radius_front", 500, 20, ImageLook::ButtonOn, ""},
+
     // Second skin: three button images (nothing selects this skin).
     {"Theme/OB/Button/LinkUSB_Normal", 75, 23, ImageLook::Button, ""},
     {"Theme/OB/Button/LinkUSB_Sel", 75, 23, ImageLook::ButtonOn, ""},
