@@ -13,6 +13,13 @@
     </message>
 </context>
 <context>
+    <name>EQFilter</name>
+    <message>
+        <source>关闭</source>
+        <translation>OFF</translation>
+    </message>
+</context>
+<context>
     <name>QMsgBox</name>
     <message>
         <source>提示</source>
