@@ -13,6 +13,13 @@
     </message>
 </context>
 <context>
+    <name>EQFilter</name>
+    <message>
+        <source>关闭</source>
+        <translation>OFF</translation>
+    </message>
+</context>
+<context>
     <name>EncryPwd_Dlg</name>
     <message>
         <source>输入密码</source>
