@@ -4,9 +4,14 @@
 
 #include "SkinLoader.h"
 
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QShortcut>
 #include <QTimer>
+
+namespace {
+constexpr int kDragBand = 24; // presses at local y up to this start a window drag
+}
 
 QMsgBox::QMsgBox(QWidget *parent, const QString &text, int kind, int buttonLayout, int autoCloseMs)
     : QDialog(parent)
@@ -141,15 +146,22 @@ void QMsgBox::on_QB_CloseDlg_clicked()
 
 void QMsgBox::mousePressEvent(QMouseEvent *event)
 {
-    m_drag.press(this, event);
+    if (event->button() == Qt::LeftButton && qRound(event->localPos().y()) <= kDragBand) {
+        m_dragging = true;
+        m_dragOffset = event->globalPos() - pos();
+        event->accept();
+    }
 }
 
 void QMsgBox::mouseMoveEvent(QMouseEvent *event)
 {
-    m_drag.move(this, event);
+    if (m_dragging && event->buttons() != Qt::NoButton) {
+        move(event->globalPos() - m_dragOffset);
+        event->accept();
+    }
 }
 
 void QMsgBox::mouseReleaseEvent(QMouseEvent *)
 {
-    m_drag.release();
+    m_dragging = false;
 }

@@ -8,8 +8,6 @@
 #include <QPoint>
 #include <QString>
 
-#include "WindowDrag.h"
-
 namespace Ui {
 class QMsgBox;
 }
@@ -49,5 +47,6 @@ private:
     int m_autoCloseMs;
     int m_kind;
     QString m_text;
-    WindowDrag m_drag{24}; // the top band moves the box
+    bool m_dragging = false;
+    QPoint m_dragOffset;
 };

@@ -3,13 +3,14 @@
 #include <QMouseEvent>
 #include <QWidget>
 
-void WindowDrag::press(QWidget *window, QMouseEvent *event)
+bool WindowDrag::press(const QWidget *window, QMouseEvent *event, bool inBand)
 {
-    if (event->button() == Qt::LeftButton && qRound(event->localPos().y()) <= m_band) {
-        m_dragging = true;
-        m_offset = event->globalPos() - window->pos();
-        event->accept();
-    }
+    if (event->button() != Qt::LeftButton || !inBand)
+        return false;
+    m_dragging = true;
+    m_offset = event->globalPos() - window->pos();
+    event->accept();
+    return true;
 }
 
 void WindowDrag::move(QWidget *window, QMouseEvent *event)
@@ -18,4 +19,9 @@ void WindowDrag::move(QWidget *window, QMouseEvent *event)
         window->move(event->globalPos() - m_offset);
         event->accept();
     }
+}
+
+int WindowDrag::localY(const QMouseEvent *event)
+{
+    return qRound(event->localPos().y());
 }

@@ -1,6 +1,6 @@
 #pragma once
-// Moves a frameless window while the left button, pressed in its top band,
-// is held. The window forwards its mouse press, move and release events.
+// Moving a frameless dialog by a band of its own: the dialog hands its mouse
+// events over, and decides itself which presses start a drag.
 
 #include <QPoint>
 
@@ -10,19 +10,21 @@ class QWidget;
 class WindowDrag
 {
 public:
-    // Presses at a local y up to `band` start a drag.
-    explicit WindowDrag(int band)
-        : m_band(band)
-    {
-    }
+    // Local y, rounded, up to this starts a drag in most dialogs.
+    static constexpr int kTopBand = 24;
 
-    void press(QWidget *window, QMouseEvent *event);
+    // A left press inside the band starts a drag (the event is accepted);
+    // true when it did.
+    bool press(const QWidget *window, QMouseEvent *event, bool inBand);
+    // While dragging with a button held, moves the window with the mouse.
     void move(QWidget *window, QMouseEvent *event);
     void release() { m_dragging = false; }
     bool dragging() const { return m_dragging; }
 
+    // The rounded local y of a press, for the band tests.
+    static int localY(const QMouseEvent *event);
+
 private:
-    int m_band;
     bool m_dragging = false;
     QPoint m_offset;
 };

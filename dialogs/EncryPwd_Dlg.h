@@ -47,5 +47,5 @@ protected:
 
 private:
     Ui::EncryPwd_Dlg *ui;
-    WindowDrag m_drag{24};
+    WindowDrag m_drag;
 };

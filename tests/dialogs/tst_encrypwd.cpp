@@ -99,6 +99,8 @@ private slots:
     void wipe_data();
     void wipe();
     void keyHandlingSwitch();
+    void dragBand_data();
+    void dragBand();
 };
 
 void EncryPwdTest::init()
@@ -373,6 +375,40 @@ void EncryPwdTest::keyHandlingSwitch()
     QCOMPARE(g_keyHandlingOn, uint8_t(0));
     dlg.UpdateKeyStatus_TRUE();
     QCOMPARE(g_keyHandlingOn, uint8_t(1));
+}
+
+void EncryPwdTest::dragBand_data()
+{
+    QTest::addColumn<int>("y");
+    QTest::addColumn<int>("button");
+    QTest::addColumn<bool>("moves");
+    QTest::newRow("y 24") << 24 << int(Qt::LeftButton) << true;
+    QTest::newRow("y 25") << 25 << int(Qt::LeftButton) << false;
+    QTest::newRow("right button") << 10 << int(Qt::RightButton) << false;
+}
+
+void EncryPwdTest::dragBand()
+{
+    QFETCH(int, y);
+    QFETCH(int, button);
+    QFETCH(bool, moves);
+    const auto mouseButton = Qt::MouseButton(button);
+    EncryPwd_Dlg dlg;
+    dlg.move(100, 100);
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    const QPoint start = dlg.pos();
+    const QPoint local(150, y);
+    const QPoint global = dlg.mapToGlobal(local);
+    const QPoint delta(40, 30);
+    QMouseEvent press(QEvent::MouseButtonPress, local, global, mouseButton, mouseButton, Qt::NoModifier);
+    QApplication::sendEvent(&dlg, &press);
+    QMouseEvent move(QEvent::MouseMove, local + delta, global + delta, Qt::NoButton, mouseButton, Qt::NoModifier);
+    QApplication::sendEvent(&dlg, &move);
+    QMouseEvent release(QEvent::MouseButtonRelease, local + delta, global + delta, mouseButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(&dlg, &release);
+    QCOMPARE(dlg.pos(), moves ? start + delta : start);
 }
 
 QTEST_MAIN(EncryPwdTest)
