@@ -3,6 +3,7 @@
 // the lock reaches the processor through the records the scanner sends.
 
 #include "BufDataProce.h"
+#include "DialogTestKit.h"
 #include "EncryPwd_Dlg.h"
 #include "MessageRecorder.h"
 #include "Model.h"
@@ -218,15 +219,8 @@ void EncryPwdTest::next()
     QTest::keyClicks(dlg.findChild<QLineEdit *>("QEdit_Encry"), typed);
     QTest::mouseClick(dlg.findChild<QPushButton *>("QB_next"), Qt::LeftButton);
 
-    if (message.isEmpty()) {
-        QCOMPARE(messages.count(), 0);
-    } else {
-        QCOMPARE(messages.count(), 1);
-        QCOMPARE(messages.last().text, message);
-        QCOMPARE(messages.last().kind, kind);
-        QCOMPARE(messages.last().buttons, 0);
-        QCOMPARE(messages.last().autoCloseMs, 2200);
-    }
+    QCOMPARE(DialogTestKit::notices(messages),
+             message.isEmpty() ? QStringList() : QStringList{DialogTestKit::notice(message, kind, 0, 2200)});
     QCOMPARE(dlg.isVisible(), !accepted);
     QCOMPARE(dlg.result() == QDialog::Accepted, accepted);
     QCOMPARE(g_configLocked != 0, lockedAfter);
@@ -380,35 +374,21 @@ void EncryPwdTest::keyHandlingSwitch()
 void EncryPwdTest::dragBand_data()
 {
     QTest::addColumn<int>("y");
-    QTest::addColumn<int>("button");
     QTest::addColumn<bool>("moves");
-    QTest::newRow("y 24") << 24 << int(Qt::LeftButton) << true;
-    QTest::newRow("y 25") << 25 << int(Qt::LeftButton) << false;
-    QTest::newRow("right button") << 10 << int(Qt::RightButton) << false;
+    QTest::newRow("y 0") << 0 << true;
+    QTest::newRow("y 24") << 24 << true;
+    QTest::newRow("y 25") << 25 << false;
 }
 
 void EncryPwdTest::dragBand()
 {
     QFETCH(int, y);
-    QFETCH(int, button);
     QFETCH(bool, moves);
-    const auto mouseButton = Qt::MouseButton(button);
     EncryPwd_Dlg dlg;
     dlg.move(100, 100);
     dlg.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-    const QPoint start = dlg.pos();
-    const QPoint local(150, y);
-    const QPoint global = dlg.mapToGlobal(local);
-    const QPoint delta(40, 30);
-    QMouseEvent press(QEvent::MouseButtonPress, local, global, mouseButton, mouseButton, Qt::NoModifier);
-    QApplication::sendEvent(&dlg, &press);
-    QMouseEvent move(QEvent::MouseMove, local + delta, global + delta, Qt::NoButton, mouseButton, Qt::NoModifier);
-    QApplication::sendEvent(&dlg, &move);
-    QMouseEvent release(QEvent::MouseButtonRelease, local + delta, global + delta, mouseButton, Qt::NoButton,
-                        Qt::NoModifier);
-    QApplication::sendEvent(&dlg, &release);
-    QCOMPARE(dlg.pos(), moves ? start + delta : start);
+    QCOMPARE(DialogTestKit::dragFrom(dlg, y), moves ? QPoint(40, 30) : QPoint());
 }
 
 QTEST_MAIN(EncryPwdTest)

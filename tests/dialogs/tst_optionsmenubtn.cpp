@@ -2,6 +2,7 @@
 // while the configuration is locked, factory reset, the language entries and
 // where the menu opens.
 
+#include "DialogTestKit.h"
 #include "MessageRecorder.h"
 #include "Model.h"
 #include "OptionsMenuBtn.h"
@@ -172,15 +173,9 @@ void OptionsMenuBtnTest::commands()
         const bool expected = !refusedWhileLocked && signal.mid(1) == every[i].toLatin1();
         QCOMPARE(spies[i]->count(), expected ? 1 : 0);
     }
-    if (refusedWhileLocked) {
-        QCOMPARE(messages.count(), 1);
-        QCOMPARE(messages.last().text, QString::fromUtf8("数据已加密!"));
-        QCOMPARE(messages.last().kind, 1);
-        QCOMPARE(messages.last().buttons, 0);
-        QCOMPARE(messages.last().autoCloseMs, 2200);
-    } else {
-        QCOMPARE(messages.count(), 0);
-    }
+    QCOMPARE(DialogTestKit::notices(messages),
+             refusedWhileLocked ? QStringList{DialogTestKit::notice(QString::fromUtf8("数据已加密!"), 1, 0, 2200)}
+                                : QStringList());
     qDeleteAll(spies);
 }
 
@@ -212,18 +207,11 @@ void OptionsMenuBtnTest::factoryReset()
     OptionsMenuBtn button;
     entry(button.menu(), QString::fromUtf8("恢复出厂设置"))->trigger();
 
-    QVERIFY(messages.count() >= 1);
-    QCOMPARE(messages.calls()[0].text, QString::fromUtf8("是否恢复出厂设置？"));
-    QCOMPARE(messages.calls()[0].kind, 1);
-    QCOMPARE(messages.calls()[0].buttons, 4);
-    QCOMPARE(messages.calls()[0].autoCloseMs, 0);
+    QStringList expected{DialogTestKit::notice(QString::fromUtf8("是否恢复出厂设置？"), 1, 4, 0)};
+    if (noDeviceNotice)
+        expected << DialogTestKit::notice(QString::fromUtf8("未找到设备！"), 1, 0, 2200);
+    QCOMPARE(DialogTestKit::notices(messages), expected);
     QCOMPARE(g_factoryResetRequest.load(), uint8_t(request));
-    QCOMPARE(messages.count(), noDeviceNotice ? 2 : 1);
-    if (noDeviceNotice) {
-        QCOMPARE(messages.last().text, QString::fromUtf8("未找到设备！"));
-        QCOMPARE(messages.last().buttons, 0);
-        QCOMPARE(messages.last().autoCloseMs, 2200);
-    }
 }
 
 void OptionsMenuBtnTest::languageEntries()
