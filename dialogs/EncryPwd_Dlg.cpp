@@ -76,12 +76,12 @@ void EncryPwd_Dlg::on_QB_next_clicked()
         showMessage(tr("密码不能为空！"), 1, 0, 2200);
         return;
     }
-    // The validator lets only ASCII letters and digits in, one byte each.
-    const QByteArray typed = text.toLatin1();
-    if (text.size() != kLockPasswordSize || typed.size() != kLockPasswordSize) {
+    if (text.size() != kLockPasswordSize) {
         showMessage(tr("请输入6位字符~"), 1, 0, 2200);
         return;
     }
+    // The validator lets only ASCII letters and digits in: one byte each.
+    const QByteArray typed = text.toLatin1();
 
     if (g_configLocked) {
         if (std::memcmp(typed.constData(), g_lockPassword, kLockPasswordSize) != 0) {
