@@ -89,6 +89,12 @@ inline constexpr SkinImage kSkinImages[] = {
     {"Theme/Default/Button/Exit_ico", 24, 24, ImageLook::Close, ""},
     {"Theme/Default/Button/DynBass_OFF", 42, 18, ImageLook::Check, ""},
     {"Theme/Default/Button/DynBass_On", 42, 18, ImageLook::CheckOn, ""},
+    // Default skin: EncryPwd_Dlg.
+    {"Theme/Default/Public/Encry_BG", 318, 204, ImageLook::Face, ""},
+
+    // Default skin: RadiusProgressBar.
+    {"Theme/Default/Processbar/radius_back", 500, 20, ImageLook::Panel, ""},
+    {"Theme/Default/Processbar/radius_front", 500, 20, ImageLook::ButtonOn, ""},
 
     // Second skin: three button images (nothing selects this skin).
     {"Theme/OB/Button/LinkUSB_Normal", 75, 23, ImageLook::Button, ""},

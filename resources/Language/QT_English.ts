@@ -13,6 +13,52 @@
     </message>
 </context>
 <context>
+    <name>EQFilter</name>
+    <message>
+        <source>关闭</source>
+        <translation>OFF</translation>
+    </message>
+</context>
+<context>
+    <name>EncryPwd_Dlg</name>
+    <message>
+        <source>输入密码</source>
+        <translation>Password</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>解密</source>
+        <translation>Unlock</translation>
+    </message>
+    <message>
+        <source>清除数据</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>加密</source>
+        <translation>Lock</translation>
+    </message>
+    <message>
+        <source>密码不能为空！</source>
+        <translation>Password can not be blank!</translation>
+    </message>
+    <message>
+        <source>请输入6位字符~</source>
+        <translation>Please enter 6 characters~</translation>
+    </message>
+    <message>
+        <source>密码错误!</source>
+        <translation>Wrong password!</translation>
+    </message>
+</context>
+<context>
     <name>OptionMenuDlg</name>
     <message>
         <source>English</source>
@@ -85,6 +131,65 @@
     <message>
         <source>没有发现帮助文件!</source>
         <translation>Not find help file!</translation>
+    </message>
+    <message>
+        <source>是否恢复出厂设置？</source>
+        <translation>Are factory settings restored?</translation>
+    </message>
+    <message>
+        <source>未找到设备！</source>
+        <translation>No devices found!</translation>
+    </message>
+</context>
+<context>
+    <name>OptionsMenuBtn</name>
+    <message>
+        <source>混音混频</source>
+        <translation>Mixer</translation>
+    </message>
+    <message>
+        <source>信号发生器</source>
+        <translation>Signal generator</translation>
+    </message>
+    <message>
+        <source>输入联调设置</source>
+        <translation>Input link settings</translation>
+    </message>
+    <message>
+        <source>输出联调设置</source>
+        <translation>Output link settings</translation>
+    </message>
+    <message>
+        <source>高级</source>
+        <translation>Advanced</translation>
+    </message>
+    <message>
+        <source>固件更新</source>
+        <translation>Firmware update</translation>
+    </message>
+    <message>
+        <source>恢复出厂设置</source>
+        <translation>Restore factory settings</translation>
+    </message>
+    <message>
+        <source>语言</source>
+        <translation>Language</translation>
+    </message>
+    <message>
+        <source>中文</source>
+        <translation>Chinese</translation>
+    </message>
+    <message>
+        <source>英文</source>
+        <translation>English</translation>
+    </message>
+    <message>
+        <source>关于</source>
+        <translation>About</translation>
+    </message>
+    <message>
+        <source>数据已加密!</source>
+        <translation>The data is locked!</translation>
     </message>
     <message>
         <source>是否恢复出厂设置？</source>
