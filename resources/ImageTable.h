@@ -78,6 +78,18 @@ inline constexpr SkinImage kSkinImages[] = {
     {"Theme/Default/Button/ReSetEQ_Normal", 54, 23, ImageLook::Button, ""},
     {"Theme/Default/Button/ReSetEQ_Focus", 54, 23, ImageLook::ButtonOn, ""},
 
+    // UpgradeDlg and UpgradeProcessDlg.
+    {"Theme/Default/Upgrade/Choose_BG", 348, 204, ImageLook::Face, ""},
+    {"Theme/Default/Upgrade/Upgrade_edit", 249, 24, ImageLook::Button, ""},
+    {"Theme/Default/Upgrade/Btn_ChooseFile_Normal", 29, 24, ImageLook::Button, "..."},
+    {"Theme/Default/Upgrade/Btn_ChooseFile_Focus", 29, 24, ImageLook::ButtonHover, "..."},
+
+    // AboutDlg.
+    {"Theme/Default/Face/About_BG", 348, 204, ImageLook::Face, ""},
+
+    // DefaultSourceDlg.
+    {"Theme/Default/Face/DefaultSource", 348, 204, ImageLook::Face, ""},
+
     // Second skin: three button images (nothing selects this skin).
     {"Theme/OB/Button/LinkUSB_Normal", 75, 23, ImageLook::Button, ""},
     {"Theme/OB/Button/LinkUSB_Sel", 75, 23, ImageLook::ButtonOn, ""},
