@@ -9,7 +9,8 @@
 
 #include <limits>
 
-Q_LOGGING_CATEGORY(lcFirmwareFile, "sontrix.firmwarefile")
+// Off unless enabled (QT_LOGGING_RULES="sontrix.firmwarefile.debug=true").
+Q_LOGGING_CATEGORY(lcFirmwareFile, "sontrix.firmwarefile", QtWarningMsg)
 
 namespace {
 
