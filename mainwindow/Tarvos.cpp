@@ -15,6 +15,7 @@
 #include "ShowMessage.h"
 #include "SkinLoader.h"
 #include "Timing.h"
+#include "UpgradeProcessDlg.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -142,6 +143,7 @@ Tarvos::~Tarvos()
             qWarning("Tarvos: the transfer thread did not stop in time");
     }
     m_currentLink = 0;
+    delete m_upgradeProgress.data();
     m_usb.close();
     g_upgradeMode = 0;
     g_upgradeRunning = 0;
@@ -565,7 +567,8 @@ void Tarvos::SLOT_USB_UnLink(bool mShowDlg)
         else if (mShowDlg)
             showMessage(tr("USB连接已断开！"), 6, 0, Timing::kNoticeCloseLongMs);
     }
-    // With mShowDlg the upgrade progress dialog, when open, is closed here.
+    if (mShowDlg && m_upgradeProgress)
+        m_upgradeProgress->close();
 }
 
 void Tarvos::onDeviceArrived(const QString &path)
@@ -629,10 +632,26 @@ bool Tarvos::nativeEvent(const QByteArray &eventType, void *message, long *resul
 void Tarvos::showUpgradeProcess()
 {
     QTimer::singleShot(Timing::kFirmwareOpenDelayMs, this, &Tarvos::OpenUpdateHex_Usb_Connect);
-    // The upgrade progress dialog (UpgradeProcessDlg, no parent) is created
-    // here, kept as the window's progress dialog, its closeUSB(bool) connected
-    // to SLOT_USB_UnLink(bool), and run modally; afterwards it is scheduled for
-    // deletion and forgotten.
+    // A window left from an earlier run would go on taking this run's counts.
+    if (m_upgradeProgress)
+        m_upgradeProgress->deleteLater();
+    // Modal without a nested event loop: the link's signals, the reopen
+    // request and message boxes run in the main loop as at any other time.
+    auto *dlg = new UpgradeProcessDlg;
+    m_upgradeProgress = dlg;
+    connect(dlg, &UpgradeProcessDlg::closeUSB, this, &Tarvos::SLOT_USB_UnLink);
+    connect(dlg, &QDialog::finished, this, [this, dlg] {
+        if (m_upgradeProgress == dlg)
+            m_upgradeProgress = nullptr;
+        dlg->deleteLater();
+    });
+    dlg->setWindowModality(Qt::ApplicationModal);
+    dlg->show();
+}
+
+UpgradeProcessDlg *Tarvos::upgradeProgress() const
+{
+    return m_upgradeProgress.data();
 }
 
 void Tarvos::OpenUpdateHex_Usb_Connect()
@@ -671,19 +690,20 @@ void Tarvos::SLOT_Close_UpdateHex_Func()
     g_upgradeRunning = 0;
     SLOT_USB_UnLink(false);
     showMessage(tr("固件更新完成！"), 5, 0, 0);
-    // The upgrade progress dialog, when open, is closed here.
+    if (m_upgradeProgress)
+        m_upgradeProgress->close();
 }
 
 void Tarvos::SLOT_SetHexPersent(int mPos)
 {
-    Q_UNUSED(mPos)
-    // UpgradeProcessDlg::setProgress(mPos) while the progress dialog is open.
+    if (m_upgradeProgress)
+        m_upgradeProgress->setProgress(mPos);
 }
 
 void Tarvos::SLOT_SetHexProcess(QString str)
 {
-    Q_UNUSED(str)
-    // UpgradeProcessDlg::setProgressText(str) while the progress dialog is open.
+    if (m_upgradeProgress)
+        m_upgradeProgress->setProgressText(str);
 }
 
 // --- window ------------------------------------------------------------------

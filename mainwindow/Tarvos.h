@@ -29,6 +29,7 @@ class Tarvos;
 class DataCommunication;
 class OptionMenuDlg;
 class QPropertyAnimation;
+class UpgradeProcessDlg;
 class QScrollBar;
 
 class Tarvos : public QDialog
@@ -49,9 +50,12 @@ public:
     // after every user change of source, master volume or master mute.
     void holdDeviceRefresh();
     // The firmware dialog has chosen the device (g_upgradeDevicePaths,
-    // g_upgradeDeviceIndex) and loaded the image: the firmware link opens
-    // Timing::kFirmwareOpenDelayMs later.
+    // g_upgradeDeviceIndex) and loaded the image: opens the progress window
+    // (application-modal; it returns at once) and the firmware link
+    // Timing::kFirmwareOpenDelayMs later. The window is deleted when it closes.
     void showUpgradeProcess();
+    // The progress window while it is open, else null.
+    UpgradeProcessDlg *upgradeProgress() const;
 
     void updateModelLabel();
     void fillInputSources();
@@ -154,6 +158,7 @@ private:
     // cleared when the window has answered it. Shared with the thread's
     // connection, which may outlive the window.
     std::shared_ptr<std::atomic<bool>> m_reopenPending;
+    QPointer<UpgradeProcessDlg> m_upgradeProgress;
 
     OptionMenuDlg *m_optionMenu = nullptr;
     QRect m_optionMenuRect;

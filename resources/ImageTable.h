@@ -95,6 +95,17 @@ inline constexpr SkinImage kSkinImages[] = {
     // Default skin: RadiusProgressBar.
     {"Theme/Default/Processbar/radius_back", 500, 20, ImageLook::Panel, ""},
     {"Theme/Default/Processbar/radius_front", 500, 20, ImageLook::ButtonOn, ""},
+    // UpgradeDlg and UpgradeProcessDlg.
+    {"Theme/Default/Upgrade/Choose_BG", 348, 204, ImageLook::Face, ""},
+    {"Theme/Default/Upgrade/Upgrade_edit", 249, 24, ImageLook::Button, ""},
+    {"Theme/Default/Upgrade/Btn_ChooseFile_Normal", 29, 24, ImageLook::Button, "..."},
+    {"Theme/Default/Upgrade/Btn_ChooseFile_Focus", 29, 24, ImageLook::ButtonHover, "..."},
+
+    // AboutDlg.
+    {"Theme/Default/Face/About_BG", 348, 204, ImageLook::Face, ""},
+
+    // DefaultSourceDlg.
+    {"Theme/Default/Face/DefaultSource", 348, 204, ImageLook::Face, ""},
 
     // Second skin: three button images (nothing selects this skin).
     {"Theme/OB/Button/LinkUSB_Normal", 75, 23, ImageLook::Button, ""},

@@ -2,6 +2,21 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US" sourcelanguage="zh_CN">
 <context>
+    <name>AboutDlg</name>
+    <message>
+        <source>关于</source>
+        <translation>About</translation>
+    </message>
+    <message>
+        <source>软件版本：</source>
+        <translation>SoftWare Version:</translation>
+    </message>
+    <message>
+        <source>设备版本：</source>
+        <translation>Device Version:</translation>
+    </message>
+</context>
+<context>
     <name>DataCommunication</name>
     <message>
         <source>连接Usb</source>
@@ -10,6 +25,29 @@
     <message>
         <source>擦除中...</source>
         <translation>Erase...</translation>
+    </message>
+</context>
+<context>
+    <name>DefaultSourceDlg</name>
+    <message>
+        <source>开机默认音源</source>
+        <translation>Boot default source</translation>
+    </message>
+    <message>
+        <source>请选择开机默认音源：</source>
+        <translation>Please select the default source for powering up:</translation>
+    </message>
+    <message>
+        <source>高电平</source>
+        <translation>Hi.Level</translation>
+    </message>
+    <message>
+        <source>低电平</source>
+        <translation>AUX</translation>
+    </message>
+    <message>
+        <source>光纤</source>
+        <translation>Optical</translation>
     </message>
 </context>
 <context>
@@ -371,6 +409,56 @@
     <message>
         <source>固件更新完成！</source>
         <translation>Firmware update completed!</translation>
+    </message>
+</context>
+<context>
+    <name>UpgradeDlg</name>
+    <message>
+        <source>固件更新</source>
+        <translation>Firmware update</translation>
+    </message>
+    <message>
+        <source>更新</source>
+        <translation>Update</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>请选择固件文件</source>
+        <translation>Please select the firmware file</translation>
+    </message>
+    <message>
+        <source>没有连接可以打开！</source>
+        <translation>No connection can be opened!</translation>
+    </message>
+    <message>
+        <source>文件不存在！</source>
+        <translation>file does not exist!</translation>
+    </message>
+    <message>
+        <source>更新固件错误!</source>
+        <translation>Update firmware error!</translation>
+    </message>
+</context>
+<context>
+    <name>UpgradeProcessDlg</name>
+    <message>
+        <source>固件升级中，请勿关闭</source>
+        <translation>Do not close during firmware upgrade</translation>
+    </message>
+    <message>
+        <source>固件升级中，请勿关闭！</source>
+        <translation>Do not close during firmware upgrade!</translation>
+    </message>
+    <message>
+        <source>固件更新</source>
+        <translation>Firmware update</translation>
+    </message>
+    <message>
+        <source>固件升级中，当前进度：%1</source>
+        <translation>Firmware is being updated : %1</translation>
     </message>
 </context>
 </TS>
