@@ -11,6 +11,7 @@
 // empty. Every slot that refreshes a panel says where the panel's call goes.
 
 #include "HID_UsbTool.h"
+#include "Model.h"
 
 #include <QDialog>
 #include <QPixmap>
@@ -19,6 +20,7 @@
 #include <QRect>
 #include <QString>
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -26,7 +28,9 @@
 namespace Ui {
 class Tarvos;
 }
+class CH_OutRoute;
 class DataCommunication;
+class OutEQControls;
 class QPropertyAnimation;
 class QScrollBar;
 
@@ -73,6 +77,10 @@ public:
     static int sourceOfComboIndex(int index);
     static int comboIndexOfSource(int source);
 
+    // The strip of output `channel` and the editor of band `band`, or null.
+    CH_OutRoute *strip(int channel) const;
+    OutEQControls *bandEditor(int band) const;
+
     // The device link.
     void tryConnect(bool silent);
     // After a device was opened: starts the normal link with its identification.
@@ -102,6 +110,17 @@ public slots:
     void SLOT_SetHexPersent(int mPos);
     void SLOT_SetHexProcess(QString str);
     void on_QBtn_LinkUSB_clicked();
+    // Channel selection: the strip's channel button.
+    void SLOT_RouteIDChanged(int mRouteID);
+    // A strip changed the gain of linked output `channel`: that strip shows it.
+    void SLOT_UpdateLink_CHGain(int channel);
+    // Declared by the strips' and panels' wiring; nothing emits to them.
+    void SLOT_Update_CH_SubVol(int mRoute, int mGain);
+    // A band editor (updateEQMap true) or the graph changed band mEQ_Num.
+    void SLOT_UpdateEQData(int mEQ_Num, bool updateEQMap = true);
+    // The mouse entered a band editor: the band strip takes the focus, so the
+    // wheel scrolls it.
+    void SLOT_EQScroll_mouseEnterd();
     // The editing commands of the form's buttons (lock, left/right link, role
     // reset, EQ reset and bypass), band and channel selection and the option
     // menu come with the panels they act on.
@@ -133,6 +152,10 @@ private:
     bool isCurrent(quint64 link) const { return link != 0 && link == m_currentLink; }
     void setButtonImages();
     void setStateTexts();
+    void createStrips();
+    void createBandEditors();
+    // The strips of the outputs linked to `channel` (not its own) show `on`.
+    void showLinkedChannels(int channel, bool on);
 
     Ui::Tarvos *ui;
     HID_UsbTool m_usb;
@@ -146,6 +169,8 @@ private:
     // connection, which may outlive the window.
     std::shared_ptr<std::atomic<bool>> m_reopenPending;
 
+    std::array<CH_OutRoute *, kOutputCount> m_strips{};
+    std::array<OutEQControls *, kOutputBands> m_bandEditors{};
     QScrollBar *m_bandScrollBar = nullptr;
     QPropertyAnimation *m_closeFade = nullptr;
     QPixmap m_faceEight;
