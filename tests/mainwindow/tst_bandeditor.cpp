@@ -13,22 +13,17 @@
 #include "SkinLoader.h"
 #include "myPushButton.h"
 
+#include "WindowTestKit.h"
+
 #include <QSignalSpy>
 #include <QtTest>
 
 #include <cstring>
 #include <memory>
 
-namespace {
+using WindowTestKit::child;
 
-template <typename T>
-T *part(const QWidget &w, const char *name)
-{
-    T *c = w.findChild<T *>(QLatin1String(name));
-    if (!c)
-        qWarning("no child %s", name);
-    return c;
-}
+namespace {
 
 constexpr int kChannel = 3;
 
@@ -96,8 +91,8 @@ void TestBandEditor::label()
 {
     auto first = makeEditor(0);
     auto last = makeEditor(30);
-    auto *number = part<NumLabel>(*last, "QLabel_EQ_Number");
-    QCOMPARE(part<NumLabel>(*first, "QLabel_EQ_Number")->text(), QStringLiteral("eq1"));
+    auto *number = child<NumLabel>(*last, "QLabel_EQ_Number");
+    QCOMPARE(child<NumLabel>(*first, "QLabel_EQ_Number")->text(), QStringLiteral("eq1"));
     QCOMPARE(number->text(), QStringLiteral("eq31"));
     QCOMPARE(number->textColor(), QStringLiteral("#fff"));
     last->setSelected(true);
@@ -138,8 +133,8 @@ void TestBandEditor::frequency()
     QFETCH(bool, announced);
 
     auto editor = makeEditor(band);
-    auto *box = part<NumSpin>(*editor, "QSpin_Freq");
-    auto *slider = part<PixmapSlider>(*editor, "QSlider_Freq");
+    auto *box = child<NumSpin>(*editor, "QSpin_Freq");
+    auto *slider = child<PixmapSlider>(*editor, "QSlider_Freq");
     QSignalSpy changed(editor.get(), &OutEQControls::eqChanged);
     const SceneBlock before = g_currentScene;
 
@@ -185,8 +180,8 @@ void TestBandEditor::gainEdit()
 
     band(7).gain = 610; // so every row is a change
     auto editor = makeEditor(7);
-    auto *box = part<NumSpin>(*editor, "QSpin_EQDB");
-    auto *slider = part<PixmapSlider>(*editor, "QSlider_DB");
+    auto *box = child<NumSpin>(*editor, "QSpin_EQDB");
+    auto *slider = child<PixmapSlider>(*editor, "QSlider_DB");
     QSignalSpy changed(editor.get(), &OutEQControls::eqChanged);
     QSignalSpy gainChanged(editor.get(), &OutEQControls::submit_DB_Changed);
     const SceneBlock before = g_currentScene;
@@ -199,7 +194,7 @@ void TestBandEditor::gainEdit()
     QCOMPARE(int(band(7).gain), stored);
     QCOMPARE(box->text(), shown);
     QCOMPARE(slider->value(), stored);
-    QCOMPARE(part<myPushButton>(*editor, "QB_ByPass")->state(), bypassOn);
+    QCOMPARE(child<myPushButton>(*editor, "QB_ByPass")->state(), bypassOn);
     QCOMPARE(changed.size(), 1);
     QCOMPARE(gainChanged.size(), 1);
     SceneBlock expected = before;
@@ -211,9 +206,9 @@ void TestBandEditor::qShownAndReadBack()
 {
     band(12).bandwidth = 70;
     auto editor = makeEditor(12);
-    auto *box = part<NumSpin>(*editor, "QSpin_EQBW");
+    auto *box = child<NumSpin>(*editor, "QSpin_EQBW");
     QCOMPARE(box->text(), QStringLiteral("1.902"));
-    QCOMPARE(part<PixmapSlider>(*editor, "QSlider_EQBW")->value(), 70);
+    QCOMPARE(child<PixmapSlider>(*editor, "QSlider_EQBW")->value(), 70);
 
     // Leaving the box without an edit reads the shown text back as the same index.
     QSignalSpy changed(editor.get(), &OutEQControls::eqChanged);
@@ -223,7 +218,7 @@ void TestBandEditor::qShownAndReadBack()
     QCOMPARE(changed.size(), 0);
 
     // The slider stores the index and the box shows its Q.
-    part<PixmapSlider>(*editor, "QSlider_EQBW")->setValue(0, true);
+    child<PixmapSlider>(*editor, "QSlider_EQBW")->setValue(0, true);
     QCOMPARE(int(band(12).bandwidth), 0);
     QCOMPARE(box->text(), QString::number(g_qTable[0], 'f', 3));
     QCOMPARE(changed.size(), 1);
@@ -254,9 +249,9 @@ void TestBandEditor::bypass()
     g_bandBypassScene.outputs[kChannel].eq[9].gain = uint16_t(kept);
     auto editor = makeEditor(9);
     editor->show();
-    auto *sw = part<myPushButton>(*editor, "QB_ByPass");
-    auto *box = part<NumSpin>(*editor, "QSpin_EQDB");
-    auto *slider = part<PixmapSlider>(*editor, "QSlider_DB");
+    auto *sw = child<myPushButton>(*editor, "QB_ByPass");
+    auto *box = child<NumSpin>(*editor, "QSpin_EQDB");
+    auto *slider = child<PixmapSlider>(*editor, "QSlider_DB");
     QCOMPARE(sw->state(), gain != 600);
     QSignalSpy changed(editor.get(), &OutEQControls::eqChanged);
 
@@ -319,7 +314,7 @@ void TestBandEditor::gainGroove()
     for (bool byEdit : {false, true}) {
         band(4).gain = uint16_t(byEdit ? (gain > 600 ? 500 : 700) : gain);
         auto editor = makeEditor(4);
-        auto *slider = part<PixmapSlider>(*editor, "QSlider_DB");
+        auto *slider = child<PixmapSlider>(*editor, "QSlider_DB");
         if (byEdit)
             slider->setValue(gain, true);
         QCOMPARE(int(band(4).gain), gain);
@@ -336,9 +331,9 @@ void TestBandEditor::restoredBoostColoursAtOnce()
     g_bandBypassScene.outputs[kChannel].eq[6].gain = 690;
     auto editor = makeEditor(6);
     editor->show();
-    auto *slider = part<PixmapSlider>(*editor, "QSlider_DB");
+    auto *slider = child<PixmapSlider>(*editor, "QSlider_DB");
     QCOMPARE(sliderPixel(slider, 0.6), plainTrack());
-    QTest::mouseClick(part<myPushButton>(*editor, "QB_ByPass"), Qt::LeftButton);
+    QTest::mouseClick(child<myPushButton>(*editor, "QB_ByPass"), Qt::LeftButton);
     QCOMPARE(int(band(6).gain), 690);
     QCOMPARE(sliderPixel(slider, 0.6), filledTrack());
     QCOMPARE(sliderPixel(slider, 0.3), plainTrack());

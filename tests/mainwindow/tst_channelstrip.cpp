@@ -13,22 +13,17 @@
 #include "myPushButton.h"
 
 #include <QAction>
+#include "WindowTestKit.h"
+
 #include <QSignalSpy>
 #include <QtTest>
 
 #include <cstring>
 #include <memory>
 
-namespace {
+using WindowTestKit::child;
 
-template <typename T>
-T *part(const QWidget &w, const char *name)
-{
-    T *c = w.findChild<T *>(QLatin1String(name));
-    if (!c)
-        qWarning("no child %s", name);
-    return c;
-}
+namespace {
 
 OutputChannel &output(int i)
 {
@@ -84,7 +79,7 @@ std::unique_ptr<CH_OutRoute> TestChannelStrip::makeStrip(int channel)
 void TestChannelStrip::channelText()
 {
     auto strip = makeStrip(2);
-    auto *button = part<myPushButton>(*strip, "QButton_CH");
+    auto *button = child<myPushButton>(*strip, "QButton_CH");
     QCOMPARE(button->text(), QStringLiteral("OUT3"));
     QCOMPARE(strip->size(), QSize(286, 77));
     // Not the current channel: the channel button is off until selected.
@@ -99,7 +94,7 @@ void TestChannelStrip::channelText()
     QCOMPARE(chosen.at(0).at(0).toInt(), 2);
 
     auto current = makeStrip(0);
-    QVERIFY(part<myPushButton>(*current, "QButton_CH")->state());
+    QVERIFY(child<myPushButton>(*current, "QButton_CH")->state());
 }
 
 void TestChannelStrip::linkedGain_data()
@@ -151,9 +146,9 @@ void TestChannelStrip::linkedGain()
     const SceneBlock before = g_currentScene;
 
     auto strip = makeStrip(1);
-    auto *box = part<NumSpin>(*strip, "QSpin_CH_Gain");
-    auto *slider = part<PixmapSlider>(*strip, "QSlider_Gain");
-    auto *mute = part<myPushButton>(*strip, "QCH_B_Mute");
+    auto *box = child<NumSpin>(*strip, "QSpin_CH_Gain");
+    auto *slider = child<PixmapSlider>(*strip, "QSlider_Gain");
+    auto *mute = child<myPushButton>(*strip, "QCH_B_Mute");
     QCOMPARE(mute->state(), ownMuted);
     QSignalSpy linked(strip.get(), &CH_OutRoute::update_LinkCHGain);
 
@@ -189,8 +184,8 @@ void TestChannelStrip::phaseAndMuteOnThisChannel()
     g_linkGroups[3] = g_linkGroups[0];
     auto strip = makeStrip(0);
     strip->show();
-    auto *phase = part<myPushButton>(*strip, "QCH_B_Pharse");
-    auto *mute = part<myPushButton>(*strip, "QCH_B_Mute");
+    auto *phase = child<myPushButton>(*strip, "QCH_B_Pharse");
+    auto *mute = child<myPushButton>(*strip, "QCH_B_Mute");
     const SceneBlock before = g_currentScene;
 
     struct Step {
@@ -235,7 +230,7 @@ void TestChannelStrip::bassPhaseBox()
     g_channelRoles[5] = uint8_t(role);
     output(5).bassPhase = int16_t(bassPhase);
     auto strip = makeStrip(5);
-    auto *box = part<NumSpin>(*strip, "QSpin_PhaseType");
+    auto *box = child<NumSpin>(*strip, "QSpin_PhaseType");
     QCOMPARE(box->isEnabled(), enabled);
     QCOMPARE(box->text(), text);
 }
@@ -245,7 +240,7 @@ void TestChannelStrip::roleChangeResetsBassPhase()
     g_channelRoles[5] = 24;
     output(5).bassPhase = 200;
     auto strip = makeStrip(5);
-    auto *box = part<NumSpin>(*strip, "QSpin_PhaseType");
+    auto *box = child<NumSpin>(*strip, "QSpin_PhaseType");
     QVERIFY(box->isEnabled());
 
     strip->roleButton()->roleAction(3)->trigger();
@@ -281,10 +276,10 @@ void TestChannelStrip::refreshWritesNothing()
 
     QVERIFY(std::memcmp(&g_currentScene, &before, sizeof before) == 0);
     QCOMPARE(linked.size(), 0);
-    QVERIFY(part<myPushButton>(*strip, "QCH_B_Pharse")->state());
-    QVERIFY(part<myPushButton>(*strip, "QCH_B_Mute")->state());
-    QCOMPARE(part<NumSpin>(*strip, "QSpin_CH_Gain")->value(), 600);
-    QCOMPARE(part<PixmapSlider>(*strip, "QSlider_Gain")->value(), 600);
+    QVERIFY(child<myPushButton>(*strip, "QCH_B_Pharse")->state());
+    QVERIFY(child<myPushButton>(*strip, "QCH_B_Mute")->state());
+    QCOMPARE(child<NumSpin>(*strip, "QSpin_CH_Gain")->value(), 600);
+    QCOMPARE(child<PixmapSlider>(*strip, "QSlider_Gain")->value(), 600);
     // Two refreshes, each warning once about each value outside its box.
     int gainWarnings = 0, phaseWarnings = 0;
     for (const MessageRecorder::Call &c : messages.calls()) {

@@ -72,12 +72,6 @@ QString sceneName(const SceneBlock &scene)
     return bytesToText(scene.system.name, int(sizeof scene.system.name));
 }
 
-template <typename T>
-T *part(QWidget *w, const char *name)
-{
-    return w->findChild<T *>(QLatin1String(name));
-}
-
 } // namespace
 
 class TestStripsWindow : public QObject
@@ -176,7 +170,7 @@ void TestStripsWindow::bandGainEditOnTheWire()
 
     m_sim->clearLog();
     OutEQControls *editor = window().bandEditor(3);
-    part<PixmapSlider>(editor, "QSlider_DB")->setValue(650, true);
+    child<PixmapSlider>(*editor, "QSlider_DB")->setValue(650, true);
     QCOMPARE(int(g_currentScene.outputs[0].eq[3].gain), 650);
 
     QTRY_VERIFY_WITH_TIMEOUT(m_sim->scene().outputs[0].eq[3].gain == 650, kWireTimeoutMs);
@@ -211,7 +205,7 @@ void TestStripsWindow::roleChangeOnTheWire()
     strip->roleButton()->prepareMenu();
     strip->roleButton()->roleAction(24)->trigger();
     // The window shows the role's defaults at once.
-    auto *phase = part<NumSpin>(strip, "QSpin_PhaseType");
+    auto *phase = child<NumSpin>(*strip, "QSpin_PhaseType");
     QVERIFY(phase->isEnabled());
     QCOMPARE(phase->text(), QString::fromUtf8("0°"));
     QCOMPARE(strip->roleButton()->text(), QString::fromUtf8("超低"));
@@ -268,12 +262,12 @@ void TestStripsWindow::readBackShownEverywhere()
         const QString at = QStringLiteral("output %1").arg(i);
         const OutputChannel &out = stored.outputs[i];
         CH_OutRoute *s = window().strip(i);
-        QVERIFY2(part<NumSpin>(s, "QSpin_CH_Gain")->value() == out.gain, qPrintable(at));
-        QVERIFY2(part<PixmapSlider>(s, "QSlider_Gain")->value() == out.gain, qPrintable(at));
-        QVERIFY2(part<myPushButton>(s, "QCH_B_Pharse")->state() == (out.phase != 0), qPrintable(at));
-        QVERIFY2(part<myPushButton>(s, "QCH_B_Mute")->state() == (out.outputOn == 0), qPrintable(at));
+        QVERIFY2(child<NumSpin>(*s, "QSpin_CH_Gain")->value() == out.gain, qPrintable(at));
+        QVERIFY2(child<PixmapSlider>(*s, "QSlider_Gain")->value() == out.gain, qPrintable(at));
+        QVERIFY2(child<myPushButton>(*s, "QCH_B_Pharse")->state() == (out.phase != 0), qPrintable(at));
+        QVERIFY2(child<myPushButton>(*s, "QCH_B_Mute")->state() == (out.outputOn == 0), qPrintable(at));
         QVERIFY2(s->roleButton()->text() == CH_Map_Button::roleName(roles[i]), qPrintable(at));
-        auto *phase = part<NumSpin>(s, "QSpin_PhaseType");
+        auto *phase = child<NumSpin>(*s, "QSpin_PhaseType");
         QVERIFY2(phase->value() == out.bassPhase, qPrintable(at));
         QVERIFY2(phase->isEnabled() == (roles[i] >= 22), qPrintable(at));
     }
@@ -281,19 +275,19 @@ void TestStripsWindow::readBackShownEverywhere()
     // The band editors show the current output, then the one chosen by its strip.
     for (int channel : {0, 5}) {
         if (channel != g_currentChannel)
-            QTest::mouseClick(part<myPushButton>(window().strip(channel), "QButton_CH"), Qt::LeftButton);
+            QTest::mouseClick(child<myPushButton>(*window().strip(channel), "QButton_CH"), Qt::LeftButton);
         QCOMPARE(g_currentChannel, channel);
         for (int b = 0; b < kOutputBands; ++b) {
             const QString at = QStringLiteral("output %1 band %2").arg(channel).arg(b);
             const EqBand &band = stored.outputs[channel].eq[b];
             OutEQControls *e = window().bandEditor(b);
-            QVERIFY2(part<NumSpin>(e, "QSpin_EQDB")->value() == band.gain, qPrintable(at));
-            QVERIFY2(part<PixmapSlider>(e, "QSlider_DB")->value() == band.gain, qPrintable(at));
-            QVERIFY2(part<NumSpin>(e, "QSpin_Freq")->value() == band.freq, qPrintable(at));
-            QVERIFY2(part<PixmapSlider>(e, "QSlider_Freq")->value() == crossoverFreqIndex(band.freq), qPrintable(at));
-            QVERIFY2(part<NumSpin>(e, "QSpin_EQBW")->value() == band.bandwidth, qPrintable(at));
-            QVERIFY2(part<PixmapSlider>(e, "QSlider_EQBW")->value() == band.bandwidth, qPrintable(at));
-            QVERIFY2(part<myPushButton>(e, "QB_ByPass")->state() == (band.gain != 600), qPrintable(at));
+            QVERIFY2(child<NumSpin>(*e, "QSpin_EQDB")->value() == band.gain, qPrintable(at));
+            QVERIFY2(child<PixmapSlider>(*e, "QSlider_DB")->value() == band.gain, qPrintable(at));
+            QVERIFY2(child<NumSpin>(*e, "QSpin_Freq")->value() == band.freq, qPrintable(at));
+            QVERIFY2(child<PixmapSlider>(*e, "QSlider_Freq")->value() == crossoverFreqIndex(band.freq), qPrintable(at));
+            QVERIFY2(child<NumSpin>(*e, "QSpin_EQBW")->value() == band.bandwidth, qPrintable(at));
+            QVERIFY2(child<PixmapSlider>(*e, "QSlider_EQBW")->value() == band.bandwidth, qPrintable(at));
+            QVERIFY2(child<myPushButton>(*e, "QB_ByPass")->state() == (band.gain != 600), qPrintable(at));
         }
     }
     // Showing it wrote nothing back.
