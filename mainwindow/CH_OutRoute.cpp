@@ -48,6 +48,8 @@ CH_OutRoute::CH_OutRoute(QWidget *parent)
     , m_role(new CH_Map_Button(this))
     , m_gainSlider(new PixmapSlider(this))
     , m_bassPhase(new NumSpin(this))
+    , m_background(outputImage("OutCH_BK_Normal"))
+    , m_currentBackground(outputImage("OutCH_BK_Focus"))
 {
     setObjectName(QStringLiteral("CH_OutRoute"));
     setWindowTitle(QStringLiteral("Form"));
@@ -245,8 +247,7 @@ void CH_OutRoute::On_CHType_Changed()
 
 void CH_OutRoute::paintEvent(QPaintEvent *)
 {
-    const bool current = m_channel == g_currentChannel;
+    // Chosen at each paint: only the current channel shows the focus image.
     QPainter p(this);
-    p.drawPixmap(QRect(0, 0, width(), height()),
-                 QPixmap(outputImage(current ? "OutCH_BK_Focus" : "OutCH_BK_Normal")));
+    p.drawPixmap(QRect(0, 0, width(), height()), m_channel == g_currentChannel ? m_currentBackground : m_background);
 }

@@ -6,6 +6,7 @@
 // channel's record in g_currentScene; only the gain reaches linked channels,
 // as a difference.
 
+#include <QPixmap>
 #include <QWidget>
 
 class CH_Map_Button;
@@ -63,6 +64,8 @@ private:
     CH_Map_Button *m_role;
     PixmapSlider *m_gainSlider;
     NumSpin *m_bassPhase;
+    QPixmap m_background;
+    QPixmap m_currentBackground;
     int m_channel = 0;
     int m_lastGainDelta = 0;
 };

@@ -100,6 +100,10 @@ void TestBandEditor::label()
     last->setSelected(false);
     QCOMPARE(number->textColor(), QStringLiteral("#fff"));
     QCOMPARE(first->size(), QSize(115, 98));
+    // Every image is there: the sliders and the switch take their size from it.
+    for (const char *name : {"QSlider_DB", "QSlider_Freq", "QSlider_EQBW"})
+        QVERIFY2(child<QWidget>(*first, name)->size() == QSize(106, 6), name);
+    QCOMPARE(child<QWidget>(*first, "QB_ByPass")->size(), QSize(17, 15));
 }
 
 void TestBandEditor::frequency_data()

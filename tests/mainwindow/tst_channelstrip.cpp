@@ -82,6 +82,16 @@ void TestChannelStrip::channelText()
     auto *button = child<myPushButton>(*strip, "QButton_CH");
     QCOMPARE(button->text(), QStringLiteral("OUT3"));
     QCOMPARE(strip->size(), QSize(286, 77));
+    // Every image is there: the image controls take their size from it.
+    const struct {
+        const char *name;
+        QRect place;
+    } parts[] = {{"QButton_CH", {3, 10, 51, 51}},     {"QCH_B_Pharse", {70, 10, 41, 23}},
+                 {"QCH_B_Mute", {70, 43, 41, 23}},    {"QSlider_Gain", {160, 40, 101, 21}},
+                 {"QB_CH_TypeName", {170, 12, 101, 21}}, {"QSpin_CH_Gain", {117, 44, 42, 22}},
+                 {"QSpin_PhaseType", {120, 12, 42, 22}}};
+    for (const auto &p : parts)
+        QVERIFY2(child<QWidget>(*strip, p.name)->geometry() == p.place, p.name);
     // Not the current channel: the channel button is off until selected.
     QVERIFY(!button->state());
     strip->setSelected(true);
