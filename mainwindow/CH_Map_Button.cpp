@@ -82,21 +82,19 @@ QWidgetAction *CH_Map_Button::titleAction(QMenu *owner, const QString &title)
 
 void CH_Map_Button::buildMenu(bool first)
 {
-    const QString shortText[6] = {tr("高频"),
-                                  tr("中频"),
-                                  tr("低频"),
-                                  tr("中高频"),
-                                  tr("中低频"),
-                                  tr("全频")};
+    const QString shortText[6] = {tr("高频"), tr("中频"), tr("低频"), tr("中高频"), tr("中低频"), tr("全频")};
     const QString left = tr("左");
     const QString right = tr("右");
-    const QString tweeter = shortText[0], woofer = shortText[2], full = shortText[5];
+    // Rear and centre seats have a tweeter, a woofer and a full-range role only.
+    const QString seatTexts[3] = {shortText[0], shortText[2], shortText[5]};
 
     m_menu = new QMenu(this);
     for (int r = 0; r < kRoleCount; ++r) {
         auto *action = new QAction(this);
         action->setData(r);
         action->setCheckable(true);
+        // Each action reaches the slot itself, whether it is chosen from a
+        // submenu the menu opened or triggered on its own.
         connect(action, &QAction::triggered, this, [this, action] { CH_Map_Changed(action); });
         m_roleActions.append(action);
     }
@@ -119,15 +117,14 @@ void CH_Map_Button::buildMenu(bool first)
     for (int i = 0; i < 6; ++i)
         front->addAction(role(7 + i, shortText[i]));
 
-    const QString rearTexts[3] = {tweeter, woofer, full};
     for (int i = 0; i < 3; ++i)
-        rear->addAction(role(13 + i, rearTexts[i]));
+        rear->addAction(role(13 + i, seatTexts[i]));
     rear->addAction(titleAction(rear, right));
     for (int i = 0; i < 3; ++i)
-        rear->addAction(role(16 + i, rearTexts[i]));
+        rear->addAction(role(16 + i, seatTexts[i]));
 
     for (int i = 0; i < 3; ++i)
-        center->addAction(role(19 + i, rearTexts[i]));
+        center->addAction(role(19 + i, seatTexts[i]));
     for (int r = 22; r <= 24; ++r)
         sub->addAction(role(r, roleName(r)));
 
