@@ -9,6 +9,7 @@
 #include "Model.h"
 #include "NumSpin.h"
 #include "PixmapSlider.h"
+#include "SetLanguage.h"
 #include "SkinLoader.h"
 #include "myPushButton.h"
 
@@ -53,6 +54,7 @@ private slots:
     void roleChangeResetsBassPhase();
     void refreshWritesNothing();
     void background();
+    void retranslate();
 
 private:
     std::unique_ptr<CH_OutRoute> makeStrip(int channel);
@@ -319,6 +321,30 @@ void TestChannelStrip::background()
     g_currentChannel = 1;
     QCOMPARE(current->grab().toImage().pixel(free), normal.pixel(free));
     QCOMPARE(linked->grab().toImage().pixel(free), focus.pixel(free));
+}
+
+void TestChannelStrip::retranslate()
+{
+    output(4).gain = 0;
+    g_channelRoles[4] = 24;
+    auto strip = makeStrip(4);
+    auto *box = child<NumSpin>(*strip, "QSpin_CH_Gain");
+    QCOMPARE(box->text(), QString::fromUtf8("关闭"));
+
+    SetLanguage::instance()->setLanguage(1);
+    strip->retranslate();
+    strip->updateFromModel();
+    QCOMPARE(box->text(), QStringLiteral("OFF"));
+    QCOMPARE(strip->roleButton()->text(), QStringLiteral("Subwoofer"));
+    // Leaving the box reads the shown "OFF" back as off.
+    box->commitText();
+    QCOMPARE(int(output(4).gain), 0);
+
+    SetLanguage::instance()->setLanguage(2);
+    strip->retranslate();
+    strip->updateFromModel();
+    QCOMPARE(box->text(), QString::fromUtf8("关闭"));
+    QCOMPARE(strip->roleButton()->text(), QString::fromUtf8("超低"));
 }
 
 QTEST_MAIN(TestChannelStrip)
