@@ -1,6 +1,8 @@
 #include "Tarvos.h"
 #include "ui_Tarvos.h"
 
+#include "CH_Map_Button.h"
+#include "CH_OutRoute.h"
 #include "Constants.h"
 #include "Conversions.h"
 #include "DataCommunication.h"
@@ -10,6 +12,7 @@
 #include "HidAccess.h"
 #include "Model.h"
 #include "OptionMenuDlg.h"
+#include "OutEQControls.h"
 #include "SetLanguage.h"
 #include "SettingsStore.h"
 #include "ShowMessage.h"
@@ -41,6 +44,9 @@ constexpr int kStripWidth = 286;
 constexpr int kStripHeight = 77;
 constexpr int kBandStripWidth = 3720; // 31 editors, 120 pixels apart
 constexpr int kBandStripHeight = 100;
+constexpr int kBandEditorWidth = 115;
+constexpr int kBandEditorHeight = 98;
+constexpr int kBandEditorPitch = 120;
 constexpr int kDragBandHeight = 50;
 // The option menu slides down from below the top bar to the window's foot.
 constexpr int kOptionMenuLeft = 0;
@@ -99,16 +105,11 @@ Tarvos::Tarvos(QWidget *parent)
 
     // Master-volume panel (MainGain_Dlg at 560, 50, 600 x 45), placed and shown.
 
-    // Output strips: CH_OutRoute i (0..7) with setChannel(i), placed by
-    // stripPlace(i, g_modelIsTarvos) and shown; their routeIDChanged(int),
-    // update_LinkCHGain(int) and subVolChanged(int,int) go to the channel
-    // selection, the linked-gain refresh and the (never emitted) volume slot.
+    createStrips();
 
     ui->QBtn_CHLock->setState(g_outputLocked, true);
 
-    // Band editors: OutEQControls b (0..30) in scrollEQAreaWidgetContents with
-    // setBand(b), fixed 115 x 98 at (120 b, 0); eqChanged(int) and
-    // mouseEntered() go to the band selection and the strip's focus.
+    createBandEditors();
     ui->scrollEQAreaWidgetContents->setFixedSize(kBandStripWidth, kBandStripHeight);
     m_bandScrollBar = ui->EQCtlScrollArea->horizontalScrollBar();
     m_bandScrollBar->setCursor(Qt::PointingHandCursor);
@@ -183,6 +184,44 @@ void Tarvos::setButtonImages()
                           buttonImage("Link_Down"), QString(), QString());
 }
 
+void Tarvos::createStrips()
+{
+    for (int i = 0; i < kOutputCount; ++i) {
+        auto *strip = new CH_OutRoute(this);
+        strip->setChannel(i);
+        strip->setGeometry(stripPlace(i, g_modelIsTarvos));
+        strip->setVisible(stripShown(i, g_modelIsTarvos));
+        connect(strip, &CH_OutRoute::routeIDChanged, this, &Tarvos::SLOT_RouteIDChanged);
+        connect(strip, &CH_OutRoute::update_LinkCHGain, this, &Tarvos::SLOT_UpdateLink_CHGain);
+        connect(strip, &CH_OutRoute::subVolChanged, this, &Tarvos::SLOT_Update_CH_SubVol);
+        m_strips[i] = strip;
+    }
+}
+
+void Tarvos::createBandEditors()
+{
+    for (int b = 0; b < kOutputBands; ++b) {
+        auto *editor = new OutEQControls(ui->scrollEQAreaWidgetContents);
+        editor->setBand(b);
+        editor->setFixedSize(kBandEditorWidth, kBandEditorHeight);
+        editor->move(kBandEditorPitch * b, 0);
+        editor->show();
+        connect(editor, &OutEQControls::eqChanged, this, [this](int band) { SLOT_UpdateEQData(band); });
+        connect(editor, &OutEQControls::mouseEntered, this, &Tarvos::SLOT_EQScroll_mouseEnterd);
+        m_bandEditors[b] = editor;
+    }
+}
+
+CH_OutRoute *Tarvos::strip(int channel) const
+{
+    return channel >= 0 && channel < kOutputCount ? m_strips[channel] : nullptr;
+}
+
+OutEQControls *Tarvos::bandEditor(int band) const
+{
+    return band >= 0 && band < kOutputBands ? m_bandEditors[band] : nullptr;
+}
+
 void Tarvos::setStateTexts()
 {
     ui->QB_Reset_map->setStateTexts(tr("重置通道"), QString());
@@ -225,8 +264,12 @@ int Tarvos::comboIndexOfSource(int source)
 
 void Tarvos::updateControls()
 {
-    // Each strip: CH_OutRoute::updateFromModel. Each band editor: the channel
-    // g_currentChannel, then OutEQControls::updateFromModel. Then
+    for (CH_OutRoute *strip : m_strips)
+        strip->updateFromModel();
+    for (OutEQControls *editor : m_bandEditors) {
+        editor->setChannel(g_currentChannel);
+        editor->updateFromModel();
+    }
     // HLP_Dlg::UpdateHLPShow, DelayForm::UpdateDelayShow,
     // MainGain_Dlg::UpdateGainShow.
     m_optionMenu->updateFromModel();
@@ -279,8 +322,10 @@ void Tarvos::layoutChannels()
     armDeferredReset(this, m_sourceGuard, Timing::kSourceGuardMs);
     fillInputSources();
     updateInputSourceCombo();
-    // Each strip i: geometry stripPlace(i, g_modelIsTarvos), visible when
-    // stripShown(i, g_modelIsTarvos).
+    for (int i = 0; i < kOutputCount; ++i) {
+        m_strips[i]->setGeometry(stripPlace(i, g_modelIsTarvos));
+        m_strips[i]->setVisible(stripShown(i, g_modelIsTarvos));
+    }
 }
 
 void Tarvos::SLOT_Show_CurEffName()
@@ -361,8 +406,7 @@ void Tarvos::SLOT_PresetFile_Func(bool refresh)
 
 void Tarvos::clearLink()
 {
-    // Strips of the channels linked to g_currentChannel lose their highlight
-    // (CH_OutRoute::setSelected(false)).
+    showLinkedChannels(g_currentChannel, false);
     clearChannelLinks();
     setOutputLock(false);
     ui->QBtn_RL_Link->setState(false, true);
@@ -371,16 +415,21 @@ void Tarvos::clearLink()
 void Tarvos::setOutputLock(bool lock)
 {
     g_outputLocked = lock;
-    // Each strip: CH_OutRoute::setLocked(lock) and a repaint.
+    for (CH_OutRoute *strip : m_strips) {
+        strip->setLocked(lock);
+        strip->update();
+    }
     ui->QBtn_CHLock->setState(lock, true);
 }
 
 void Tarvos::retranslate()
 {
     setStateTexts();
-    // CH_OutRoute::retranslate on each strip; MainGain_Dlg::ReTranslate,
-    // DelayForm::ReTranslate, HLP_Dlg::ReTranslate, Channel_LineDlg::ReTranslate.
+    for (CH_OutRoute *strip : m_strips)
+        strip->retranslate();
+    // MainGain_Dlg::ReTranslate, DelayForm::ReTranslate.
     m_optionMenu->retranslate();
+    // HLP_Dlg::ReTranslate, Channel_LineDlg::ReTranslate.
     armDeferredReset(this, m_sourceGuard, Timing::kSourceGuardMs);
     ui->retranslateUi(this);
     fillInputSources();
@@ -388,6 +437,62 @@ void Tarvos::retranslate()
     if (g_connected)
         SLOT_Show_CurEffName();
     update();
+}
+
+void Tarvos::showLinkedChannels(int channel, bool on)
+{
+    if (channel < 0 || channel >= kOutputCount)
+        return;
+    for (int i = 0; i < kOutputCount; ++i)
+        if (i != channel && g_linkGroups[i] == g_linkGroups[channel])
+            m_strips[i]->setSelected(on);
+}
+
+void Tarvos::SLOT_RouteIDChanged(int mRouteID)
+{
+    if (mRouteID < 0 || mRouteID >= kOutputCount)
+        return;
+    if (CH_OutRoute *old = strip(g_currentChannel))
+        old->setSelected(false);
+    showLinkedChannels(g_currentChannel, false);
+    g_currentChannel = mRouteID;
+    m_strips[mRouteID]->setSelected(true);
+    showLinkedChannels(mRouteID, true);
+    if (OutEQControls *editor = bandEditor(g_currentBand))
+        editor->setSelected(false);
+    // The graph is set up again for the new channel (CCFStatic::setup).
+    updateControls();
+    // Every strip's focus background follows g_currentChannel.
+    for (CH_OutRoute *s : m_strips)
+        s->update();
+}
+
+void Tarvos::SLOT_UpdateLink_CHGain(int channel)
+{
+    if (CH_OutRoute *s = strip(channel))
+        s->updateFromModel();
+}
+
+void Tarvos::SLOT_Update_CH_SubVol(int mRoute, int mGain)
+{
+    Q_UNUSED(mRoute)
+    Q_UNUSED(mGain)
+}
+
+void Tarvos::SLOT_UpdateEQData(int mEQ_Num, bool updateEQMap)
+{
+    Q_UNUSED(updateEQMap)
+    // Above 30: the graph's crossover markers (HLP_Dlg::UpdateHLPShow).
+    if (mEQ_Num < 0 || mEQ_Num >= kOutputBands)
+        return;
+    SLOT_CheckEQByPass();
+    // The band goes to the linked outputs, the graph redraws it and the
+    // band's editor is marked as the selected one (the band selection).
+}
+
+void Tarvos::SLOT_EQScroll_mouseEnterd()
+{
+    ui->scrollEQAreaWidgetContents->setFocus(Qt::OtherFocusReason);
 }
 
 // --- the device link ---------------------------------------------------------

@@ -11,6 +11,7 @@
 // empty. Every slot that refreshes a panel says where the panel's call goes.
 
 #include "HID_UsbTool.h"
+#include "Model.h"
 
 #include <QDialog>
 #include <QPixmap>
@@ -19,6 +20,7 @@
 #include <QRect>
 #include <QString>
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -26,8 +28,10 @@
 namespace Ui {
 class Tarvos;
 }
+class CH_OutRoute;
 class DataCommunication;
 class OptionMenuDlg;
+class OutEQControls;
 class QPropertyAnimation;
 class UpgradeProcessDlg;
 class QScrollBar;
@@ -78,6 +82,10 @@ public:
     static int sourceOfComboIndex(int index);
     static int comboIndexOfSource(int source);
 
+    // The strip of output `channel` and the editor of band `band`, or null.
+    CH_OutRoute *strip(int channel) const;
+    OutEQControls *bandEditor(int band) const;
+
     // The device link.
     void tryConnect(bool silent);
     // After a device was opened: starts the normal link with its identification.
@@ -115,6 +123,17 @@ public slots:
     void on_QBtn_LinkUSB_clicked();
     // Opens the option menu with its slide-down, or closes it.
     void on_QBtn_OptionMenu_clicked();
+    // Channel selection: the strip's channel button.
+    void SLOT_RouteIDChanged(int mRouteID);
+    // A strip changed the gain of linked output `channel`: that strip shows it.
+    void SLOT_UpdateLink_CHGain(int channel);
+    // Declared by the strips' and panels' wiring; nothing emits to them.
+    void SLOT_Update_CH_SubVol(int mRoute, int mGain);
+    // A band editor (updateEQMap true) or the graph changed band mEQ_Num.
+    void SLOT_UpdateEQData(int mEQ_Num, bool updateEQMap = true);
+    // The mouse entered a band editor: the band strip takes the focus, so the
+    // wheel scrolls it.
+    void SLOT_EQScroll_mouseEnterd();
     // The editing commands of the form's buttons (lock, left/right link, role
     // reset, EQ reset and bypass), band and channel selection come with the
     // panels they act on.
@@ -146,6 +165,10 @@ private:
     bool isCurrent(quint64 link) const { return link != 0 && link == m_currentLink; }
     void setButtonImages();
     void setStateTexts();
+    void createStrips();
+    void createBandEditors();
+    // The strips of the outputs linked to `channel` (not its own) show `on`.
+    void showLinkedChannels(int channel, bool on);
 
     Ui::Tarvos *ui;
     HID_UsbTool m_usb;
@@ -162,6 +185,8 @@ private:
 
     OptionMenuDlg *m_optionMenu = nullptr;
     QRect m_optionMenuRect;
+    std::array<CH_OutRoute *, kOutputCount> m_strips{};
+    std::array<OutEQControls *, kOutputBands> m_bandEditors{};
     QScrollBar *m_bandScrollBar = nullptr;
     QPropertyAnimation *m_closeFade = nullptr;
     QPixmap m_faceEight;

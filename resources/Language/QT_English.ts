@@ -17,6 +17,168 @@
     </message>
 </context>
 <context>
+    <name>CH_Map_Button</name>
+    <message>
+        <source>空</source>
+        <translation>NULL</translation>
+    </message>
+    <message>
+        <source>前左高频</source>
+        <translation>FL-Tweeter</translation>
+    </message>
+    <message>
+        <source>前左中频</source>
+        <translation>FL-Midrange</translation>
+    </message>
+    <message>
+        <source>前左低频</source>
+        <translation>FL-Woofer</translation>
+    </message>
+    <message>
+        <source>前左中高</source>
+        <translation>FL-M &amp;&amp; T</translation>
+    </message>
+    <message>
+        <source>前左中低</source>
+        <translation>FL-M &amp;&amp; WF</translation>
+    </message>
+    <message>
+        <source>前左全频</source>
+        <translation>FL-Full</translation>
+    </message>
+    <message>
+        <source>前右高频</source>
+        <translation>FR-Tweeter</translation>
+    </message>
+    <message>
+        <source>前右中频</source>
+        <translation>FR-Midrange</translation>
+    </message>
+    <message>
+        <source>前右低频</source>
+        <translation>FR-Woofer</translation>
+    </message>
+    <message>
+        <source>前右中高</source>
+        <translation>FR-M &amp;&amp; T</translation>
+    </message>
+    <message>
+        <source>前右中低</source>
+        <translation>FR-M &amp;&amp; WF</translation>
+    </message>
+    <message>
+        <source>前右全频</source>
+        <translation>FR-Full</translation>
+    </message>
+    <message>
+        <source>后左高频</source>
+        <translation>RL-Tweeter</translation>
+    </message>
+    <message>
+        <source>后左低频</source>
+        <translation>RL-Woofer</translation>
+    </message>
+    <message>
+        <source>后左全频</source>
+        <translation>RL-Full</translation>
+    </message>
+    <message>
+        <source>后右高频</source>
+        <translation>RR-Tweeter</translation>
+    </message>
+    <message>
+        <source>后右低频</source>
+        <translation>RR-Woofer</translation>
+    </message>
+    <message>
+        <source>后右全频</source>
+        <translation>RR-Full</translation>
+    </message>
+    <message>
+        <source>中置高频</source>
+        <translation>C-Tweeter</translation>
+    </message>
+    <message>
+        <source>中置低频</source>
+        <translation>C-Woofer</translation>
+    </message>
+    <message>
+        <source>中置全频</source>
+        <translation>C-Full</translation>
+    </message>
+    <message>
+        <source>左超低</source>
+        <translation>L-Subwoofer</translation>
+    </message>
+    <message>
+        <source>右超低</source>
+        <translation>R-Subwoofer</translation>
+    </message>
+    <message>
+        <source>超低</source>
+        <translation>Subwoofer</translation>
+    </message>
+    <message>
+        <source>高频</source>
+        <translation>Tweeter</translation>
+    </message>
+    <message>
+        <source>中频</source>
+        <translation>Midrange</translation>
+    </message>
+    <message>
+        <source>低频</source>
+        <translation>Woofer</translation>
+    </message>
+    <message>
+        <source>中高频</source>
+        <translation>Midrange Tweeter</translation>
+    </message>
+    <message>
+        <source>中低频</source>
+        <translation>Midrange Woofer</translation>
+    </message>
+    <message>
+        <source>全频</source>
+        <translation>Full</translation>
+    </message>
+    <message>
+        <source>左</source>
+        <translation>Left</translation>
+    </message>
+    <message>
+        <source>右</source>
+        <translation>Right</translation>
+    </message>
+    <message>
+        <source>前置</source>
+        <translation>Front</translation>
+    </message>
+    <message>
+        <source>后置</source>
+        <translation>Rear</translation>
+    </message>
+    <message>
+        <source>中置</source>
+        <translation>Center</translation>
+    </message>
+</context>
+<context>
+    <name>CH_OutRoute</name>
+    <message>
+        <source>正相</source>
+        <translation>0°</translation>
+    </message>
+    <message>
+        <source>反相</source>
+        <translation>180°</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>OFF</translation>
+    </message>
+</context>
+<context>
     <name>DataCommunication</name>
     <message>
         <source>连接Usb</source>
