@@ -11,12 +11,12 @@
 #include "HID_UsbTool.h"
 #include "HidAccess.h"
 #include "Model.h"
+#include "QueuedSignalSpy.h"
 #include "SendQueue.h"
 #include "SimulatedProcessor.h"
 #include "Timing.h"
 
 #include <QElapsedTimer>
-#include <QSignalSpy>
 #include <QtTest>
 
 #include <memory>
@@ -105,10 +105,10 @@ private:
     std::unique_ptr<SimulatedProcessor> m_sim;
     std::unique_ptr<UpgradeWindow> m_window;
     DataCommunication *m_dc = nullptr;
-    std::unique_ptr<QSignalSpy> m_closed;
-    std::unique_ptr<QSignalSpy> m_end;
-    std::unique_ptr<QSignalSpy> m_progress;
-    std::unique_ptr<QSignalSpy> m_texts;
+    std::unique_ptr<QueuedSignalSpy> m_closed;
+    std::unique_ptr<QueuedSignalSpy> m_end;
+    std::unique_ptr<QueuedSignalSpy> m_progress;
+    std::unique_ptr<QueuedSignalSpy> m_texts;
 };
 
 void TestFirmwareTransfer::init()
@@ -157,10 +157,10 @@ void TestFirmwareTransfer::startUpgrade()
     g_connected = 1;
     m_dc = new DataCommunication;
     m_window->link = m_dc;
-    m_closed = std::make_unique<QSignalSpy>(m_dc, &DataCommunication::USB_Closed);
-    m_end = std::make_unique<QSignalSpy>(m_dc, &DataCommunication::closeUpDateHex);
-    m_progress = std::make_unique<QSignalSpy>(m_dc, &DataCommunication::submitPersent);
-    m_texts = std::make_unique<QSignalSpy>(m_dc, &DataCommunication::showHexProcess);
+    m_closed = std::make_unique<QueuedSignalSpy>(m_dc, &DataCommunication::USB_Closed);
+    m_end = std::make_unique<QueuedSignalSpy>(m_dc, &DataCommunication::closeUpDateHex);
+    m_progress = std::make_unique<QueuedSignalSpy>(m_dc, &DataCommunication::submitPersent);
+    m_texts = std::make_unique<QueuedSignalSpy>(m_dc, &DataCommunication::showHexProcess);
     connect(m_dc, &DataCommunication::ReOpenUSB, m_window.get(), &UpgradeWindow::onReopen,
             Qt::BlockingQueuedConnection);
     m_dc->start();
