@@ -4,6 +4,7 @@
 #include "Conversions.h"
 #include "FirmwareState.h"
 #include "FirmwareTransfer.h"
+#include "LogCategories.h"
 #include "Model.h"
 #include "ReplyParser.h"
 #include "SendQueue.h"
@@ -497,7 +498,7 @@ bool DataCommunication::writeHead(const QByteArray &frame)
 {
     if (!m_scanner->setFrame(frame)) {
         // Frames built here are at most 312 bytes; one that is not can never go out.
-        qWarning("DataCommunication: dropped a frame of %d bytes", int(frame.size()));
+        qCWarning(lcLink) << "dropped a frame of" << frame.size() << "bytes";
         removeHead();
         return false;
     }
