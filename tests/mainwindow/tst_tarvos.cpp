@@ -26,6 +26,8 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <algorithm>
+
 #include <cstring>
 #include <memory>
 
@@ -474,10 +476,12 @@ void TestTarvos::closeFadeEndsLoop()
         // A second click does not start a second fade.
         child<QPushButton>(*m_window, "btnMenu_Close")->click();
     });
-    QTimer::singleShot(Timing::kCloseFadeMs / 2, m_window.get(), [this] {
-        const double opacity = m_window->windowOpacity();
-        QVERIFY(opacity < 0.9 && opacity > 0.0);
-    });
+    // The opacity over the fade, as often as the loop gets to it: its order
+    // and its end are what counts, not its value at any one moment.
+    QVector<double> opacities;
+    QTimer sampler;
+    connect(&sampler, &QTimer::timeout, [&] { opacities.append(m_window->windowOpacity()); });
+    sampler.start(5);
     // Bounds the wait should the fade never end the loop.
     QTimer guard;
     guard.setSingleShot(true);
@@ -486,7 +490,13 @@ void TestTarvos::closeFadeEndsLoop()
     QElapsedTimer clock;
     clock.start();
     QCOMPARE(QCoreApplication::exec(), 0);
+    sampler.stop();
     QVERIFY(clock.elapsed() >= Timing::kCloseFadeMs - 50);
+    // Down from fully opaque and never up again: a second fade would restart at 1.
+    QVERIFY(!opacities.isEmpty());
+    QVERIFY(opacities.first() <= 1.0);
+    QVERIFY(std::is_sorted(opacities.rbegin(), opacities.rend()));
+    QVERIFY(m_window->windowOpacity() < 0.01);
     QVERIFY(!SettingsStore::contains(kSettingsGroupUsb, kSettingsKeyPath));
 }
 

@@ -404,7 +404,8 @@ void TestFirmwareTransfer::stopDuringTheRestartWait()
     QElapsedTimer clock;
     clock.start();
     QVERIFY(m_dc->stopAndWait());
-    QVERIFY(clock.elapsed() < 2000);
+    // Ended within the wait, not after it.
+    QVERIFY(clock.elapsed() < Timing::scaledMs(Timing::kRestartSleepMs));
     QCOMPARE(m_window->reopens, 0);
 }
 
