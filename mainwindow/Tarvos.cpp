@@ -17,6 +17,7 @@
 #include "Timing.h"
 
 #include <QCoreApplication>
+#include <QFontInfo>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -34,6 +35,11 @@ Tarvos *g_mainWindow = nullptr;
 uint8_t g_keyHandlingOn = 1;
 
 namespace {
+
+// The point sizes of the texts the image buttons draw, and of the EQ reset
+// button beside them.
+constexpr int kButtonPointSize = 9;
+constexpr int kEnglishButtonPointSize = 7;
 
 constexpr int kStripWidth = 286;
 constexpr int kStripHeight = 77;
@@ -162,6 +168,18 @@ void Tarvos::setButtonImages()
 
 void Tarvos::setStateTexts()
 {
+    // The English texts are longer than the Chinese ones their buttons were
+    // sized for: a smaller font, as the role menu takes in English.
+    const bool english = SetLanguage::instance()->currentLanguage() == 1;
+    const int pointSize = english ? kEnglishButtonPointSize : kButtonPointSize;
+    for (myPushButton *b : {ui->QB_Reset_map, ui->QBtn_EQ_Bypass, ui->QBtn_LinkUSB}) {
+        b->setFontSize(pointSize);
+        b->update();
+    }
+    // The EQ reset button stands beside the bypass button: the same font.
+    const QFontInfo drawn(ui->QBtn_EQ_Bypass->textFont());
+    ui->QBtn_EQ_Reset->setStyleSheet(
+        QStringLiteral("font-family:\"%1\";font-size:%2px;").arg(drawn.family()).arg(drawn.pixelSize()));
     ui->QB_Reset_map->setStateTexts(tr("重置通道"), QString());
     ui->QBtn_EQ_Bypass->setStateTexts(tr("恢复"), tr("直通"));
     ui->QBtn_LinkUSB->setStateTexts(tr("未连接"), tr("已连接"));
