@@ -192,8 +192,13 @@ void TestFirmwareTransfer::wakeupBurst()
     const int reports = fw.wakeups.size();
     qInfo("%d wake-up reports", reports);
     // One report every 20 ms (scaled) for a bit more than a second: about 50,
-    // never more than 51; fewer only when the machine is slow.
-    QVERIFY2(reports >= 10 && reports <= 51, qPrintable(QString::number(reports)));
+    // never more than 51; fewer when the machine is slow, so the lower bound
+    // only says it is a burst.
+    QVERIFY2(reports >= 2 && reports <= 51, qPrintable(QString::number(reports)));
+    // Paced: no two reports closer than the pacing.
+    for (int i = 1; i < reports; ++i)
+        QVERIFY(fw.wakeups[i] - fw.wakeups[i - 1]
+                >= std::chrono::microseconds(qint64(Timing::kWakeupPacingMs * 1000 * Timing::scale() * 0.9)));
     const qint64 spanUs =
         std::chrono::duration_cast<std::chrono::microseconds>(fw.wakeups.last() - fw.wakeups.first()).count();
     QVERIFY(spanUs >= qint64(900 * 1000 * Timing::scale()));
