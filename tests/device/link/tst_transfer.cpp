@@ -270,8 +270,7 @@ void TestTransfer::linkReadsBack()
         QCOMPARE(nameOf(g_presetScenes[n - 1]).left(13), nameOf(m_sim->slot(n)).left(13));
     // Nothing read back is sent again: an idle link only polls the status.
     const int mark = m_sim->frameCount();
-    QTest::qWait(200);
-    QVERIFY(m_sim->frameCount() > mark);
+    QTRY_VERIFY_WITH_TIMEOUT(m_sim->frameCount() > mark + 3, 10000);
     QCOMPARE(loggedSince(mark), QStringList());
     QCOMPARE(g_signalLevelCount.load(), 16);
     QCOMPARE(g_signalLevels[0].load(), 2);
