@@ -10,6 +10,7 @@
 #include "FirmwareState.h"
 #include "FrameFields.h"
 #include "HidAccess.h"
+#include "LogCategories.h"
 #include "Model.h"
 #include "OptionMenuDlg.h"
 #include "OutEQControls.h"
@@ -21,7 +22,7 @@
 #include "UpgradeProcessDlg.h"
 
 #include <QCoreApplication>
-#include <QDebug>
+#include <QFontInfo>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -39,6 +40,11 @@ Tarvos *g_mainWindow = nullptr;
 uint8_t g_keyHandlingOn = 1;
 
 namespace {
+
+// The point sizes of the texts the image buttons draw, and of the EQ reset
+// button beside them.
+constexpr int kButtonPointSize = 9;
+constexpr int kEnglishButtonPointSize = 7;
 
 constexpr int kStripWidth = 286;
 constexpr int kStripHeight = 77;
@@ -134,16 +140,7 @@ Tarvos::Tarvos(QWidget *parent)
 
 Tarvos::~Tarvos()
 {
-    if (DataCommunication *dc = m_transfer) {
-        dc->stopTransfer();
-        // A reopen request the thread is blocked in is answered by dropping it.
-        QCoreApplication::removePostedEvents(this, QEvent::MetaCall);
-        if (dc->wait(Timing::kStopJoinMs))
-            delete dc;
-        else
-            qWarning("Tarvos: the transfer thread did not stop in time");
-    }
-    m_currentLink = 0;
+    endLink(true);
     delete m_upgradeProgress.data();
     m_usb.close();
     g_upgradeMode = 0;
@@ -224,6 +221,18 @@ OutEQControls *Tarvos::bandEditor(int band) const
 
 void Tarvos::setStateTexts()
 {
+    // The English texts are longer than the Chinese ones their buttons were
+    // sized for: a smaller font, as the role menu takes in English.
+    const bool english = SetLanguage::instance()->currentLanguage() == 1;
+    const int pointSize = english ? kEnglishButtonPointSize : kButtonPointSize;
+    for (myPushButton *b : {ui->QB_Reset_map, ui->QBtn_EQ_Bypass, ui->QBtn_LinkUSB}) {
+        b->setFontSize(pointSize);
+        b->update();
+    }
+    // The EQ reset button stands beside the bypass button: the same font.
+    const QFontInfo drawn(ui->QBtn_EQ_Bypass->textFont());
+    ui->QBtn_EQ_Reset->setStyleSheet(
+        QStringLiteral("font-family:\"%1\";font-size:%2px;").arg(drawn.family()).arg(drawn.pixelSize()));
     ui->QB_Reset_map->setStateTexts(tr("重置通道"), QString());
     ui->QBtn_EQ_Bypass->setStateTexts(tr("恢复"), tr("直通"));
     ui->QBtn_LinkUSB->setStateTexts(tr("未连接"), tr("已连接"));
@@ -280,10 +289,8 @@ void Tarvos::updateControls()
 void Tarvos::SLOT_CheckEQByPass()
 {
     const bool active = isEqModified(g_currentChannel, kKindOutput);
-    const bool kept = isEqBypassCopyModified(g_currentChannel, kKindOutput);
     // The graph is told the channel is bypassed while active is false.
     ui->QBtn_EQ_Bypass->setState(active, true);
-    m_eqBypassAvailable = active || kept;
 }
 
 void Tarvos::updateInputSourceCombo()
@@ -556,6 +563,12 @@ DataCommunication *Tarvos::beginLink(bool firmware)
     m_firmwareLink = firmware;
     m_reopenPending = std::make_shared<std::atomic<bool>>(false);
     connect(dc, &QThread::finished, dc, &QObject::deleteLater);
+    // A lost link of either kind unlinks with its notice.
+    const quint64 link = m_currentLink;
+    connect(dc, &DataCommunication::USB_Closed, this, [this, link] {
+        if (isCurrent(link))
+            SLOT_USB_UnLink(true);
+    });
     return dc;
 }
 
@@ -563,10 +576,6 @@ DataCommunication *Tarvos::beginLink(bool firmware)
 // in force: signals of an ended link may still be queued.
 void Tarvos::wireNormalLink(DataCommunication *dc, quint64 link)
 {
-    connect(dc, &DataCommunication::USB_Closed, this, [this, link] {
-        if (isCurrent(link))
-            SLOT_USB_UnLink(true);
-    });
     connect(dc, &DataCommunication::reDataOver, this, [this, link] {
         if (isCurrent(link))
             SLOT_ReDataOver();
@@ -605,10 +614,6 @@ void Tarvos::wireNormalLink(DataCommunication *dc, quint64 link)
 
 void Tarvos::wireFirmwareLink(DataCommunication *dc, quint64 link)
 {
-    connect(dc, &DataCommunication::USB_Closed, this, [this, link] {
-        if (isCurrent(link))
-            SLOT_USB_UnLink(true);
-    });
     connect(dc, &DataCommunication::submitPersent, this, [this, link](int progress) {
         if (isCurrent(link))
             SLOT_SetHexPersent(progress);
@@ -635,21 +640,32 @@ void Tarvos::wireFirmwareLink(DataCommunication *dc, quint64 link)
         Qt::BlockingQueuedConnection);
 }
 
-void Tarvos::endLink()
+void Tarvos::endLink(bool closing)
 {
-    DataCommunication *dc = transfer();
+    // When closing, also a link ended earlier whose thread was left to stop
+    // on its own.
+    DataCommunication *dc = closing ? m_transfer.data() : transfer();
     const bool blocked = m_reopenPending && *m_reopenPending;
     m_currentLink = 0;
     m_firmwareLink = false;
     if (!dc)
         return;
-    if (blocked) {
+    if (closing) {
+        // No event loop is left to answer a reopen request the thread may be
+        // blocked in: dropping the request releases the thread, which then
+        // sees the stop.
+        dc->stopTransfer();
+        QCoreApplication::removePostedEvents(this, QEvent::MetaCall);
+    } else if (blocked) {
         // Its reopen request is answered (and ignored) once the window is
         // back in its event loop; the thread then sees the stop.
         dc->stopTransfer();
-    } else if (!dc->stopAndWait()) {
-        qWarning("Tarvos: the transfer thread did not stop in time");
+        return;
     }
+    if (!dc->stopAndWait())
+        qCWarning(lcLink) << "the transfer thread did not stop in time";
+    else if (closing)
+        delete dc; // its deleteLater would find no event loop
 }
 
 void Tarvos::SLOT_USB_UnLink(bool mShowDlg)
@@ -764,7 +780,7 @@ void Tarvos::OpenUpdateHex_Usb_Connect()
     if (g_connected || g_upgradeDeviceIndex < 0 || g_upgradeDeviceIndex >= g_upgradeDevicePaths.size())
         return;
     const QString path = g_upgradeDevicePaths.at(g_upgradeDeviceIndex);
-    if (!m_usb.isPathFree(path))
+    if (!m_usb.claimIfFree(path))
         return;
     g_devicePath = path;
     if (!m_usb.openDevice())

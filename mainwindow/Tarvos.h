@@ -161,7 +161,9 @@ private:
     void wireFirmwareLink(DataCommunication *dc, quint64 link);
     // Stops the current transfer object and forgets it as current; joins its
     // thread (bounded) unless the thread may be blocked in its reopen request.
-    void endLink();
+    // Ends the link in force, if any: stops its thread and waits for it
+    // (bounded). When closing, the window is going away with no event loop.
+    void endLink(bool closing = false);
     bool isCurrent(quint64 link) const { return link != 0 && link == m_currentLink; }
     void setButtonImages();
     void setStateTexts();
@@ -194,7 +196,6 @@ private:
     QPoint m_pressPos;
     QPoint m_windowPosAtPress;
     bool m_dragging = false;
-    bool m_eqBypassAvailable = false;
     bool m_sourceGuard = false; // source-combo changes ignored while set
 };
 
