@@ -85,9 +85,10 @@ Tarvos::Tarvos(QWidget *parent)
     setButtonImages();
     setStateTexts();
 
-    // Response graph (CCFStatic, object QOutputEQ_Map at 280, 90, 881 x 371):
-    // set up with its geometry, output kind 4 and g_currentChannel; its
-    // eqChanged(int,bool) goes to the band selection.
+    // Response graph: set up with its geometry, output kind 4 and
+    // g_currentChannel; its eqChanged(int,bool) goes to the band selection.
+    const QRect graph = ui->QOutputEQ_Map->geometry();
+    ui->QOutputEQ_Map->setup(graph.left(), graph.top(), graph.right(), graph.bottom(), kKindOutput, g_currentChannel);
 
     // Master-volume panel (MainGain_Dlg at 560, 50, 600 x 45), placed and shown.
 
@@ -216,14 +217,14 @@ void Tarvos::updateControls()
     // HLP_Dlg::UpdateHLPShow, DelayForm::UpdateDelayShow,
     // MainGain_Dlg::UpdateGainShow and OptionMenuDlg::updateFromModel.
     SLOT_CheckEQByPass();
-    // The graph redraws all bands: CCFStatic::selectBand(-1).
+    ui->QOutputEQ_Map->selectBand(-1);
 }
 
 void Tarvos::SLOT_CheckEQByPass()
 {
     const bool active = isEqModified(g_currentChannel, kKindOutput);
     const bool kept = isEqBypassCopyModified(g_currentChannel, kKindOutput);
-    // The graph is told the channel is bypassed while active is false.
+    ui->QOutputEQ_Map->setEqFlat(!active);
     ui->QBtn_EQ_Bypass->setState(active, true);
     m_eqBypassAvailable = active || kept;
 }
