@@ -174,15 +174,21 @@ void CCFStatic::paintGrid()
 {
     QPainter p(this);
     p.fillRect(m_plot, kPlotBackground);
-    p.setPen(linePen(kPlotOutline, 1));
-    p.setBrush(Qt::NoBrush);
-    // The outline on the plot's own edge pixels.
-    p.drawRect(m_plot.adjusted(0, 0, -1, -1));
+    // Every line of the grid is level or upright and one pixel wide: filled as
+    // rectangles they give the pixels a 1-pixel pen gives, many times faster.
+    auto line = [&p](const QLine &l, const QColor &c) {
+        p.fillRect(QRect(l.p1(), l.p2()).normalized(), c);
+    };
+    const QRect r = m_plot;
+    for (const QLine &edge : {QLine(r.topLeft(), r.topRight()), QLine(r.bottomLeft(), r.bottomRight()),
+                              QLine(r.topLeft(), r.bottomLeft()), QLine(r.topRight(), r.bottomRight())})
+        line(edge, kPlotOutline);
 
     const Grid g = grid();
-    p.setPen(linePen(kGridLine, 1));
-    p.drawLines(g.vertical);
-    p.drawLines(g.horizontal);
+    for (const QLine &l : g.vertical)
+        line(l, kGridLine);
+    for (const QLine &l : g.horizontal)
+        line(l, kGridLine);
     p.setPen(linePen(kDbLabel, 1));
     for (const Label &l : g.dbLabels)
         p.drawText(l.baseline, l.text);
@@ -207,18 +213,8 @@ void CCFStatic::paintCurves()
     if (m_selected == -1)
         m_marker->setGeometry(QRect());
 
-    m_lastAux.clear();
+    paintAuxCurves(p);
     p.setBrush(Qt::NoBrush);
-    if (m_kind == kKindOutput) {
-        for (int i = 0; i < auxOutputCount(); ++i) {
-            if (!g_auxLineShow[i] || i == m_channel)
-                continue;
-            m_aux->setPlotRect(m_plot, i, m_kind);
-            p.setPen(linePen(channelColour(i), 2));
-            p.drawPath(smoothCurvePath(m_aux->smoothPoints()));
-            m_lastAux.append(i);
-        }
-    }
 
     m_currentPath = smoothCurvePath(m_main->smoothPoints());
     p.setPen(linePen(own, 2));
@@ -242,6 +238,48 @@ void CCFStatic::paintCurves()
             p.drawRect(m_main->rightHandle(m_selected));
         }
     }
+}
+
+// The auxiliary curves change only when their outputs do, while the current
+// one changes at every drag step: they are drawn into a layer of their own
+// that is used again as long as the same outputs give the same points.
+void CCFStatic::paintAuxCurves(QPainter &p)
+{
+    QVector<int> channels;
+    QVector<QVector<QPointF>> points;
+    if (m_kind == kKindOutput) {
+        for (int i = 0; i < auxOutputCount(); ++i) {
+            if (!g_auxLineShow[i] || i == m_channel)
+                continue;
+            m_aux->setPlotRect(m_plot, i, m_kind);
+            channels.append(i);
+            points.append(m_aux->smoothPoints());
+        }
+    }
+    m_lastAux = channels;
+    if (channels.isEmpty())
+        return;
+    const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    AuxLayer &layer = m_auxLayer;
+    if (layer.channels != channels || layer.points != points || layer.plot != m_plot || layer.dpr != dpr
+        || layer.image.isNull()) {
+        layer.channels = channels;
+        layer.points = points;
+        layer.plot = m_plot;
+        layer.dpr = dpr;
+        layer.image = QImage(m_plot.size() * dpr, QImage::Format_ARGB32_Premultiplied);
+        layer.image.setDevicePixelRatio(dpr);
+        layer.image.fill(Qt::transparent);
+        QPainter lp(&layer.image);
+        lp.setRenderHint(QPainter::Antialiasing);
+        lp.translate(-m_plot.topLeft());
+        lp.setBrush(Qt::NoBrush);
+        for (int k = 0; k < channels.size(); ++k) {
+            lp.setPen(linePen(channelColour(channels[k]), 2));
+            lp.drawPath(smoothCurvePath(points[k]));
+        }
+    }
+    p.drawImage(m_plot.topLeft(), layer.image);
 }
 
 void CCFStatic::drawMarker(QPainter &p, int index, bool selected)

@@ -10,6 +10,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QImage>
 #include <QLabel>
 #include <QLine>
 #include <QPainterPath>
@@ -82,6 +83,7 @@ protected:
 private:
     void paintGrid();
     void paintCurves();
+    void paintAuxCurves(QPainter &p);
     void drawMarker(QPainter &p, int index, bool selected);
     bool isPassMarker(int index) const { return index == m_hpIndex || index == m_lpIndex; }
     int auxOutputCount() const;
@@ -101,6 +103,13 @@ private:
     int m_widgetHeight = 0;
     std::array<int, kGridFreqCount> m_gridFreq{};
     std::array<int, kGridFreqCount> m_gridX{};
+    struct AuxLayer {
+        QVector<int> channels;
+        QVector<QVector<QPointF>> points;
+        QRect plot;
+        qreal dpr = 1;
+        QImage image;
+    } m_auxLayer;
     QPainterPath m_currentPath;
     QVector<int> m_lastAux;
     bool m_lastDragResult = false;

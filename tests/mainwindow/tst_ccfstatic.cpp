@@ -93,6 +93,7 @@ private slots:
     void paintsTheGrid();
     void auxiliaryCurves_data();
     void auxiliaryCurves();
+    void auxiliaryCurveFollowsItsOutput();
     void smoothCurveThroughThreePoints_data();
     void smoothCurveThroughThreePoints();
     void hoverSelectsAndKeeps();
@@ -270,6 +271,34 @@ void TestGraph::auxiliaryCurves()
                  qPrintable(img.pixelColor(510, 93).name()));
         QCOMPARE(none.pixelColor(510, 93), QColor("#5c5c5c")); // the +6 dB grid line
     }
+}
+
+// The auxiliary curves are drawn into a layer kept between paints: an edit of
+// their output, another tick or another size must show at the next paint.
+void TestGraph::auxiliaryCurveFollowsItsOutput()
+{
+    setBand(2, 17, 1000, 660, 200);
+    g_auxLineShow[2] = 1;
+    makeGraph();
+    const QColor two = CCFStatic::channelColour(2);
+    QVERIFY(near(picture().pixelColor(510, 93), two, 30));
+    // +6 dB becomes -6 dB: the hump at y 93 is gone, a dip at y 259 is there.
+    setBand(2, 17, 1000, 540, 200);
+    m_graph->selectBand(-1);
+    QImage img = picture();
+    QCOMPARE(img.pixelColor(510, 93), QColor("#5c5c5c"));
+    QVERIFY(near(img.pixelColor(510, 259), two, 30));
+    // Another output ticked on top, then untouched paints keep both.
+    setBand(5, 17, 1000, 540, 200);
+    g_auxLineShow[5] = 1;
+    m_graph->selectBand(-1);
+    QVERIFY(near(picture().pixelColor(510, 259), CCFStatic::channelColour(5), 30));
+    QCOMPARE(m_graph->lastAuxChannels(), QVector<int>({2, 5}));
+    QCOMPARE(picture(), picture());
+    // Untick: gone.
+    g_auxLineShow[2] = g_auxLineShow[5] = 0;
+    m_graph->selectBand(-1);
+    QCOMPARE(picture().pixelColor(510, 259), QColor("#5c5c5c"));
 }
 
 void TestGraph::smoothCurveThroughThreePoints_data()
