@@ -35,6 +35,12 @@ const QColor kHoverText(QStringLiteral("#FFF"));
 const QColor kHandle(QStringLiteral("#ef4e00"));
 const QColor kSelectedMarker(QStringLiteral("#ffc1a3"));
 
+// The pointer on whole pixels, halves away from zero (also left of the graph).
+QPoint pointerOf(const QMouseEvent *e)
+{
+    return QPoint(int(std::lround(e->localPos().x())), int(std::lround(e->localPos().y())));
+}
+
 QPen linePen(const QColor &c, int width)
 {
     QPen pen(c, width, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
@@ -318,7 +324,7 @@ void CCFStatic::drawMarker(QPainter &p, int index, bool selected)
 
 void CCFStatic::mouseMoveEvent(QMouseEvent *event)
 {
-    const QPoint pt(qRound(event->localPos().x()), qRound(event->localPos().y()));
+    const QPoint pt = pointerOf(event);
     const int target = m_main->dragTarget;
     if (target != -1 && (event->buttons() & Qt::LeftButton)) {
         bool changed;
@@ -367,7 +373,7 @@ void CCFStatic::mousePressEvent(QMouseEvent *event)
 {
     if (m_hover == -1)
         return;
-    const QPoint pt(qRound(event->localPos().x()), qRound(event->localPos().y()));
+    const QPoint pt = pointerOf(event);
     bool onBand = false;
     for (int i = 0; i < m_bandCount && !onBand; ++i) {
         m_main->leftHandleActive = m_main->leftHandle(i).contains(pt);

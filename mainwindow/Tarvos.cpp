@@ -86,7 +86,8 @@ Tarvos::Tarvos(QWidget *parent)
     setStateTexts();
 
     // Response graph: set up with its geometry, output kind 4 and
-    // g_currentChannel; its eqChanged(int,bool) goes to the band selection.
+    // g_currentChannel. Its eqChanged(int,bool) is for the band selection,
+    // which comes with the band editors.
     const QRect graph = ui->QOutputEQ_Map->geometry();
     ui->QOutputEQ_Map->setup(graph.left(), graph.top(), graph.right(), graph.bottom(), kKindOutput, g_currentChannel);
 

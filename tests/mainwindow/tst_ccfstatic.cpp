@@ -8,6 +8,7 @@
 #include "CCFStatic.h"
 #include "Circlewidget.h"
 #include "Conversions.h"
+#include "EqTestKit.h"
 #include "FrameFields.h"
 #include "MessageRecorder.h"
 #include "Model.h"
@@ -25,28 +26,11 @@
 
 #include <memory>
 
+using EqTestKit::setBand;
+
 namespace {
 
 constexpr int kLinkTimeoutMs = 10000;
-
-void flatOutput(int ch)
-{
-    OutputChannel &o = g_currentScene.outputs[ch];
-    for (EqBand &b : o.eq) {
-        b.gain = 600;
-        b.bandwidth = 0;
-    }
-    o.hpFreq = 20;
-    o.lpFreq = 20000;
-}
-
-void setBand(int ch, int band, int freq, int gain, int bw)
-{
-    EqBand &b = g_currentScene.outputs[ch].eq[band];
-    b.freq = uint16_t(freq);
-    b.gain = uint16_t(gain);
-    b.bandwidth = uint16_t(bw);
-}
 
 // A move with the buttons held (QTest moves carry none).
 void moveTo(QWidget *w, QPoint p, Qt::MouseButtons buttons = Qt::NoButton)
@@ -124,7 +108,7 @@ void TestGraph::init()
 {
     WindowTestKit::resetState();
     for (int ch = 0; ch < kOutputCount; ++ch)
-        flatOutput(ch);
+        EqTestKit::flatOutput(ch, 0);
 }
 
 void TestGraph::cleanup()
