@@ -1,6 +1,8 @@
 #include "Tarvos.h"
 #include "ui_Tarvos.h"
 
+#include "CH_Map_Button.h"
+#include "CH_OutRoute.h"
 #include "Constants.h"
 #include "Conversions.h"
 #include "DataCommunication.h"
@@ -9,11 +11,14 @@
 #include "FrameFields.h"
 #include "HidAccess.h"
 #include "Model.h"
+#include "OptionMenuDlg.h"
+#include "OutEQControls.h"
 #include "SetLanguage.h"
 #include "SettingsStore.h"
 #include "ShowMessage.h"
 #include "SkinLoader.h"
 #include "Timing.h"
+#include "UpgradeProcessDlg.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -39,7 +44,16 @@ constexpr int kStripWidth = 286;
 constexpr int kStripHeight = 77;
 constexpr int kBandStripWidth = 3720; // 31 editors, 120 pixels apart
 constexpr int kBandStripHeight = 100;
+constexpr int kBandEditorWidth = 115;
+constexpr int kBandEditorHeight = 98;
+constexpr int kBandEditorPitch = 120;
 constexpr int kDragBandHeight = 50;
+// The option menu slides down from below the top bar to the window's foot.
+constexpr int kOptionMenuLeft = 0;
+constexpr int kOptionMenuTop = 46;
+constexpr int kOptionMenuWidth = 280;
+constexpr int kOptionMenuHeight = 674;
+constexpr int kOptionMenuSlideMs = 600;
 
 // The status values the window reads: the source, the six master volumes (one
 // per source, the order of bytes 2..7 of item 2) and the master output-on.
@@ -85,24 +99,16 @@ Tarvos::Tarvos(QWidget *parent)
     setButtonImages();
     setStateTexts();
 
-    // Response graph: set up with its geometry, output kind 4 and
-    // g_currentChannel. Its eqChanged(int,bool) is for the band selection,
-    // which comes with the band editors.
-    const QRect graph = ui->QOutputEQ_Map->geometry();
-    ui->QOutputEQ_Map->setup(graph.left(), graph.top(), graph.right(), graph.bottom(), kKindOutput, g_currentChannel);
+    setupGraph();
+    connect(ui->QOutputEQ_Map, &CCFStatic::eqChanged, this, &Tarvos::SLOT_UpdateEQData);
 
     // Master-volume panel (MainGain_Dlg at 560, 50, 600 x 45), placed and shown.
 
-    // Output strips: CH_OutRoute i (0..7) with setChannel(i), placed by
-    // stripPlace(i, g_modelIsTarvos) and shown; their routeIDChanged(int),
-    // update_LinkCHGain(int) and subVolChanged(int,int) go to the channel
-    // selection, the linked-gain refresh and the (never emitted) volume slot.
+    createStrips();
 
     ui->QBtn_CHLock->setState(g_outputLocked, true);
 
-    // Band editors: OutEQControls b (0..30) in scrollEQAreaWidgetContents with
-    // setBand(b), fixed 115 x 98 at (120 b, 0); eqChanged(int) and
-    // mouseEntered() go to the band selection and the strip's focus.
+    createBandEditors();
     ui->scrollEQAreaWidgetContents->setFixedSize(kBandStripWidth, kBandStripHeight);
     m_bandScrollBar = ui->EQCtlScrollArea->horizontalScrollBar();
     m_bandScrollBar->setCursor(Qt::PointingHandCursor);
@@ -110,9 +116,14 @@ Tarvos::Tarvos(QWidget *parent)
     // Crossover panel (HLP_Dlg at 305, 583, 850 x 80; hlpChanged(int) redraws
     // the graph), delay panel (DelayForm at 286, 675, 402 x 48), auxiliary-line
     // selector (Channel_LineDlg at 700, 688, 454 x 30; updateEQMap() redraws
-    // the graph), then the option menu (OptionMenuDlg, raised and hidden;
-    // closeDlg() toggles it, updateControls() runs SLOT_ReDataOver).
-    // Record texts use the explicit GBK codec: the locale codec stays UTF-8.
+    // the graph), then the option menu. Record texts use the explicit GBK
+    // codec: the locale codec stays UTF-8.
+    m_optionMenuRect = QRect(kOptionMenuLeft, kOptionMenuTop, kOptionMenuWidth, kOptionMenuHeight);
+    m_optionMenu = new OptionMenuDlg(this);
+    m_optionMenu->raise();
+    m_optionMenu->hide();
+    connect(m_optionMenu, &OptionMenuDlg::closeDlg, this, &Tarvos::on_QBtn_OptionMenu_clicked);
+    connect(m_optionMenu, &OptionMenuDlg::updateControls, this, &Tarvos::SLOT_ReDataOver);
 
     // Loading overlay (LoadDisplayDlg, no parent, hidden); each link connects
     // its progress.
@@ -132,6 +143,7 @@ Tarvos::~Tarvos()
             qWarning("Tarvos: the transfer thread did not stop in time");
     }
     m_currentLink = 0;
+    delete m_upgradeProgress.data();
     m_usb.close();
     g_upgradeMode = 0;
     g_upgradeRunning = 0;
@@ -169,6 +181,44 @@ void Tarvos::setButtonImages()
     for (myPushButton *toggle : {ui->QBtn_CHLock, ui->QBtn_RL_Link})
         toggle->setImages(buttonImage("Link_Normal"), buttonImage("Link_Normal"), buttonImage("Link_Down"),
                           buttonImage("Link_Down"), QString(), QString());
+}
+
+void Tarvos::createStrips()
+{
+    for (int i = 0; i < kOutputCount; ++i) {
+        auto *strip = new CH_OutRoute(this);
+        strip->setChannel(i);
+        strip->setGeometry(stripPlace(i, g_modelIsTarvos));
+        strip->setVisible(stripShown(i, g_modelIsTarvos));
+        connect(strip, &CH_OutRoute::routeIDChanged, this, &Tarvos::SLOT_RouteIDChanged);
+        connect(strip, &CH_OutRoute::update_LinkCHGain, this, &Tarvos::SLOT_UpdateLink_CHGain);
+        connect(strip, &CH_OutRoute::subVolChanged, this, &Tarvos::SLOT_Update_CH_SubVol);
+        m_strips[i] = strip;
+    }
+}
+
+void Tarvos::createBandEditors()
+{
+    for (int b = 0; b < kOutputBands; ++b) {
+        auto *editor = new OutEQControls(ui->scrollEQAreaWidgetContents);
+        editor->setBand(b);
+        editor->setFixedSize(kBandEditorWidth, kBandEditorHeight);
+        editor->move(kBandEditorPitch * b, 0);
+        editor->show();
+        connect(editor, &OutEQControls::eqChanged, this, [this](int band) { SLOT_UpdateEQData(band); });
+        connect(editor, &OutEQControls::mouseEntered, this, &Tarvos::SLOT_EQScroll_mouseEnterd);
+        m_bandEditors[b] = editor;
+    }
+}
+
+CH_OutRoute *Tarvos::strip(int channel) const
+{
+    return channel >= 0 && channel < kOutputCount ? m_strips[channel] : nullptr;
+}
+
+OutEQControls *Tarvos::bandEditor(int band) const
+{
+    return band >= 0 && band < kOutputBands ? m_bandEditors[band] : nullptr;
 }
 
 void Tarvos::setStateTexts()
@@ -213,10 +263,15 @@ int Tarvos::comboIndexOfSource(int source)
 
 void Tarvos::updateControls()
 {
-    // Each strip: CH_OutRoute::updateFromModel. Each band editor: the channel
-    // g_currentChannel, then OutEQControls::updateFromModel. Then
+    for (CH_OutRoute *strip : m_strips)
+        strip->updateFromModel();
+    for (OutEQControls *editor : m_bandEditors) {
+        editor->setChannel(g_currentChannel);
+        editor->updateFromModel();
+    }
     // HLP_Dlg::UpdateHLPShow, DelayForm::UpdateDelayShow,
-    // MainGain_Dlg::UpdateGainShow and OptionMenuDlg::updateFromModel.
+    // MainGain_Dlg::UpdateGainShow.
+    m_optionMenu->updateFromModel();
     SLOT_CheckEQByPass();
     ui->QOutputEQ_Map->selectBand(-1);
 }
@@ -266,8 +321,10 @@ void Tarvos::layoutChannels()
     armDeferredReset(this, m_sourceGuard, Timing::kSourceGuardMs);
     fillInputSources();
     updateInputSourceCombo();
-    // Each strip i: geometry stripPlace(i, g_modelIsTarvos), visible when
-    // stripShown(i, g_modelIsTarvos).
+    for (int i = 0; i < kOutputCount; ++i) {
+        m_strips[i]->setGeometry(stripPlace(i, g_modelIsTarvos));
+        m_strips[i]->setVisible(stripShown(i, g_modelIsTarvos));
+    }
 }
 
 void Tarvos::SLOT_Show_CurEffName()
@@ -348,8 +405,7 @@ void Tarvos::SLOT_PresetFile_Func(bool refresh)
 
 void Tarvos::clearLink()
 {
-    // Strips of the channels linked to g_currentChannel lose their highlight
-    // (CH_OutRoute::setSelected(false)).
+    showLinkedChannels(g_currentChannel, false);
     clearChannelLinks();
     setOutputLock(false);
     ui->QBtn_RL_Link->setState(false, true);
@@ -358,16 +414,21 @@ void Tarvos::clearLink()
 void Tarvos::setOutputLock(bool lock)
 {
     g_outputLocked = lock;
-    // Each strip: CH_OutRoute::setLocked(lock) and a repaint.
+    for (CH_OutRoute *strip : m_strips) {
+        strip->setLocked(lock);
+        strip->update();
+    }
     ui->QBtn_CHLock->setState(lock, true);
 }
 
 void Tarvos::retranslate()
 {
     setStateTexts();
-    // CH_OutRoute::retranslate on each strip; MainGain_Dlg::ReTranslate,
-    // DelayForm::ReTranslate, OptionMenuDlg::retranslate, HLP_Dlg::ReTranslate,
-    // Channel_LineDlg::ReTranslate.
+    for (CH_OutRoute *strip : m_strips)
+        strip->retranslate();
+    // MainGain_Dlg::ReTranslate, DelayForm::ReTranslate.
+    m_optionMenu->retranslate();
+    // HLP_Dlg::ReTranslate, Channel_LineDlg::ReTranslate.
     armDeferredReset(this, m_sourceGuard, Timing::kSourceGuardMs);
     ui->retranslateUi(this);
     fillInputSources();
@@ -375,6 +436,69 @@ void Tarvos::retranslate()
     if (g_connected)
         SLOT_Show_CurEffName();
     update();
+}
+
+// The response graph with its own geometry, output kind 4 and g_currentChannel.
+void Tarvos::setupGraph()
+{
+    const QRect g = ui->QOutputEQ_Map->geometry();
+    ui->QOutputEQ_Map->setup(g.left(), g.top(), g.right(), g.bottom(), kKindOutput, g_currentChannel);
+}
+
+void Tarvos::showLinkedChannels(int channel, bool on)
+{
+    if (channel < 0 || channel >= kOutputCount)
+        return;
+    for (int i = 0; i < kOutputCount; ++i)
+        if (i != channel && g_linkGroups[i] == g_linkGroups[channel])
+            m_strips[i]->setSelected(on);
+}
+
+void Tarvos::SLOT_RouteIDChanged(int mRouteID)
+{
+    if (mRouteID < 0 || mRouteID >= kOutputCount)
+        return;
+    if (CH_OutRoute *old = strip(g_currentChannel))
+        old->setSelected(false);
+    showLinkedChannels(g_currentChannel, false);
+    g_currentChannel = mRouteID;
+    m_strips[mRouteID]->setSelected(true);
+    showLinkedChannels(mRouteID, true);
+    if (OutEQControls *editor = bandEditor(g_currentBand))
+        editor->setSelected(false);
+    setupGraph();
+    updateControls();
+    // Every strip's focus background follows g_currentChannel.
+    for (CH_OutRoute *s : m_strips)
+        s->update();
+}
+
+void Tarvos::SLOT_UpdateLink_CHGain(int channel)
+{
+    if (CH_OutRoute *s = strip(channel))
+        s->updateFromModel();
+}
+
+void Tarvos::SLOT_Update_CH_SubVol(int mRoute, int mGain)
+{
+    Q_UNUSED(mRoute)
+    Q_UNUSED(mGain)
+}
+
+void Tarvos::SLOT_UpdateEQData(int mEQ_Num, bool updateEQMap)
+{
+    Q_UNUSED(updateEQMap)
+    // Above 30: the graph's crossover markers (HLP_Dlg::UpdateHLPShow).
+    if (mEQ_Num < 0 || mEQ_Num >= kOutputBands)
+        return;
+    SLOT_CheckEQByPass();
+    // The band goes to the linked outputs, the graph redraws it and the
+    // band's editor is marked as the selected one (the band selection).
+}
+
+void Tarvos::SLOT_EQScroll_mouseEnterd()
+{
+    ui->scrollEQAreaWidgetContents->setFocus(Qt::OtherFocusReason);
 }
 
 // --- the device link ---------------------------------------------------------
@@ -421,7 +545,7 @@ void Tarvos::connectDevice()
 {
     g_connected = 1;
     ui->QBtn_LinkUSB->setState(true, true);
-    // OptionMenuDlg::updateLinkState.
+    m_optionMenu->updateLinkState();
     DataCommunication *dc = beginLink(false);
     wireNormalLink(dc, m_currentLink);
     dc->start(QThread::InheritPriority);
@@ -457,7 +581,11 @@ void Tarvos::wireNormalLink(DataCommunication *dc, quint64 link)
         if (isCurrent(link))
             SLOT_ReLampDataOver();
     });
-    // readOutAllData() goes to the option menu's SaveAllPresetFile().
+    // All preset groups read: the pending whole-device file is written.
+    connect(dc, &DataCommunication::readOutAllData, this, [this, link] {
+        if (isCurrent(link))
+            m_optionMenu->SaveAllPresetFile();
+    });
     connect(dc, &DataCommunication::updateEffName, this, [this, link] {
         if (isCurrent(link))
             SLOT_Show_CurEffName();
@@ -543,13 +671,15 @@ void Tarvos::SLOT_USB_UnLink(bool mShowDlg)
         m_usb.close();
         ui->QLabel_CurEffName->clear();
         updateModelLabel();
-        // The loading overlay hides; OptionMenuDlg::updateLinkState.
+        // The loading overlay hides.
+        m_optionMenu->updateLinkState();
         if (firmwareFailed)
             showMessage(tr("固件更新失败"), 4, 0, 0);
         else if (mShowDlg)
             showMessage(tr("USB连接已断开！"), 6, 0, Timing::kNoticeCloseLongMs);
     }
-    // With mShowDlg the upgrade progress dialog, when open, is closed here.
+    if (mShowDlg && m_upgradeProgress)
+        m_upgradeProgress->close();
 }
 
 void Tarvos::onDeviceArrived(const QString &path)
@@ -613,10 +743,26 @@ bool Tarvos::nativeEvent(const QByteArray &eventType, void *message, long *resul
 void Tarvos::showUpgradeProcess()
 {
     QTimer::singleShot(Timing::kFirmwareOpenDelayMs, this, &Tarvos::OpenUpdateHex_Usb_Connect);
-    // The upgrade progress dialog (UpgradeProcessDlg, no parent) is created
-    // here, kept as the window's progress dialog, its closeUSB(bool) connected
-    // to SLOT_USB_UnLink(bool), and run modally; afterwards it is scheduled for
-    // deletion and forgotten.
+    // A window left from an earlier run would go on taking this run's counts.
+    if (m_upgradeProgress)
+        m_upgradeProgress->deleteLater();
+    // Modal without a nested event loop: the link's signals, the reopen
+    // request and message boxes run in the main loop as at any other time.
+    auto *dlg = new UpgradeProcessDlg;
+    m_upgradeProgress = dlg;
+    connect(dlg, &UpgradeProcessDlg::closeUSB, this, &Tarvos::SLOT_USB_UnLink);
+    connect(dlg, &QDialog::finished, this, [this, dlg] {
+        if (m_upgradeProgress == dlg)
+            m_upgradeProgress = nullptr;
+        dlg->deleteLater();
+    });
+    dlg->setWindowModality(Qt::ApplicationModal);
+    dlg->show();
+}
+
+UpgradeProcessDlg *Tarvos::upgradeProgress() const
+{
+    return m_upgradeProgress.data();
 }
 
 void Tarvos::OpenUpdateHex_Usb_Connect()
@@ -655,19 +801,20 @@ void Tarvos::SLOT_Close_UpdateHex_Func()
     g_upgradeRunning = 0;
     SLOT_USB_UnLink(false);
     showMessage(tr("固件更新完成！"), 5, 0, 0);
-    // The upgrade progress dialog, when open, is closed here.
+    if (m_upgradeProgress)
+        m_upgradeProgress->close();
 }
 
 void Tarvos::SLOT_SetHexPersent(int mPos)
 {
-    Q_UNUSED(mPos)
-    // UpgradeProcessDlg::setProgress(mPos) while the progress dialog is open.
+    if (m_upgradeProgress)
+        m_upgradeProgress->setProgress(mPos);
 }
 
 void Tarvos::SLOT_SetHexProcess(QString str)
 {
-    Q_UNUSED(str)
-    // UpgradeProcessDlg::setProgressText(str) while the progress dialog is open.
+    if (m_upgradeProgress)
+        m_upgradeProgress->setProgressText(str);
 }
 
 // --- window ------------------------------------------------------------------
@@ -694,6 +841,28 @@ void Tarvos::SLOT_CloseWindows()
     // The link is ended by the destructor, silently, after the event loop.
     HID_UsbTool::removePathRecord();
     QCoreApplication::exit(0);
+}
+
+bool Tarvos::isOptionMenuOpen() const
+{
+    return ui->QBtn_OptionMenu->state();
+}
+
+void Tarvos::on_QBtn_OptionMenu_clicked()
+{
+    const bool open = isOptionMenuOpen();
+    if (open) {
+        m_optionMenu->hide();
+    } else {
+        m_optionMenu->show();
+        auto *slide = new QPropertyAnimation(m_optionMenu, "geometry", m_optionMenu);
+        slide->setDuration(kOptionMenuSlideMs);
+        slide->setStartValue(QRect(kOptionMenuLeft, kOptionMenuTop, kOptionMenuWidth, 0));
+        slide->setEndValue(m_optionMenuRect);
+        slide->setEasingCurve(QEasingCurve::OutBounce);
+        slide->start(QAbstractAnimation::DeleteWhenStopped);
+    }
+    ui->QBtn_OptionMenu->setState(!open, true);
 }
 
 bool Tarvos::eventFilter(QObject *watched, QEvent *event)

@@ -11,6 +11,7 @@
 // empty. Every slot that refreshes a panel says where the panel's call goes.
 
 #include "HID_UsbTool.h"
+#include "Model.h"
 
 #include <QDialog>
 #include <QPixmap>
@@ -19,6 +20,7 @@
 #include <QRect>
 #include <QString>
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -26,8 +28,12 @@
 namespace Ui {
 class Tarvos;
 }
+class CH_OutRoute;
 class DataCommunication;
+class OptionMenuDlg;
+class OutEQControls;
 class QPropertyAnimation;
+class UpgradeProcessDlg;
 class QScrollBar;
 
 class Tarvos : public QDialog
@@ -48,9 +54,12 @@ public:
     // after every user change of source, master volume or master mute.
     void holdDeviceRefresh();
     // The firmware dialog has chosen the device (g_upgradeDevicePaths,
-    // g_upgradeDeviceIndex) and loaded the image: the firmware link opens
-    // Timing::kFirmwareOpenDelayMs later.
+    // g_upgradeDeviceIndex) and loaded the image: opens the progress window
+    // (application-modal; it returns at once) and the firmware link
+    // Timing::kFirmwareOpenDelayMs later. The window is deleted when it closes.
     void showUpgradeProcess();
+    // The progress window while it is open, else null.
+    UpgradeProcessDlg *upgradeProgress() const;
 
     void updateModelLabel();
     void fillInputSources();
@@ -73,6 +82,10 @@ public:
     static int sourceOfComboIndex(int index);
     static int comboIndexOfSource(int source);
 
+    // The strip of output `channel` and the editor of band `band`, or null.
+    CH_OutRoute *strip(int channel) const;
+    OutEQControls *bandEditor(int band) const;
+
     // The device link.
     void tryConnect(bool silent);
     // After a device was opened: starts the normal link with its identification.
@@ -81,6 +94,12 @@ public:
     DataCommunication *transfer() const;
     // The link in force is a firmware link.
     bool isFirmwareLink() const;
+
+    // The option menu, and what the outside-click test needs of it: whether
+    // it is open and the area it then occupies (window coordinates).
+    OptionMenuDlg *optionMenu() const { return m_optionMenu; }
+    bool isOptionMenuOpen() const;
+    QRect optionMenuRect() const { return m_optionMenuRect; }
 
 public slots:
     void SLOT_Show_CurEffName();
@@ -102,9 +121,22 @@ public slots:
     void SLOT_SetHexPersent(int mPos);
     void SLOT_SetHexProcess(QString str);
     void on_QBtn_LinkUSB_clicked();
+    // Opens the option menu with its slide-down, or closes it.
+    void on_QBtn_OptionMenu_clicked();
+    // Channel selection: the strip's channel button.
+    void SLOT_RouteIDChanged(int mRouteID);
+    // A strip changed the gain of linked output `channel`: that strip shows it.
+    void SLOT_UpdateLink_CHGain(int channel);
+    // Declared by the strips' and panels' wiring; nothing emits to them.
+    void SLOT_Update_CH_SubVol(int mRoute, int mGain);
+    // A band editor (updateEQMap true) or the graph changed band mEQ_Num.
+    void SLOT_UpdateEQData(int mEQ_Num, bool updateEQMap = true);
+    // The mouse entered a band editor: the band strip takes the focus, so the
+    // wheel scrolls it.
+    void SLOT_EQScroll_mouseEnterd();
     // The editing commands of the form's buttons (lock, left/right link, role
-    // reset, EQ reset and bypass), band and channel selection and the option
-    // menu come with the panels they act on.
+    // reset, EQ reset and bypass), band and channel selection come with the
+    // panels they act on.
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -119,6 +151,7 @@ protected:
 #endif
 
 private:
+    void setupGraph();
     // Plug and unplug, from the HID layer's notices (or the Windows messages).
     void onDeviceArrived(const QString &path);
     void onDeviceRemoved(const QString &path);
@@ -133,6 +166,10 @@ private:
     bool isCurrent(quint64 link) const { return link != 0 && link == m_currentLink; }
     void setButtonImages();
     void setStateTexts();
+    void createStrips();
+    void createBandEditors();
+    // The strips of the outputs linked to `channel` (not its own) show `on`.
+    void showLinkedChannels(int channel, bool on);
 
     Ui::Tarvos *ui;
     HID_UsbTool m_usb;
@@ -145,7 +182,12 @@ private:
     // cleared when the window has answered it. Shared with the thread's
     // connection, which may outlive the window.
     std::shared_ptr<std::atomic<bool>> m_reopenPending;
+    QPointer<UpgradeProcessDlg> m_upgradeProgress;
 
+    OptionMenuDlg *m_optionMenu = nullptr;
+    QRect m_optionMenuRect;
+    std::array<CH_OutRoute *, kOutputCount> m_strips{};
+    std::array<OutEQControls *, kOutputBands> m_bandEditors{};
     QScrollBar *m_bandScrollBar = nullptr;
     QPropertyAnimation *m_closeFade = nullptr;
     QPixmap m_faceEight;

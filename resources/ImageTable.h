@@ -32,6 +32,17 @@ enum class ImageLook {
     CheckOn,        // small toggle box, on (accent with a tick)
     ArrowDown,      // drop-down arrow
     ArrowDownHover, // drop-down arrow in the accent colour
+    // Slider parts: a track (plain, accent-filled, or accent on one half) and a knob.
+    Groove,
+    GrooveFilled,
+    GrooveFilledLeft,
+    GrooveFilledRight,
+    Handle,
+    StripPanel,      // output strip background
+    StripPanelFocus, // the same with the accent edge: the current channel
+    Speaker,         // speaker symbol on a button face (mute off)
+    SpeakerMuted,    // crossed speaker on the accent face
+    ArrowRight,      // submenu arrow
 };
 
 struct SkinImage {
@@ -77,6 +88,63 @@ inline constexpr SkinImage kSkinImages[] = {
     {"Theme/Default/Button/Link_Down", 21, 21, ImageLook::CheckOn, ""},
     {"Theme/Default/Button/ReSetEQ_Normal", 54, 23, ImageLook::Button, ""},
     {"Theme/Default/Button/ReSetEQ_Focus", 54, 23, ImageLook::ButtonOn, ""},
+
+    // OptionMenuDlg: entry icons and the dynamic-bass switch.
+    {"Theme/Default/Button/Language_ico", 24, 24, ImageLook::Button, "A"},
+    {"Theme/Default/Button/Upgrade_ico", 24, 24, ImageLook::Button, "F"},
+    {"Theme/Default/Button/Help_ico", 24, 24, ImageLook::Button, "?"},
+    {"Theme/Default/Button/About_ico", 24, 24, ImageLook::IconInfo, ""},
+    {"Theme/Default/Button/Mixer_ico", 24, 24, ImageLook::Button, "M"},
+    {"Theme/Default/Button/ResetFactory_ico", 24, 24, ImageLook::Button, "R"},
+    {"Theme/Default/Button/BootDefault_ico", 24, 24, ImageLook::Button, "S"},
+    {"Theme/Default/Button/Exit_ico", 24, 24, ImageLook::Close, ""},
+    {"Theme/Default/Button/DynBass_OFF", 42, 18, ImageLook::Check, ""},
+    {"Theme/Default/Button/DynBass_On", 42, 18, ImageLook::CheckOn, ""},
+    // Default skin: EncryPwd_Dlg.
+    {"Theme/Default/Public/Encry_BG", 318, 204, ImageLook::Face, ""},
+
+    // Default skin: RadiusProgressBar.
+    {"Theme/Default/Processbar/radius_back", 500, 20, ImageLook::Panel, ""},
+    {"Theme/Default/Processbar/radius_front", 500, 20, ImageLook::ButtonOn, ""},
+    // UpgradeDlg and UpgradeProcessDlg.
+    {"Theme/Default/Upgrade/Choose_BG", 348, 204, ImageLook::Face, ""},
+    {"Theme/Default/Upgrade/Upgrade_edit", 249, 24, ImageLook::Button, ""},
+    {"Theme/Default/Upgrade/Btn_ChooseFile_Normal", 29, 24, ImageLook::Button, "..."},
+    {"Theme/Default/Upgrade/Btn_ChooseFile_Focus", 29, 24, ImageLook::ButtonHover, "..."},
+
+    // AboutDlg.
+    {"Theme/Default/Face/About_BG", 348, 204, ImageLook::Face, ""},
+
+    // DefaultSourceDlg.
+    {"Theme/Default/Face/DefaultSource", 348, 204, ImageLook::Face, ""},
+    // CH_Map_Button
+    {"Theme/Default/Output/CH_Map_Normal", 101, 21, ImageLook::Button, ""},
+    {"Theme/Default/Output/CH_Map_Focus", 101, 21, ImageLook::ButtonHover, ""},
+    {"Theme/Default/Public/QMenu_right_arrow", 8, 8, ImageLook::ArrowRight, ""},
+
+    // CH_OutRoute
+    {"Theme/Default/Output/OutCH_BK_Normal", 286, 77, ImageLook::StripPanel, ""},
+    {"Theme/Default/Output/OutCH_BK_Focus", 286, 77, ImageLook::StripPanelFocus, ""},
+    {"Theme/Default/Output/CH_BK_Normal", 51, 51, ImageLook::Button, ""},
+    {"Theme/Default/Output/CH_BK_Focus", 51, 51, ImageLook::ButtonHover, ""},
+    {"Theme/Default/Output/CH_BK_Sel", 51, 51, ImageLook::ButtonLight, ""},
+    {"Theme/Default/Output/Pol_Normal", 41, 23, ImageLook::Button, ""},
+    {"Theme/Default/Output/Sel_Pol_Normal", 41, 23, ImageLook::ButtonLight, ""},
+    {"Theme/Default/Output/MUTENormal", 41, 23, ImageLook::Speaker, ""},
+    {"Theme/Default/Output/Sel_MuteNormal", 41, 23, ImageLook::SpeakerMuted, ""},
+    {"Theme/Default/Output/Out_Gain_Back", 101, 21, ImageLook::Groove, ""},
+    {"Theme/Default/Output/Out_Gain_Back_Act", 101, 21, ImageLook::GrooveFilled, ""},
+    {"Theme/Default/Output/Out_Gain_Thumb", 9, 10, ImageLook::Handle, ""},
+
+    // OutEQControls
+    {"Theme/Default/Output/EQ_BG", 115, 98, ImageLook::Panel, ""},
+    {"Theme/Default/Output/EQ", 106, 6, ImageLook::Groove, ""},
+    {"Theme/Default/Output/EQ_Active", 106, 6, ImageLook::GrooveFilled, ""},
+    {"Theme/Default/Output/EQ_db_Left", 106, 6, ImageLook::GrooveFilledLeft, ""},
+    {"Theme/Default/Output/EQ_db_Right", 106, 6, ImageLook::GrooveFilledRight, ""},
+    {"Theme/Default/Output/EQthumb", 8, 6, ImageLook::Handle, ""},
+    {"Theme/Default/Public/EQ/EQByPass_Normal", 17, 15, ImageLook::Check, ""},
+    {"Theme/Default/Public/EQ/EQByPass_Sel", 17, 15, ImageLook::CheckOn, ""},
 
     // Second skin: three button images (nothing selects this skin).
     {"Theme/OB/Button/LinkUSB_Normal", 75, 23, ImageLook::Button, ""},

@@ -5,9 +5,12 @@
 #include "Model.h"
 #include "SettingsStore.h"
 
-#include <QDebug>
+#include <QLoggingCategory>
 
 #include <cstring>
+
+// Off by default: a normal run prints nothing.
+Q_LOGGING_CATEGORY(lcUsbTool, "sontrix.hid", QtWarningMsg)
 
 namespace {
 
@@ -138,7 +141,7 @@ void HID_UsbTool::close()
     // the failed read as a lost link.
     g_deviceOpen = 0;
     if (std::shared_ptr<HidDevice> device = usbDevice()) {
-        qDebug() << "CloseUSB";
+        qCDebug(lcUsbTool) << "CloseUSB";
         device->close();
         setUsbDevice(nullptr);
         zeroReports();

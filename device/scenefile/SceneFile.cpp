@@ -22,7 +22,7 @@ static_assert(SceneFile::blockSize % 256 == 0, "the scramble relies on whole 256
 
 // Diagnostics name the step that failed, never the path or anything the file
 // holds: output 7's name bytes carry the user's lock password.
-Q_LOGGING_CATEGORY(lcSceneFile, "sontrix.scenefile")
+Q_LOGGING_CATEGORY(lcSceneFile, "sontrix.scenefile", QtWarningMsg)
 
 namespace {
 
@@ -212,9 +212,13 @@ bool modelIsEight()
     return g_modelIsTarvos.load() != 0;
 }
 
+// Why the last decode in this thread was rejected; the codec runs in one thread.
+thread_local const char *t_rejection = nullptr;
+
 bool reject(const char *why)
 {
     qCDebug(lcSceneFile, "load rejected: %s", why);
+    t_rejection = why;
     return false;
 }
 
@@ -438,7 +442,7 @@ SceneDataInfo SceneFile::dataInfoFromJson(const QJsonObject &object)
     return info;
 }
 
-bool SceneFile::checkHeader(const QJsonObject &root, const QString &expectedType, Staging &stage)
+bool SceneFile::checkHeader(const QJsonObject &root, const QString &expectedType, bool eightOutputs, Staging &stage)
 {
     const QJsonObject info = objectMember(root, kKeyDataInfo);
     if (info.isEmpty())
@@ -449,7 +453,7 @@ bool SceneFile::checkHeader(const QJsonObject &root, const QString &expectedType
     fileType = textMember(root, kKeyFileType);
     if (fileType != expectedType)
         return reject("file type");
-    if (textMember(info, kKeyMachineType) != modelName(modelIsEight()))
+    if (textMember(info, kKeyMachineType) != modelName(eightOutputs))
         return reject("machine type");
     if (textMember(client, kKeyBrand) != kClientCode)
         return reject("client code");
@@ -476,18 +480,18 @@ bool SceneFile::groupFromJson(const QJsonObject &scene, int n, Staging &stage)
     return readScene(scene, stage.presets[n - 1]);
 }
 
-bool SceneFile::singleFromJson(const QJsonObject &root, Staging &stage)
+bool SceneFile::singleFromJson(const QJsonObject &root, bool eightOutputs, Staging &stage)
 {
-    if (!checkHeader(root, kTypeSingle, stage))
+    if (!checkHeader(root, kTypeSingle, eightOutputs, stage))
         return false;
     if (!sceneFromJson(objectMember(root, kKeyData), stage))
         return reject("scene");
     return true;
 }
 
-bool SceneFile::completeFromJson(const QJsonObject &root, Staging &stage)
+bool SceneFile::completeFromJson(const QJsonObject &root, bool eightOutputs, Staging &stage)
 {
-    if (!checkHeader(root, kTypeComplete, stage))
+    if (!checkHeader(root, kTypeComplete, eightOutputs, stage))
         return false;
     const QJsonArray system = arrayMember(root, kKeySystem);
     if (system.isEmpty())
@@ -527,19 +531,27 @@ void SceneFile::commit(const Staging &stage, bool single)
     dataInfo = stage.dataInfo;
 }
 
+bool SceneFile::decode(const QString &path, bool single, bool eightOutputs, Staging &stage, QString *error)
+{
+    t_rejection = nullptr;
+    QByteArray text;
+    bool ok = readFileBytes(path, text);
+    if (ok) {
+        scramble(text);
+        QJsonObject root;
+        ok = parseRoot(text, root)
+             && (single ? singleFromJson(root, eightOutputs, stage) : completeFromJson(root, eightOutputs, stage));
+    }
+    if (!ok && error)
+        *error = QString::fromLatin1(t_rejection ? t_rejection : "rejected");
+    return ok;
+}
+
 bool SceneFile::load(const QString &path, bool single)
 {
-    QByteArray text;
-    if (!readFileBytes(path, text))
-        return false;
-    scramble(text);
-    QJsonObject root;
-    if (!parseRoot(text, root))
-        return false;
-
     auto stage = std::make_unique<Staging>();
     stageFromModel(*stage);
-    if (!(single ? singleFromJson(root, *stage) : completeFromJson(root, *stage)))
+    if (!decode(path, single, modelIsEight(), *stage))
         return false;
     commit(*stage, single);
     return true;

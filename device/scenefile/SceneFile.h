@@ -46,6 +46,13 @@ public:
     // for a whole-device file g_sentSystemItems) to what it loaded. False when
     // the file is unreadable or rejected; the model is then unchanged.
     bool load(const QString &path, bool single);
+    // The decoder under load(), for a caller that keeps scenes of its own: reads
+    // a file of the given kind, checked against the eight-output (true) or
+    // six-output model, into `stage`, which the caller seeds (shorter arrays
+    // overwrite only leading bytes). Writes neither the model nor this record's
+    // header texts, only `fileType`. On false, `error` (when given) names the
+    // step that rejected the file.
+    bool decode(const QString &path, bool single, bool eightOutputs, Staging &stage, QString *error = nullptr);
 
     // Building blocks of a save.
     QJsonObject companyToJson() const;
@@ -60,12 +67,14 @@ public:
     static SceneCompanyInfo companyFromJson(const QJsonObject &object);
     static SceneCompanyInfo clientFromJson(const QJsonObject &object);
     static SceneDataInfo dataInfoFromJson(const QJsonObject &object);
-    // Sets `fileType` from the root even when the check then fails.
-    bool checkHeader(const QJsonObject &root, const QString &expectedType, Staging &stage);
+    // Sets `fileType` from the root even when the check then fails. The file's
+    // machine type must be the eight-output model's name when eightOutputs is
+    // set, the six-output model's otherwise.
+    bool checkHeader(const QJsonObject &root, const QString &expectedType, bool eightOutputs, Staging &stage);
     static bool sceneFromJson(const QJsonObject &scene, Staging &stage);
     static bool groupFromJson(const QJsonObject &scene, int n, Staging &stage);
-    bool singleFromJson(const QJsonObject &root, Staging &stage);
-    bool completeFromJson(const QJsonObject &root, Staging &stage);
+    bool singleFromJson(const QJsonObject &root, bool eightOutputs, Staging &stage);
+    bool completeFromJson(const QJsonObject &root, bool eightOutputs, Staging &stage);
 
     // XOR of every byte with the low 8 bits of its offset; its own inverse.
     static void scramble(QByteArray &bytes);

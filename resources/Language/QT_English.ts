@@ -2,6 +2,183 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US" sourcelanguage="zh_CN">
 <context>
+    <name>AboutDlg</name>
+    <message>
+        <source>关于</source>
+        <translation>About</translation>
+    </message>
+    <message>
+        <source>软件版本：</source>
+        <translation>SoftWare Version:</translation>
+    </message>
+    <message>
+        <source>设备版本：</source>
+        <translation>Device Version:</translation>
+    </message>
+</context>
+<context>
+    <name>CH_Map_Button</name>
+    <message>
+        <source>空</source>
+        <translation>NULL</translation>
+    </message>
+    <message>
+        <source>前左高频</source>
+        <translation>FL-Tweeter</translation>
+    </message>
+    <message>
+        <source>前左中频</source>
+        <translation>FL-Midrange</translation>
+    </message>
+    <message>
+        <source>前左低频</source>
+        <translation>FL-Woofer</translation>
+    </message>
+    <message>
+        <source>前左中高</source>
+        <translation>FL-M &amp;&amp; T</translation>
+    </message>
+    <message>
+        <source>前左中低</source>
+        <translation>FL-M &amp;&amp; WF</translation>
+    </message>
+    <message>
+        <source>前左全频</source>
+        <translation>FL-Full</translation>
+    </message>
+    <message>
+        <source>前右高频</source>
+        <translation>FR-Tweeter</translation>
+    </message>
+    <message>
+        <source>前右中频</source>
+        <translation>FR-Midrange</translation>
+    </message>
+    <message>
+        <source>前右低频</source>
+        <translation>FR-Woofer</translation>
+    </message>
+    <message>
+        <source>前右中高</source>
+        <translation>FR-M &amp;&amp; T</translation>
+    </message>
+    <message>
+        <source>前右中低</source>
+        <translation>FR-M &amp;&amp; WF</translation>
+    </message>
+    <message>
+        <source>前右全频</source>
+        <translation>FR-Full</translation>
+    </message>
+    <message>
+        <source>后左高频</source>
+        <translation>RL-Tweeter</translation>
+    </message>
+    <message>
+        <source>后左低频</source>
+        <translation>RL-Woofer</translation>
+    </message>
+    <message>
+        <source>后左全频</source>
+        <translation>RL-Full</translation>
+    </message>
+    <message>
+        <source>后右高频</source>
+        <translation>RR-Tweeter</translation>
+    </message>
+    <message>
+        <source>后右低频</source>
+        <translation>RR-Woofer</translation>
+    </message>
+    <message>
+        <source>后右全频</source>
+        <translation>RR-Full</translation>
+    </message>
+    <message>
+        <source>中置高频</source>
+        <translation>C-Tweeter</translation>
+    </message>
+    <message>
+        <source>中置低频</source>
+        <translation>C-Woofer</translation>
+    </message>
+    <message>
+        <source>中置全频</source>
+        <translation>C-Full</translation>
+    </message>
+    <message>
+        <source>左超低</source>
+        <translation>L-Subwoofer</translation>
+    </message>
+    <message>
+        <source>右超低</source>
+        <translation>R-Subwoofer</translation>
+    </message>
+    <message>
+        <source>超低</source>
+        <translation>Subwoofer</translation>
+    </message>
+    <message>
+        <source>高频</source>
+        <translation>Tweeter</translation>
+    </message>
+    <message>
+        <source>中频</source>
+        <translation>Midrange</translation>
+    </message>
+    <message>
+        <source>低频</source>
+        <translation>Woofer</translation>
+    </message>
+    <message>
+        <source>中高频</source>
+        <translation>Midrange Tweeter</translation>
+    </message>
+    <message>
+        <source>中低频</source>
+        <translation>Midrange Woofer</translation>
+    </message>
+    <message>
+        <source>全频</source>
+        <translation>Full</translation>
+    </message>
+    <message>
+        <source>左</source>
+        <translation>Left</translation>
+    </message>
+    <message>
+        <source>右</source>
+        <translation>Right</translation>
+    </message>
+    <message>
+        <source>前置</source>
+        <translation>Front</translation>
+    </message>
+    <message>
+        <source>后置</source>
+        <translation>Rear</translation>
+    </message>
+    <message>
+        <source>中置</source>
+        <translation>Center</translation>
+    </message>
+</context>
+<context>
+    <name>CH_OutRoute</name>
+    <message>
+        <source>正相</source>
+        <translation>0°</translation>
+    </message>
+    <message>
+        <source>反相</source>
+        <translation>180°</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>OFF</translation>
+    </message>
+</context>
+<context>
     <name>DataCommunication</name>
     <message>
         <source>连接Usb</source>
@@ -13,10 +190,261 @@
     </message>
 </context>
 <context>
+    <name>DefaultSourceDlg</name>
+    <message>
+        <source>开机默认音源</source>
+        <translation>Boot default source</translation>
+    </message>
+    <message>
+        <source>请选择开机默认音源：</source>
+        <translation>Please select the default source for powering up:</translation>
+    </message>
+    <message>
+        <source>高电平</source>
+        <translation>Hi.Level</translation>
+    </message>
+    <message>
+        <source>低电平</source>
+        <translation>AUX</translation>
+    </message>
+    <message>
+        <source>光纤</source>
+        <translation>Optical</translation>
+    </message>
+</context>
+<context>
     <name>EQFilter</name>
     <message>
         <source>关闭</source>
         <translation>OFF</translation>
+    </message>
+</context>
+<context>
+    <name>EncryPwd_Dlg</name>
+    <message>
+        <source>输入密码</source>
+        <translation>Password</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>解密</source>
+        <translation>Unlock</translation>
+    </message>
+    <message>
+        <source>清除数据</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>加密</source>
+        <translation>Lock</translation>
+    </message>
+    <message>
+        <source>密码不能为空！</source>
+        <translation>Password can not be blank!</translation>
+    </message>
+    <message>
+        <source>请输入6位字符~</source>
+        <translation>Please enter 6 characters~</translation>
+    </message>
+    <message>
+        <source>密码错误!</source>
+        <translation>Wrong password!</translation>
+    </message>
+</context>
+<context>
+    <name>NumSpin</name>
+    <message>
+        <source>Q值</source>
+        <translation>Q </translation>
+    </message>
+    <message>
+        <source>EQ频率</source>
+        <translation>EQ Freq </translation>
+    </message>
+    <message>
+        <source>EQ增益</source>
+        <translation>EQ gain </translation>
+    </message>
+    <message>
+        <source>通道音量</source>
+        <translation>Channel volume </translation>
+    </message>
+    <message>
+        <source>延时</source>
+        <translation>Delay </translation>
+    </message>
+    <message>
+        <source>高低通频率</source>
+        <translation>HL-Freq </translation>
+    </message>
+    <message>
+        <source>主音量</source>
+        <translation>Master volume </translation>
+    </message>
+    <message>
+        <source>混音</source>
+        <translation>Mixer </translation>
+    </message>
+    <message>
+        <source>Pos数据错误：</source>
+        <translation>Pos data error:</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>OFF</translation>
+    </message>
+</context>
+<context>
+    <name>OptionMenuDlg</name>
+    <message>
+        <source>English</source>
+        <translation>中文</translation>
+    </message>
+    <message>
+        <source>固件更新</source>
+        <translation>Firmware update</translation>
+    </message>
+    <message>
+        <source>帮助(F)</source>
+        <translation>Help(F)</translation>
+    </message>
+    <message>
+        <source>关于(A)</source>
+        <translation>About(A)</translation>
+    </message>
+    <message>
+        <source>混音混频</source>
+        <translation>Mixer</translation>
+    </message>
+    <message>
+        <source>恢复出厂设置</source>
+        <translation>Restore factory settings</translation>
+    </message>
+    <message>
+        <source>加载机器预置场景(E)</source>
+        <translation>Load Machine Preset(E)</translation>
+    </message>
+    <message>
+        <source>另存为机器预置场景(I)</source>
+        <translation>Save As Machine Preset(I)</translation>
+    </message>
+    <message>
+        <source>删除机器预置场景(D)</source>
+        <translation>Delete Machine Preset(D)</translation>
+    </message>
+    <message>
+        <source>加载电脑上场景文件(O)</source>
+        <translation>Load PC Presets File(O)</translation>
+    </message>
+    <message>
+        <source>另存为电脑上场景文件(S)</source>
+        <translation>Save As PC Presets File(S)</translation>
+    </message>
+    <message>
+        <source>加载整机场景</source>
+        <translation>Load All Presets</translation>
+    </message>
+    <message>
+        <source>保存整机场景</source>
+        <translation>Save All Presets</translation>
+    </message>
+    <message>
+        <source>退出</source>
+        <translation>ESC</translation>
+    </message>
+    <message>
+        <source>开机默认音源</source>
+        <translation>Boot default source</translation>
+    </message>
+    <message>
+        <source>动态低音开关</source>
+        <translation>Dynamic bass switch</translation>
+    </message>
+    <message>
+        <source>噪声门限</source>
+        <translation>Noise gate</translation>
+    </message>
+    <message>
+        <source>没有发现帮助文件!</source>
+        <translation>Not find help file!</translation>
+    </message>
+    <message>
+        <source>是否恢复出厂设置？</source>
+        <translation>Are factory settings restored?</translation>
+    </message>
+    <message>
+        <source>未找到设备！</source>
+        <translation>No devices found!</translation>
+    </message>
+</context>
+<context>
+    <name>OptionsMenuBtn</name>
+    <message>
+        <source>混音混频</source>
+        <translation>Mixer</translation>
+    </message>
+    <message>
+        <source>信号发生器</source>
+        <translation>Signal generator</translation>
+    </message>
+    <message>
+        <source>输入联调设置</source>
+        <translation>Input link settings</translation>
+    </message>
+    <message>
+        <source>输出联调设置</source>
+        <translation>Output link settings</translation>
+    </message>
+    <message>
+        <source>高级</source>
+        <translation>Advanced</translation>
+    </message>
+    <message>
+        <source>固件更新</source>
+        <translation>Firmware update</translation>
+    </message>
+    <message>
+        <source>恢复出厂设置</source>
+        <translation>Restore factory settings</translation>
+    </message>
+    <message>
+        <source>语言</source>
+        <translation>Language</translation>
+    </message>
+    <message>
+        <source>中文</source>
+        <translation>Chinese</translation>
+    </message>
+    <message>
+        <source>英文</source>
+        <translation>English</translation>
+    </message>
+    <message>
+        <source>关于</source>
+        <translation>About</translation>
+    </message>
+    <message>
+        <source>数据已加密!</source>
+        <translation>The data is locked!</translation>
+    </message>
+    <message>
+        <source>是否恢复出厂设置？</source>
+        <translation>Are factory settings restored?</translation>
+    </message>
+    <message>
+        <source>未找到设备！</source>
+        <translation>No devices found!</translation>
     </message>
 </context>
 <context>
@@ -76,6 +504,49 @@
     <message>
         <source>清空</source>
         <translation>Clear</translation>
+    </message>
+</context>
+<context>
+    <name>SceneFileCommands</name>
+    <message>
+        <source>打开电脑上的场景文件</source>
+        <translation>Load Machine Preset</translation>
+    </message>
+    <message>
+        <source>场景文件错误！</source>
+        <translation>Preset error!</translation>
+    </message>
+    <message>
+        <source>打开电脑上整机场景</source>
+        <translation>Load Machine Preset</translation>
+    </message>
+    <message>
+        <source>加载整机场景错误！</source>
+        <translation>Load All Presets Error!</translation>
+    </message>
+    <message>
+        <source>另存为电脑上的场景文件</source>
+        <translation>Save As Machine Preset</translation>
+    </message>
+    <message>
+        <source>另存为电脑上场景保存错误！</source>
+        <translation>Save As Machine Preset error!</translation>
+    </message>
+    <message>
+        <source>保存场景成功！</source>
+        <translation>Save As Machine Preset Success!</translation>
+    </message>
+    <message>
+        <source>保存整机场景</source>
+        <translation>Save All Presets</translation>
+    </message>
+    <message>
+        <source>保存整机场景错误！</source>
+        <translation>Save All Presets Error!</translation>
+    </message>
+    <message>
+        <source>保存整机场景成功！</source>
+        <translation>Save All Presets Success!</translation>
     </message>
 </context>
 <context>
@@ -147,6 +618,56 @@
     <message>
         <source>固件更新完成！</source>
         <translation>Firmware update completed!</translation>
+    </message>
+</context>
+<context>
+    <name>UpgradeDlg</name>
+    <message>
+        <source>固件更新</source>
+        <translation>Firmware update</translation>
+    </message>
+    <message>
+        <source>更新</source>
+        <translation>Update</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>请选择固件文件</source>
+        <translation>Please select the firmware file</translation>
+    </message>
+    <message>
+        <source>没有连接可以打开！</source>
+        <translation>No connection can be opened!</translation>
+    </message>
+    <message>
+        <source>文件不存在！</source>
+        <translation>file does not exist!</translation>
+    </message>
+    <message>
+        <source>更新固件错误!</source>
+        <translation>Update firmware error!</translation>
+    </message>
+</context>
+<context>
+    <name>UpgradeProcessDlg</name>
+    <message>
+        <source>固件升级中，请勿关闭</source>
+        <translation>Do not close during firmware upgrade</translation>
+    </message>
+    <message>
+        <source>固件升级中，请勿关闭！</source>
+        <translation>Do not close during firmware upgrade!</translation>
+    </message>
+    <message>
+        <source>固件更新</source>
+        <translation>Firmware update</translation>
+    </message>
+    <message>
+        <source>固件升级中，当前进度：%1</source>
+        <translation>Firmware is being updated : %1</translation>
     </message>
 </context>
 </TS>

@@ -4,17 +4,25 @@
 //
 //   sontrix_sim [--six] [--no-device] [--english] [--record-messages]
 //               [--show NAME] [--list] [--screenshot FILE] [--close-when-linked]
+//               [--state FILE] [--log-frames FILE] [--stay] [--drive]
 //
 // --screenshot writes the main window to FILE once it has linked and read the
 // processor back (with --no-device: once its silent connect attempt has
 // passed), then closes it; the exit code is 0 when the file was written.
 // --show opens the named panel or dialog (see --list) at that moment, and the
-// picture is then taken of it.
+// picture is then taken of it. --stay keeps the window after the picture.
+// --state gives the processor a scene file's values before the link,
+// --log-frames writes the wire as the processor sees it (FrameLog.h) and
+// --drive takes clicks from stdin once the read-back is shown (InputScript.h),
+// so a script can act on the window and check the result on the wire.
 
 #include "AppStartup.h"
 #include "Constants.h"
+#include "FrameLog.h"
 #include "HidAccess.h"
+#include "InputScript.h"
 #include "Model.h"
+#include "ProcessorState.h"
 #include "SetLanguage.h"
 #include "ShowMessage.h"
 #include "ShowRegistry.h"
@@ -37,6 +45,17 @@ namespace {
 
 constexpr int kLinkWaitMs = 20000;
 constexpr int kSettleMs = 500; // repaints after the read-back, before the picture
+// Before the first scripted input: the source combo ignores changes for its
+// guard time after the read-back refills it.
+constexpr int kDriveSettleMs = Timing::kSourceGuardMs + 500;
+
+const char kFrameLogHelp[] =
+    "Write every frame the processor takes and every reply it makes to <file>, one line each, flushed at once: "
+    "'<ms> <dir> <status> <group> <type> <channel> <data> <length> <payload>'. ms: since start; dir: 'in' (to the "
+    "processor) or 'out' (its reply); status: the request's operation (A1 write, A2 read) or the reply's status "
+    "(51 Q, 53 S, 52 R); status, group, type, channel (or system item) and data id as two hex digits; length in "
+    "decimal; payload in upper-case hex, '-' when empty. A frame that does not decode: '--' for those five fields, "
+    "then the whole frame's length and bytes. Once the window has closed, a last line '<ms> end'.";
 
 // Linked, and the read-back has reached the window.
 bool linkedAndRead(const Tarvos *window)
@@ -60,6 +79,8 @@ void quietOffscreenFade(QtMsgType type, const QMessageLogContext &context, const
 
 int main(int argc, char **argv)
 {
+    QElapsedTimer started;
+    started.start();
     initDeviceData();
     g_standardMessages = qInstallMessageHandler(quietOffscreenFade);
     QApplication app(argc, argv);
@@ -74,7 +95,7 @@ int main(int argc, char **argv)
                                     QStringLiteral("Print every message to stdout instead of showing it."));
     const QCommandLineOption shot(QStringLiteral("screenshot"),
                                   QStringLiteral("Write the main window to <file> once linked (with --no-device: "
-                                                 "once the silent connect attempt has passed), then close."),
+                                                 "once the silent connect attempt has passed), then close (unless --stay)."),
                                   QStringLiteral("file"));
     const QCommandLineOption closeLinked(QStringLiteral("close-when-linked"),
                                          QStringLiteral("Press the close button once linked."));
@@ -83,7 +104,21 @@ int main(int argc, char **argv)
                                                     "(before --screenshot, which then pictures it)."),
                                      QStringLiteral("name"));
     const QCommandLineOption list(QStringLiteral("list"), QStringLiteral("List the names --show takes."));
-    args.addOptions({six, noDevice, english, record, shot, closeLinked, showOpt, list});
+    const QCommandLineOption state(QStringLiteral("state"),
+                                   QStringLiteral("Before the link, the processor takes its current scene, system items "
+                                                  "and preset slots from the whole-device file <file> (.ksah), or its "
+                                                  "current scene from the single-scene file <file> (.kssh)."),
+                                   QStringLiteral("file"));
+    const QCommandLineOption logFrames(QStringLiteral("log-frames"), QString::fromLatin1(kFrameLogHelp),
+                                       QStringLiteral("file"));
+    const QCommandLineOption stay(QStringLiteral("stay"),
+                                  QStringLiteral("Keep running after --screenshot until the window is closed."));
+    const QCommandLineOption drive(QStringLiteral("drive"),
+                                   QStringLiteral("Once linked and read back, act on the window from stdin, one "
+                                                  "command a line: 'click NAME' (the widget of that object name), "
+                                                  "'choose NAME TEXT' (open the combo box, click the entry). Each "
+                                                  "prints 'input done: <line>' once done."));
+    args.addOptions({six, noDevice, english, record, shot, closeLinked, showOpt, list, state, logFrames, stay, drive});
     args.process(app);
 
     if (args.isSet(list)) {
@@ -106,6 +141,21 @@ int main(int argc, char **argv)
         sim.setIdText(kDeviceTagSix.toLatin1());
     if (args.isSet(noDevice))
         sim.unplug();
+    if (args.isSet(state)) {
+        QString error;
+        if (!ProcessorState::load(sim, args.value(state), !args.isSet(six), &error)) {
+            std::fprintf(stderr, "sontrix_sim: %s rejected: %s\n", qPrintable(args.value(state)), qPrintable(error));
+            return 2;
+        }
+    }
+    FrameLog frameLog;
+    if (args.isSet(logFrames)) {
+        if (!frameLog.open(args.value(logFrames), started)) {
+            std::fprintf(stderr, "sontrix_sim: cannot write %s\n", qPrintable(args.value(logFrames)));
+            return 2;
+        }
+        frameLog.attach(sim);
+    }
     setHidAccess(&sim);
 
     if (args.isSet(record)) {
@@ -122,9 +172,10 @@ int main(int argc, char **argv)
 
     int failure = 0;
     const QString shotFile = args.value(shot);
-    const bool closeAfterShow = !shotFile.isEmpty() || args.isSet(closeLinked);
+    const bool closeAfterShow = (!shotFile.isEmpty() && !args.isSet(stay)) || args.isSet(closeLinked);
     const bool unlinked = args.isSet(noDevice);
-    if (!shotFile.isEmpty() || args.isSet(closeLinked) || showEntry) {
+    InputScript *input = args.isSet(drive) ? new InputScript(window) : nullptr;
+    if (!shotFile.isEmpty() || args.isSet(closeLinked) || showEntry || input) {
         const auto clock = std::make_shared<QElapsedTimer>();
         clock->start();
         auto *poll = new QTimer(window);
@@ -140,6 +191,8 @@ int main(int argc, char **argv)
                 return;
             }
             poll->stop();
+            if (input)
+                QTimer::singleShot(kDriveSettleMs, input, &InputScript::start);
             QWidget *subject = window;
             if (showEntry) {
                 subject = showEntry->open(window);
@@ -149,9 +202,9 @@ int main(int argc, char **argv)
                     QCoreApplication::exit(2);
                     return;
                 }
-                if (!closeAfterShow)
-                    return; // stays open for the user
             }
+            if (shotFile.isEmpty() && !closeAfterShow)
+                return; // stays open for the user
             QPointer<QWidget> shown(subject);
             QTimer::singleShot(kSettleMs, window, [=, &failure] {
                 if (!shotFile.isEmpty()) {
@@ -164,6 +217,8 @@ int main(int argc, char **argv)
                     std::printf("screenshot written: %s\n", qPrintable(shotFile));
                     std::fflush(stdout);
                 }
+                if (!closeAfterShow)
+                    return;
                 // The fade and the end, as the close button does it.
                 window->findChild<QPushButton *>(QStringLiteral("btnMenu_Close"))->click();
             });
@@ -172,6 +227,7 @@ int main(int argc, char **argv)
     }
 
     const int code = AppStartup::run(window);
+    frameLog.finish(sim);
     setHidAccess(nullptr);
     return failure ? failure : code;
 }

@@ -1,7 +1,8 @@
 // The application as it starts: the start-up order with the silent connect
 // 700 ms after the window is shown, the language from the settings, and (as a
 // separate process, the test program) the clean exit after a close while
-// linked and the screenshot of the linked window.
+// linked, the screenshot of the linked window, and a run driven from outside
+// against a processor state taken from a scene file, checked on the wire.
 
 #include "WindowTestKit.h"
 
@@ -11,6 +12,8 @@
 #include "HidAccess.h"
 #include "MessageRecorder.h"
 #include "Model.h"
+#include "ProcessorState.h"
+#include "SceneFile.h"
 #include "SetLanguage.h"
 #include "SettingsStore.h"
 #include "SimulatedProcessor.h"
@@ -28,6 +31,7 @@
 #include <QTextCodec>
 #include <QtTest>
 
+#include <cstring>
 #include <memory>
 
 using WindowTestKit::child;
@@ -64,6 +68,134 @@ Run runProgram(const QStringList &args)
     return r;
 }
 
+// What a state file holds, as the processor stores it.
+struct ProcessorValues {
+    SceneBlock scene;
+    SceneBlock presets[kPresetCount];
+    uint8_t items[kSystemItemCount][kSystemItemSize];
+};
+
+bool sameBytes(const void *a, const void *b, size_t n)
+{
+    return std::memcmp(a, b, n) == 0;
+}
+
+void putText(uint8_t *field, size_t size, const char *text)
+{
+    std::memset(field, 0, size);
+    std::memcpy(field, text, std::min(size - 1, std::strlen(text)));
+}
+
+// Writes a scene file of non-default values (names, gains, crossovers, the
+// source with master volumes, slot names) made with the program's own codec
+// for the eight- or six-output model, and puts the program's model back to
+// its defaults. Returns what the file holds.
+ProcessorValues writeStateFile(const QString &path, bool single, bool eightOutputs = true)
+{
+    WindowTestKit::resetState();
+    g_modelIsTarvos = eightOutputs ? 1 : 0;
+    putText(g_currentScene.system.name, sizeof g_currentScene.system.name, "Road test");
+    for (int c = 0; c < kOutputCount; ++c) {
+        OutputChannel &o = g_currentScene.outputs[c];
+        o.gain = int16_t(120 + 47 * c);
+        o.hpFreq = uint16_t(63 + 10 * c);
+        o.hpSlope = uint8_t(c % 4);
+        o.lpFreq = uint16_t(4000 + 500 * c);
+        o.eq[c].gain = uint16_t(480 + c);
+        putText(o.name, sizeof o.name, qPrintable(QStringLiteral("Out%1").arg(c + 1)));
+    }
+    for (int i = 0; i < kInputCount; ++i)
+        g_currentScene.inputs[i].level = int16_t(200 + i);
+    uint8_t *mains = systemItemBytes(g_systemItems, 2);
+    mains[0] = 1; // analogue
+    for (int v = 1; v < kSystemItemSize; ++v)
+        mains[v] = uint8_t(30 + v);
+    systemItemBytes(g_systemItems, 6)[3] = 9;
+    for (int n = 0; n < kPresetCount; ++n) {
+        // Bytes 16.. of the system record are not in the files.
+        std::memcpy(g_presetScenes[n].inputs, g_currentScene.inputs, sizeof g_currentScene.inputs);
+        std::memcpy(g_presetScenes[n].outputs, g_currentScene.outputs, sizeof g_currentScene.outputs);
+        putText(g_presetScenes[n].system.name, sizeof g_presetScenes[n].system.name,
+                qPrintable(QStringLiteral("Slot %1").arg(n + 1)));
+        g_presetScenes[n].outputs[0].gain = int16_t(300 + n);
+    }
+    ProcessorValues v;
+    v.scene = g_currentScene;
+    std::memcpy(v.presets, g_presetScenes, sizeof v.presets);
+    std::memcpy(v.items, g_systemItems, sizeof v.items);
+    SceneFile codec;
+    if (!codec.save(path, single))
+        qWarning("cannot write %s", qPrintable(path));
+    WindowTestKit::resetState();
+    return v;
+}
+
+ProcessorValues valuesOf(const SimulatedProcessor &sim)
+{
+    ProcessorValues v;
+    v.scene = sim.scene();
+    for (int n = 1; n <= kPresetCount; ++n)
+        v.presets[n - 1] = sim.slot(n);
+    for (int i = 0; i < kSystemItemCount; ++i)
+        std::memcpy(v.items[i], sim.item(kSystemItemNumbers[i]).constData(), kSystemItemSize);
+    return v;
+}
+
+// One line of the frame log.
+struct WireLine {
+    bool end = false;
+    qint64 ms = -1;
+    QString dir;
+    int status = -1, group = -1, type = -1, channel = -1, dataId = -1;
+    QByteArray payload;
+};
+
+// Empty on a line that is not in the documented format.
+QVector<WireLine> readWireLog(const QString &path, QString *wrong)
+{
+    QFile file(path);
+    QVector<WireLine> lines;
+    if (!file.open(QIODevice::ReadOnly)) {
+        *wrong = QStringLiteral("no log");
+        return lines;
+    }
+    const QList<QByteArray> raw = file.readAll().split('\n');
+    for (int i = 0; i < raw.size(); ++i) {
+        const QList<QByteArray> f = raw[i].split(' ');
+        if (raw[i].isEmpty() && i == raw.size() - 1)
+            break; // after the last newline
+        WireLine w;
+        bool ok = false;
+        w.ms = f.value(0).toLongLong(&ok);
+        if (ok && f.size() == 2 && f[1] == "end") {
+            w.end = true;
+            lines.append(w);
+            continue;
+        }
+        bool hex[5];
+        int *fields[5] = {&w.status, &w.group, &w.type, &w.channel, &w.dataId};
+        for (int k = 0; k < 5; ++k)
+            *fields[k] = f.value(2 + k).size() == 2 ? f.value(2 + k).toInt(&hex[k], 16) : (hex[k] = false, -1);
+        bool lengthOk = false;
+        const int length = f.value(7).toInt(&lengthOk);
+        w.dir = QString::fromLatin1(f.value(1));
+        w.payload = f.value(8) == "-" ? QByteArray() : QByteArray::fromHex(f.value(8));
+        if (!ok || f.size() != 9 || (w.dir != QLatin1String("in") && w.dir != QLatin1String("out"))
+            || !(hex[0] && hex[1] && hex[2] && hex[3] && hex[4]) || !lengthOk || length != w.payload.size()
+            || (length > 0 && f[8].toUpper() != f[8])) {
+            *wrong = QStringLiteral("line %1: %2").arg(i + 1).arg(QString::fromLatin1(raw[i]));
+            return {};
+        }
+        lines.append(w);
+    }
+    return lines;
+}
+
+QByteArray bytesOf(const void *p, int n)
+{
+    return QByteArray(static_cast<const char *>(p), n);
+}
+
 } // namespace
 
 class TestApp : public QObject
@@ -84,6 +216,11 @@ private slots:
     void closeWhileLinkedExitsCleanly();
     void screenshotOfLinkedWindow();
     void screenshotWithoutProcessor();
+    void stateFromSceneFile_data();
+    void stateFromSceneFile();
+    void rejectedStateFile_data();
+    void rejectedStateFile();
+    void editThroughWindowReachesWire();
 
 private:
     void start();
@@ -283,6 +420,182 @@ void TestApp::screenshotWithoutProcessor()
     // The silent attempt finds nothing and says nothing.
     QVERIFY2(!r.out.contains("message"), r.out.constData());
     QCOMPARE(QImage(file).size(), QSize(1160, 720));
+}
+
+void TestApp::stateFromSceneFile_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("single");
+    QTest::addColumn<bool>("eight");
+    QTest::newRow("whole device") << "car.ksah" << false << true;
+    QTest::newRow("whole device, six outputs") << "car.KSAH" << false << false;
+    QTest::newRow("single scene") << "car.kssh" << true << true;
+}
+
+void TestApp::stateFromSceneFile()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, single);
+    QFETCH(bool, eight);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(file);
+    const ProcessorValues written = writeStateFile(path, single, eight);
+    const SceneBlock modelScene = g_currentScene;
+    const SystemArea modelSystem = g_systemArea;
+
+    SimulatedProcessor sim;
+    const ProcessorValues before = valuesOf(sim);
+    QString error;
+    QVERIFY2(ProcessorState::load(sim, path, eight, &error), qPrintable(error));
+    const ProcessorValues after = valuesOf(sim);
+    QVERIFY(sameBytes(&after.scene, &written.scene, sizeof(SceneBlock)));
+    // A single-scene file leaves the slots and items as the processor had them.
+    const ProcessorValues &rest = single ? before : written;
+    QVERIFY(sameBytes(after.presets, rest.presets, sizeof after.presets));
+    QVERIFY(sameBytes(after.items, rest.items, sizeof after.items));
+    QVERIFY(!sameBytes(&after.scene, &before.scene, sizeof(SceneBlock)));
+
+    // The program's own model is not the codec's target here.
+    QVERIFY(sameBytes(&g_currentScene, &modelScene, sizeof(SceneBlock)));
+    QVERIFY(sameBytes(&g_sentScene, &modelScene, sizeof(SceneBlock)));
+    QVERIFY(sameBytes(&g_systemArea, &modelSystem, sizeof(SystemArea)));
+}
+
+void TestApp::rejectedStateFile_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("kind"); // 0 whole device, 1 single scene, 2 six-output whole device, 3 text, 4 none
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("six-output file, eight-output processor") << "six.ksah" << 2 << "machine type";
+    QTest::newRow("whole-device file named single") << "all.kssh" << 0 << "file type";
+    QTest::newRow("single-scene file named whole") << "one.ksah" << 1 << "file type";
+    QTest::newRow("not a scene file") << "notes.ksah" << 3 << "not JSON";
+    QTest::newRow("missing") << "gone.ksah" << 4 << "not a regular file";
+    QTest::newRow("other extension") << "car.json" << 0 << "not a .ksah or .kssh file";
+}
+
+void TestApp::rejectedStateFile()
+{
+    QFETCH(QString, file);
+    QFETCH(int, kind);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(file);
+    if (kind <= 2) {
+        writeStateFile(path, kind == 1, kind != 2);
+    } else if (kind == 3) {
+        QFile text(path);
+        QVERIFY(text.open(QIODevice::WriteOnly));
+        text.write("gain 12 dB on the left door\n");
+    }
+
+    SimulatedProcessor sim;
+    const ProcessorValues before = valuesOf(sim);
+    QString error;
+    QVERIFY(!ProcessorState::load(sim, path, true, &error));
+    QCOMPARE(error, reason);
+    const ProcessorValues after = valuesOf(sim);
+    QVERIFY(sameBytes(&after, &before, sizeof after));
+
+    // The program ends before its window, with the reason and a failure code.
+    const Run r = runProgram({QStringLiteral("--state"), path, QStringLiteral("--close-when-linked")});
+    QVERIFY(r.finished);
+    QCOMPARE(r.exitCode, 2);
+    QVERIFY2(r.err.contains(reason.toUtf8()), r.err.constData());
+    QVERIFY2(r.err.contains(file.toUtf8()), r.err.constData());
+}
+
+void TestApp::editThroughWindowReachesWire()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString state = dir.filePath(QStringLiteral("car.ksah"));
+    const QString logFile = dir.filePath(QStringLiteral("wire.log"));
+    const ProcessorValues file = writeStateFile(state, false);
+
+    // A user picks Bluetooth in the source combo once the window shows the
+    // processor, waits for it to take effect and closes the window.
+    QProcess p;
+    p.start(QStringLiteral(SONTRIX_SIM_PROGRAM), {QStringLiteral("--state"), state, QStringLiteral("--log-frames"),
+                                                 logFile, QStringLiteral("--drive"), QStringLiteral("--record-messages")});
+    QVERIFY(p.waitForStarted());
+    p.write(QString::fromUtf8("choose QCom_InputSource 蓝牙\n").toUtf8());
+    QByteArray out;
+    const auto saw = [&](const char *text) {
+        out += p.readAllStandardOutput();
+        return out.contains(text);
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(saw("input done: choose"), kProgramTimeoutMs);
+    const auto editOnWire = [&] {
+        QFile log(logFile);
+        return log.open(QIODevice::ReadOnly) && log.readAll().contains(" in A1 ");
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(editOnWire(), kProgramTimeoutMs);
+    p.write("click btnMenu_Close\n");
+    const bool ended = p.waitForFinished(kProgramTimeoutMs);
+    if (!ended)
+        p.kill();
+    QVERIFY2(ended, p.readAllStandardError().constData());
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), 0);
+    out += p.readAllStandardOutput();
+    QVERIFY2(out.contains("input done: click btnMenu_Close"), out.constData());
+    QVERIFY2(!out.contains("message"), out.constData());
+
+    QString wrong;
+    const QVector<WireLine> log = readWireLog(logFile, &wrong);
+    QVERIFY2(!log.isEmpty(), qPrintable(wrong));
+    // The close ends the log: nothing follows it.
+    QVERIFY(log.last().end);
+    for (int i = 0; i + 1 < log.size(); ++i) {
+        QVERIFY2(!log[i].end, qPrintable(QString::number(i)));
+        QVERIFY(log[i].ms <= log[i + 1].ms);
+    }
+
+    // The read-back: the processor answered with the file's values.
+    const auto replyIndex = [&](int type, int channel, const QByteArray &payload) {
+        for (int i = 0; i < log.size(); ++i)
+            if (log[i].dir == QLatin1String("out") && log[i].status == kReplyData && log[i].type == type
+                && log[i].channel == channel && log[i].payload.startsWith(payload))
+                return i;
+        return -1;
+    };
+    int lastRead = replyIndex(kFrameTypeSystem, 2, bytesOf(file.items[0], kSystemItemSize));
+    QVERIFY(lastRead >= 0);
+    const int name = replyIndex(kFrameTypeSystem, kItemSceneName, QByteArray("Road test"));
+    QVERIFY(name >= 0);
+    lastRead = qMax(lastRead, name);
+    for (int c = 0; c < kOutputCount; ++c) {
+        const int at = replyIndex(kFrameTypeOutput, c, bytesOf(&file.scene.outputs[c], sizeof(OutputChannel)));
+        QVERIFY2(at >= 0, qPrintable(QStringLiteral("output %1").arg(c)));
+        lastRead = qMax(lastRead, at);
+    }
+    for (int i = 0; i < kInputCount; ++i) {
+        const int at = replyIndex(kFrameTypeInput, i, bytesOf(&file.scene.inputs[i], sizeof(MusicChannel)));
+        QVERIFY2(at >= 0, qPrintable(QStringLiteral("input %1").arg(i)));
+        lastRead = qMax(lastRead, at);
+    }
+
+    // The edit, after the read-back: item 2 with Bluetooth (2) and the master
+    // volumes the window took from the read-back; answered; the only write.
+    QByteArray edited = bytesOf(file.items[0], kSystemItemSize);
+    edited[0] = 2;
+    int edit = -1;
+    for (int i = 0; i < log.size(); ++i) {
+        if (log[i].dir != QLatin1String("in") || log[i].status != kOpWrite)
+            continue;
+        QVERIFY2(edit < 0, qPrintable(QStringLiteral("a second write, line %1").arg(i + 1)));
+        edit = i;
+    }
+    QVERIFY(edit > lastRead);
+    QCOMPARE(log[edit].type, int(kFrameTypeSystem));
+    QCOMPARE(log[edit].channel, 2);
+    QCOMPARE(log[edit].payload, edited);
+    QVERIFY(edit + 1 < log.size());
+    QCOMPARE(log[edit + 1].dir, QStringLiteral("out"));
+    QCOMPARE(log[edit + 1].status, int(kReplyAck));
 }
 
 QTEST_MAIN(TestApp)

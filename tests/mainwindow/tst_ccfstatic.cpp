@@ -17,6 +17,7 @@
 #include "SkinLoader.h"
 #include "Tarvos.h"
 #include "Timing.h"
+#include "myPushButton.h"
 
 #include <QApplication>
 #include <QImage>
@@ -89,6 +90,7 @@ private slots:
     void handleUnderThePassMarkerDragsThePass();
     void bypassAndResetThroughTheGraph();
     void windowPlacesTheGraph();
+    void windowFollowsTheChannelAndTheDrags();
     void dragReachesTheProcessor();
 
 private:
@@ -544,6 +546,31 @@ void TestGraph::windowPlacesTheGraph()
         b.gain = 600;
     w.updateControls();
     QVERIFY(graph->mainFilter().flatFlag);
+}
+
+void TestGraph::windowFollowsTheChannelAndTheDrags()
+{
+    MessageRecorder messages;
+    setBand(3, 17, 1000, 660, 70); // +6 dB on output 4 only
+    Tarvos w;
+    auto *graph = WindowTestKit::child<CCFStatic>(w, "QOutputEQ_Map");
+    auto *bypass = WindowTestKit::child<myPushButton>(w, "QBtn_EQ_Bypass");
+    QVERIFY(std::abs(graph->mainFilter().sum()[136]) < 1e-9);
+    w.SLOT_RouteIDChanged(3);
+    QCOMPARE(graph->channel(), 3);
+    QVERIFY(std::abs(graph->mainFilter().sum()[136] - 6.0) < 1e-3);
+
+    // A drag on the graph reaches the band selection: output 1's EQ, flat
+    // before, is now active, and the bypass button says so.
+    w.SLOT_RouteIDChanged(0);
+    QVERIFY(!bypass->state());
+    const QPoint c = centreOf(graph->mainFilter().markerRect(17));
+    moveTo(graph, c);
+    QTest::mousePress(graph, Qt::LeftButton, {}, c);
+    moveTo(graph, QPoint(c.x(), 60), Qt::LeftButton);
+    QTest::mouseRelease(graph, Qt::LeftButton, {}, QPoint(c.x(), 60));
+    QVERIFY(g_currentScene.outputs[0].eq[17].gain > 600);
+    QVERIFY(bypass->state());
 }
 
 void TestGraph::dragReachesTheProcessor()

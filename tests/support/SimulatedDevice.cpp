@@ -164,6 +164,8 @@ void SimulatedDevice::takeFrame(Clock::time_point now)
 {
     Frame request;
     const bool good = decodeFrame(m_frame, &request);
+    if (wireTap)
+        wireTap(false, m_frame);
     m_frame.clear();
     if (!good) {
         ++badFrames;
@@ -481,6 +483,8 @@ QByteArray SimulatedDevice::statusPayload() const
 
 void SimulatedDevice::queueReply(const QByteArray &frame, Clock::time_point readyAt)
 {
+    if (wireTap)
+        wireTap(true, frame);
     // Every reply starts at byte 1 of a new report; the last report is zero-filled.
     const QByteArray stream = noise + frame;
     const int per = std::clamp(reportBytes, 1, kReportSize - 1);

@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <functional>
 
 class SimulatedDevice
 {
@@ -134,6 +135,9 @@ public:
     std::deque<std::pair<Clock::time_point, Report>> outbox;
     QVector<Frame> log;
     int badFrames = 0;
+    // Sees every whole frame the processor takes (reply false; good or not)
+    // and every reply frame as it is made (reply true), under the bus lock.
+    std::function<void(bool reply, const QByteArray &frame)> wireTap;
     // Where the PC broke the frame layout, the cutting into reports or the
     // one-exchange-at-a-time rule, as text. The processor still takes and
     // answers such a frame as it would; tests of the program expect none.

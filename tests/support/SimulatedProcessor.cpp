@@ -455,6 +455,11 @@ void SimulatedProcessor::setBusy(bool busy, int dev)
     locked(dev, [&](SimulatedDevice &d) { d.busy = busy; });
 }
 
+void SimulatedProcessor::setWireTap(WireTap tap, int dev)
+{
+    locked(dev, [&](SimulatedDevice &d) { d.wireTap = std::move(tap); });
+}
+
 void SimulatedProcessor::setItemReply(int item, const QByteArray &payload, int dev)
 {
     locked(dev, [&](SimulatedDevice &d) { d.itemReplies.insert(item, payload); });

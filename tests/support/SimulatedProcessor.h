@@ -117,6 +117,13 @@ public:
     // into reports or the one-exchange-at-a-time rule (SimulatedDevice).
     QStringList protocolErrors(int dev = 0) const;
     void clearLog(int dev = 0);
+    // Called with every whole frame the device takes (reply false, also one
+    // dropped for its checksum or end byte) and every reply frame it makes
+    // (reply true), in the thread that wrote the frame and under the bus lock:
+    // calls never overlap, and once this returns the previous tap is no longer
+    // called. An empty function removes the tap.
+    using WireTap = std::function<void(bool reply, const QByteArray &frame)>;
+    void setWireTap(WireTap tap, int dev = 0);
 
 private:
     struct Bus;
