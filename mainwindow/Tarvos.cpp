@@ -105,9 +105,8 @@ Tarvos::Tarvos(QWidget *parent)
     setButtonImages();
     setStateTexts();
 
-    // Response graph (CCFStatic, object QOutputEQ_Map at 280, 90, 881 x 371):
-    // set up with its geometry, output kind 4 and g_currentChannel; its
-    // eqChanged(int,bool) goes to the band selection.
+    setupGraph();
+    connect(ui->QOutputEQ_Map, &CCFStatic::eqChanged, this, &Tarvos::SLOT_UpdateEQData);
 
     // Master-volume panel (MainGain_Dlg at 560, 50, 600 x 45), placed and shown.
 
@@ -283,13 +282,13 @@ void Tarvos::updateControls()
     // MainGain_Dlg::UpdateGainShow.
     m_optionMenu->updateFromModel();
     SLOT_CheckEQByPass();
-    // The graph redraws all bands: CCFStatic::selectBand(-1).
+    ui->QOutputEQ_Map->selectBand(-1);
 }
 
 void Tarvos::SLOT_CheckEQByPass()
 {
     const bool active = isEqModified(g_currentChannel, kKindOutput);
-    // The graph is told the channel is bypassed while active is false.
+    ui->QOutputEQ_Map->setEqFlat(!active);
     ui->QBtn_EQ_Bypass->setState(active, true);
 }
 
@@ -446,6 +445,13 @@ void Tarvos::retranslate()
     update();
 }
 
+// The response graph with its own geometry, output kind 4 and g_currentChannel.
+void Tarvos::setupGraph()
+{
+    const QRect g = ui->QOutputEQ_Map->geometry();
+    ui->QOutputEQ_Map->setup(g.left(), g.top(), g.right(), g.bottom(), kKindOutput, g_currentChannel);
+}
+
 void Tarvos::showLinkedChannels(int channel, bool on)
 {
     if (channel < 0 || channel >= kOutputCount)
@@ -467,7 +473,7 @@ void Tarvos::SLOT_RouteIDChanged(int mRouteID)
     showLinkedChannels(mRouteID, true);
     if (OutEQControls *editor = bandEditor(g_currentBand))
         editor->setSelected(false);
-    // The graph is set up again for the new channel (CCFStatic::setup).
+    setupGraph();
     updateControls();
     // Every strip's focus background follows g_currentChannel.
     for (CH_OutRoute *s : m_strips)

@@ -151,6 +151,7 @@ protected:
 #endif
 
 private:
+    void setupGraph();
     // Plug and unplug, from the HID layer's notices (or the Windows messages).
     void onDeviceArrived(const QString &path);
     void onDeviceRemoved(const QString &path);
