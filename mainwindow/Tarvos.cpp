@@ -8,6 +8,7 @@
 #include "FirmwareState.h"
 #include "FrameFields.h"
 #include "HidAccess.h"
+#include "LoadDisplayDlg.h"
 #include "Model.h"
 #include "SetLanguage.h"
 #include "SettingsStore.h"
@@ -112,8 +113,9 @@ Tarvos::Tarvos(QWidget *parent)
     // closeDlg() toggles it, updateControls() runs SLOT_ReDataOver).
     // Record texts use the explicit GBK codec: the locale codec stays UTF-8.
 
-    // Loading overlay (LoadDisplayDlg, no parent, hidden); each link connects
-    // its progress.
+    // Loading overlay, no parent, hidden; each link connects its progress.
+    m_overlay = new LoadDisplayDlg;
+    m_overlay->hide();
 
     updateControls();
 }
@@ -135,6 +137,7 @@ Tarvos::~Tarvos()
     g_upgradeRunning = 0;
     if (g_mainWindow == this)
         g_mainWindow = nullptr;
+    delete m_overlay;
     delete ui;
 }
 
@@ -332,9 +335,20 @@ void Tarvos::SLOT_ReLampDataOver()
 
 void Tarvos::SLOT_showProcessBar()
 {
-    // The loading overlay: LoadDisplayDlg::setMaxRange(transfer()->frameCount()),
-    // setShadeGeometry(geometry()), fade in over 300 ms and run it modally; this
-    // returns when the overlay hides.
+    const DataCommunication *dc = transfer();
+    m_overlay->setMaxRange(dc ? dc->frameCount() : 0);
+    m_overlay->setShadeGeometry(geometry());
+    m_overlay->startFadeIn();
+    // A transfer that begins while the overlay still runs (fading out after
+    // the previous one) carries on in that run.
+    if (m_overlayRunning)
+        return;
+    // A first report may have shown it modeless already: shown again, modal.
+    if (m_overlay->isVisible())
+        m_overlay->hide();
+    m_overlayRunning = true;
+    m_overlay->exec();
+    m_overlayRunning = false;
 }
 
 void Tarvos::SLOT_PresetFile_Func(bool refresh)
@@ -469,7 +483,13 @@ void Tarvos::wireNormalLink(DataCommunication *dc, quint64 link)
                 SLOT_showProcessBar();
         },
         Qt::QueuedConnection);
-    // submitPersent(int) goes, queued, to the loading overlay's setPersent(int).
+    connect(
+        dc, &DataCommunication::submitPersent, this,
+        [this, link](int progress) {
+            if (isCurrent(link))
+                m_overlay->setPersent(progress);
+        },
+        Qt::QueuedConnection);
     connect(
         dc, &DataCommunication::sendDownPresetFile, this,
         [this, link](bool refresh) {
@@ -541,7 +561,8 @@ void Tarvos::SLOT_USB_UnLink(bool mShowDlg)
         m_usb.close();
         ui->QLabel_CurEffName->clear();
         updateModelLabel();
-        // The loading overlay hides; OptionMenuDlg::updateLinkState.
+        m_overlay->hide();
+        // OptionMenuDlg::updateLinkState.
         if (firmwareFailed)
             showMessage(tr("固件更新失败"), 4, 0, 0);
         else if (mShowDlg)

@@ -27,6 +27,7 @@ namespace Ui {
 class Tarvos;
 }
 class DataCommunication;
+class LoadDisplayDlg;
 class QPropertyAnimation;
 class QScrollBar;
 
@@ -81,6 +82,8 @@ public:
     DataCommunication *transfer() const;
     // The link in force is a firmware link.
     bool isFirmwareLink() const;
+    // The overlay shown modally during bulk transfers; lives as long as the window.
+    LoadDisplayDlg *loadingOverlay() const { return m_overlay; }
 
 public slots:
     void SLOT_Show_CurEffName();
@@ -146,6 +149,8 @@ private:
     // connection, which may outlive the window.
     std::shared_ptr<std::atomic<bool>> m_reopenPending;
 
+    LoadDisplayDlg *m_overlay = nullptr; // owned, no parent
+    bool m_overlayRunning = false;       // its modal run is in progress
     QScrollBar *m_bandScrollBar = nullptr;
     QPropertyAnimation *m_closeFade = nullptr;
     QPixmap m_faceEight;

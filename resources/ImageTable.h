@@ -32,6 +32,11 @@ enum class ImageLook {
     CheckOn,        // small toggle box, on (accent with a tick)
     ArrowDown,      // drop-down arrow
     ArrowDownHover, // drop-down arrow in the accent colour
+    RingBack,       // progress ring, empty: dim annulus on transparent
+    RingFront,      // progress ring, filled: accent annulus on transparent
+    SliderGroove,   // slider groove: dim bar along the long side, centred at 2/3 of the short side
+    SliderFill,     // slider groove overlay: the same bar in the accent colour
+    SliderHandle,   // slider handle: light knob
 };
 
 struct SkinImage {
@@ -77,6 +82,16 @@ inline constexpr SkinImage kSkinImages[] = {
     {"Theme/Default/Button/Link_Down", 21, 21, ImageLook::CheckOn, ""},
     {"Theme/Default/Button/ReSetEQ_Normal", 54, 23, ImageLook::Button, ""},
     {"Theme/Default/Button/ReSetEQ_Focus", 54, 23, ImageLook::ButtonOn, ""},
+
+    // QCustomProgressbar: the loading overlay's ring.
+    {"Theme/Default/Processbar/progress_back", 260, 260, ImageLook::RingBack, ""},
+    {"Theme/Default/Processbar/progress_front", 260, 260, ImageLook::RingFront, ""},
+
+    // PixmapSlider: the output strip's gain slider (groove 101 x 21, handle
+    // travel inside margins 6, 9, 5, 2).
+    {"Theme/Default/Output/Out_Gain_Back", 101, 21, ImageLook::SliderGroove, ""},
+    {"Theme/Default/Output/Out_Gain_Back_Act", 101, 21, ImageLook::SliderFill, ""},
+    {"Theme/Default/Output/Out_Gain_Thumb", 9, 10, ImageLook::SliderHandle, ""},
 
     // Second skin: three button images (nothing selects this skin).
     {"Theme/OB/Button/LinkUSB_Normal", 75, 23, ImageLook::Button, ""},

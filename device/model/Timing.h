@@ -60,5 +60,9 @@ constexpr int kNoticeCloseLongMs = 2200;
 constexpr int kAutoConnectMs = 700;        // silent connect attempt after the main window is shown
 constexpr int kFirmwareOpenDelayMs = 1000; // before the firmware link opens the chosen device
 constexpr int kCloseFadeMs = 1000;         // main window fade-out on close
+constexpr int kProgressResetMs = 50;       // progress ring shown full before it empties
+constexpr int kOverlayWatchdogMs = 3000;   // loading overlay hides after this long without progress
+constexpr int kOverlayFadeInMs = 300;
+constexpr int kOverlayFadeOutMs = 200;     // at the last progress report
 
 } // namespace Timing

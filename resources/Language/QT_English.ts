@@ -13,6 +13,13 @@
     </message>
 </context>
 <context>
+    <name>LoadDisplayDlg</name>
+    <message>
+        <source>数据加载中</source>
+        <translation>Data processing</translation>
+    </message>
+</context>
+<context>
     <name>NumSpin</name>
     <message>
         <source>Q值</source>
@@ -57,6 +64,13 @@
     <message>
         <source>关闭</source>
         <translation>OFF</translation>
+    </message>
+</context>
+<context>
+    <name>QCustomProgressbar</name>
+    <message>
+        <source>数据处理中</source>
+        <translation>Data processing</translation>
     </message>
 </context>
 <context>
