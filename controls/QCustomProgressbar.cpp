@@ -11,14 +11,20 @@
 
 QCustomProgressbar::QCustomProgressbar(QWidget *parent)
     : QWidget(parent)
+    , m_reset(new QTimer(this))
 {
+    m_reset->setSingleShot(true);
+    m_reset->setInterval(Timing::kProgressResetMs);
+    connect(m_reset, &QTimer::timeout, this, &QCustomProgressbar::ResetPersent);
 }
 
 void QCustomProgressbar::setPersent(int value)
 {
     m_value = value;
     if (value == m_maximum)
-        QTimer::singleShot(Timing::kProgressResetMs, this, &QCustomProgressbar::ResetPersent);
+        m_reset->start();
+    else
+        m_reset->stop();
     update();
 }
 

@@ -6,12 +6,16 @@
 
 #include <QWidget>
 
+class QTimer;
+
 class QCustomProgressbar : public QWidget
 {
     Q_OBJECT
 public:
     explicit QCustomProgressbar(QWidget *parent = nullptr);
 
+    // At the maximum the ring empties 50 ms later, unless another value comes
+    // first (the next transfer's first report must not be wiped out).
     void setPersent(int value);
     // No repaint. A maximum of 0 or less draws an empty ring.
     void setMaxRange(int maximum) { m_maximum = maximum; }
@@ -30,6 +34,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    QTimer *m_reset;
     int m_angle = 0;
     int m_value = 0;
     int m_maximum = 100;

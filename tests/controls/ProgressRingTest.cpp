@@ -122,6 +122,13 @@ void ProgressRingTest::belowMaximumStays()
     ring.setPersent(25);
     QTest::qWait(300);
     QCOMPARE(ring.value(), 25);
+
+    // The next transfer's first report, before the reset of the last one.
+    ring.setPersent(26);
+    ring.setMaxRange(40);
+    ring.setPersent(1);
+    QTest::qWait(300);
+    QCOMPARE(ring.value(), 1);
 }
 
 QTEST_MAIN(ProgressRingTest)
