@@ -65,11 +65,17 @@ void LoadDisplayDlg::startFadeIn()
         m_fadeOut->stop();
     if (m_fadeIn)
         m_fadeIn->stop();
-    m_fadeIn = new QPropertyAnimation(this, "windowOpacity", this);
-    m_fadeIn->setDuration(Timing::kOverlayFadeInMs);
-    m_fadeIn->setStartValue(0.0);
-    m_fadeIn->setEndValue(1.0);
+    m_fadeIn = fade(0.0, 1.0, Timing::kOverlayFadeInMs);
     m_fadeIn->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+QPropertyAnimation *LoadDisplayDlg::fade(double from, double to, int ms)
+{
+    auto *a = new QPropertyAnimation(this, "windowOpacity", this);
+    a->setDuration(ms);
+    a->setStartValue(from);
+    a->setEndValue(to);
+    return a;
 }
 
 void LoadDisplayDlg::showEvent(QShowEvent *event)
@@ -93,10 +99,7 @@ void LoadDisplayDlg::setPersent(int mPos)
         m_fadeIn->stop();
     if (m_fadeOut)
         m_fadeOut->stop();
-    m_fadeOut = new QPropertyAnimation(this, "windowOpacity", this);
-    m_fadeOut->setDuration(Timing::kOverlayFadeOutMs);
-    m_fadeOut->setStartValue(1.0);
-    m_fadeOut->setEndValue(0.0);
+    m_fadeOut = fade(1.0, 0.0, Timing::kOverlayFadeOutMs);
     connect(m_fadeOut, &QAbstractAnimation::finished, this, &LoadDisplayDlg::HideWidget);
     m_fadeOut->start(QAbstractAnimation::DeleteWhenStopped);
     m_watchdog->stop();

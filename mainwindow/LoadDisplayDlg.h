@@ -53,6 +53,9 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // A window-opacity animation, not started.
+    QPropertyAnimation *fade(double from, double to, int ms);
+
     Ui::LoadDisplayDlg *ui;
     int m_maximum = 0;
     QRect m_shade{QPoint(0, 0), QPoint(-1, -1)};
