@@ -349,10 +349,20 @@ void Tarvos::SLOT_showProcessBar()
     m_overlayRunning = true;
     m_overlay->exec();
     m_overlayRunning = false;
+    if (m_refreshAfterOverlay) {
+        m_refreshAfterOverlay = false;
+        updateControls();
+    }
 }
 
 void Tarvos::SLOT_PresetFile_Func(bool refresh)
 {
+    if (m_overlayRunning) {
+        // Joins the overlay's run in progress: the refresh waits for its end.
+        m_refreshAfterOverlay = m_refreshAfterOverlay || refresh;
+        SLOT_showProcessBar();
+        return;
+    }
     SLOT_showProcessBar();
     if (refresh)
         updateControls();

@@ -151,6 +151,7 @@ private:
 
     LoadDisplayDlg *m_overlay = nullptr; // owned, no parent
     bool m_overlayRunning = false;       // its modal run is in progress
+    bool m_refreshAfterOverlay = false;  // a sent scene joined that run
     QScrollBar *m_bandScrollBar = nullptr;
     QPropertyAnimation *m_closeFade = nullptr;
     QPixmap m_faceEight;

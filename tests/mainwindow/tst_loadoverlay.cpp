@@ -28,6 +28,7 @@
 
 #include <cstring>
 #include <memory>
+#include <utility>
 
 using WindowTestKit::child;
 using WindowTestKit::linkedAndRead;
@@ -86,6 +87,7 @@ private slots:
 
     // In the main window against the simulated processor.
     void readBackRunsOverlay();
+    void loadedSceneRefreshesAfterTransfer_data();
     void loadedSceneRefreshesAfterTransfer();
     void exchangeWithoutReportsCannotBlock();
     void unlinkHidesOverlay();
@@ -316,9 +318,18 @@ void TestLoadOverlay::readBackRunsOverlay()
     QVERIFY(m_messages->calls().isEmpty());
 }
 
+void TestLoadOverlay::loadedSceneRefreshesAfterTransfer_data()
+{
+    QTest::addColumn<bool>("secondDuringRun");
+    QTest::newRow("one transfer") << false;
+    // A further sent scene announced while the overlay runs joins that run.
+    QTest::newRow("second joins the run") << true;
+}
+
 // Sending a loaded scene: the window's refresh follows the transfer.
 void TestLoadOverlay::loadedSceneRefreshesAfterTransfer()
 {
+    QFETCH(bool, secondDuringRun);
     link();
     QTRY_VERIFY_WITH_TIMEOUT(linkedAndRead(window()), kLinkTimeoutMs);
     LoadDisplayDlg *overlay = window().loadingOverlay();
@@ -328,6 +339,14 @@ void TestLoadOverlay::loadedSceneRefreshesAfterTransfer()
 
     QList<Report> reports;
     recordReports(reports);
+    if (secondDuringRun) {
+        DataCommunication *dc = window().transfer();
+        auto once = std::make_shared<bool>(false);
+        connect(dc, &DataCommunication::submitPersent, overlay, [dc, once] {
+            if (!std::exchange(*once, true))
+                emit dc->sendDownPresetFile(true);
+        });
+    }
     // A loaded scene with a boosted band, as the scene-file command leaves it.
     g_currentScene.outputs[g_currentChannel].eq[4].gain = 640;
     std::memcpy(&g_sentScene, &g_currentScene, sizeof g_sentScene);
