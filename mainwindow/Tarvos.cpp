@@ -11,6 +11,7 @@
 #include "FrameFields.h"
 #include "HidAccess.h"
 #include "LogCategories.h"
+#include "LoadDisplayDlg.h"
 #include "Model.h"
 #include "OptionMenuDlg.h"
 #include "OutEQControls.h"
@@ -131,8 +132,9 @@ Tarvos::Tarvos(QWidget *parent)
     connect(m_optionMenu, &OptionMenuDlg::closeDlg, this, &Tarvos::on_QBtn_OptionMenu_clicked);
     connect(m_optionMenu, &OptionMenuDlg::updateControls, this, &Tarvos::SLOT_ReDataOver);
 
-    // Loading overlay (LoadDisplayDlg, no parent, hidden); each link connects
-    // its progress.
+    // Loading overlay, no parent, hidden; each link connects its progress.
+    m_overlay = new LoadDisplayDlg;
+    m_overlay->hide();
 
     updateControls();
 }
@@ -146,6 +148,7 @@ Tarvos::~Tarvos()
     g_upgradeRunning = 0;
     if (g_mainWindow == this)
         g_mainWindow = nullptr;
+    delete m_overlay;
     delete ui;
 }
 
@@ -398,13 +401,34 @@ void Tarvos::SLOT_ReLampDataOver()
 
 void Tarvos::SLOT_showProcessBar()
 {
-    // The loading overlay: LoadDisplayDlg::setMaxRange(transfer()->frameCount()),
-    // setShadeGeometry(geometry()), fade in over 300 ms and run it modally; this
-    // returns when the overlay hides.
+    const DataCommunication *dc = transfer();
+    m_overlay->setMaxRange(dc ? dc->frameCount() : 0);
+    m_overlay->setShadeGeometry(geometry());
+    m_overlay->startFadeIn();
+    // A transfer that begins while the overlay still runs (fading out after
+    // the previous one) carries on in that run.
+    if (m_overlayRunning)
+        return;
+    // A first report may have shown it modeless already: shown again, modal.
+    if (m_overlay->isVisible())
+        m_overlay->hide();
+    m_overlayRunning = true;
+    m_overlay->exec();
+    m_overlayRunning = false;
+    if (m_refreshAfterOverlay) {
+        m_refreshAfterOverlay = false;
+        updateControls();
+    }
 }
 
 void Tarvos::SLOT_PresetFile_Func(bool refresh)
 {
+    if (m_overlayRunning) {
+        // Joins the overlay's run in progress: the refresh waits for its end.
+        m_refreshAfterOverlay = m_refreshAfterOverlay || refresh;
+        SLOT_showProcessBar();
+        return;
+    }
     SLOT_showProcessBar();
     if (refresh)
         updateControls();
@@ -608,7 +632,13 @@ void Tarvos::wireNormalLink(DataCommunication *dc, quint64 link)
                 SLOT_showProcessBar();
         },
         Qt::QueuedConnection);
-    // submitPersent(int) goes, queued, to the loading overlay's setPersent(int).
+    connect(
+        dc, &DataCommunication::submitPersent, this,
+        [this, link](int progress) {
+            if (isCurrent(link))
+                m_overlay->setPersent(progress);
+        },
+        Qt::QueuedConnection);
     connect(
         dc, &DataCommunication::sendDownPresetFile, this,
         [this, link](bool refresh) {
@@ -687,7 +717,7 @@ void Tarvos::SLOT_USB_UnLink(bool mShowDlg)
         m_usb.close();
         ui->QLabel_CurEffName->clear();
         updateModelLabel();
-        // The loading overlay hides.
+        m_overlay->hide();
         m_optionMenu->updateLinkState();
         if (firmwareFailed)
             showMessage(tr("固件更新失败"), 4, 0, 0);

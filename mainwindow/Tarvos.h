@@ -32,6 +32,7 @@ class CH_OutRoute;
 class DataCommunication;
 class OptionMenuDlg;
 class OutEQControls;
+class LoadDisplayDlg;
 class QPropertyAnimation;
 class UpgradeProcessDlg;
 class QScrollBar;
@@ -94,6 +95,8 @@ public:
     DataCommunication *transfer() const;
     // The link in force is a firmware link.
     bool isFirmwareLink() const;
+    // The overlay shown modally during bulk transfers; lives as long as the window.
+    LoadDisplayDlg *loadingOverlay() const { return m_overlay; }
 
     // The option menu, and what the outside-click test needs of it: whether
     // it is open and the area it then occupies (window coordinates).
@@ -190,6 +193,9 @@ private:
     QRect m_optionMenuRect;
     std::array<CH_OutRoute *, kOutputCount> m_strips{};
     std::array<OutEQControls *, kOutputBands> m_bandEditors{};
+    LoadDisplayDlg *m_overlay = nullptr; // owned, no parent
+    bool m_overlayRunning = false;       // its modal run is in progress
+    bool m_refreshAfterOverlay = false;  // a sent scene joined that run
     QScrollBar *m_bandScrollBar = nullptr;
     QPropertyAnimation *m_closeFade = nullptr;
     QPixmap m_faceEight;

@@ -43,6 +43,11 @@ enum class ImageLook {
     Speaker,         // speaker symbol on a button face (mute off)
     SpeakerMuted,    // crossed speaker on the accent face
     ArrowRight,      // submenu arrow
+    RingBack,       // progress ring, empty: dim annulus on transparent
+    RingFront,      // progress ring, filled: accent annulus on transparent
+    SliderGroove,   // slider groove: dim bar along the long side, centred at 2/3 of the short side
+    SliderFill,     // slider groove overlay: the same bar in the accent colour
+    SliderHandle,   // slider handle: light knob
 };
 
 struct SkinImage {
@@ -132,9 +137,6 @@ inline constexpr SkinImage kSkinImages[] = {
     {"Theme/Default/Output/Sel_Pol_Normal", 41, 23, ImageLook::ButtonLight, ""},
     {"Theme/Default/Output/MUTENormal", 41, 23, ImageLook::Speaker, ""},
     {"Theme/Default/Output/Sel_MuteNormal", 41, 23, ImageLook::SpeakerMuted, ""},
-    {"Theme/Default/Output/Out_Gain_Back", 101, 21, ImageLook::Groove, ""},
-    {"Theme/Default/Output/Out_Gain_Back_Act", 101, 21, ImageLook::GrooveFilled, ""},
-    {"Theme/Default/Output/Out_Gain_Thumb", 9, 10, ImageLook::Handle, ""},
 
     // OutEQControls
     {"Theme/Default/Output/EQ_BG", 115, 98, ImageLook::Panel, ""},
@@ -145,6 +147,15 @@ inline constexpr SkinImage kSkinImages[] = {
     {"Theme/Default/Output/EQthumb", 8, 6, ImageLook::Handle, ""},
     {"Theme/Default/Public/EQ/EQByPass_Normal", 17, 15, ImageLook::Check, ""},
     {"Theme/Default/Public/EQ/EQByPass_Sel", 17, 15, ImageLook::CheckOn, ""},
+    // QCustomProgressbar: the loading overlay's ring.
+    {"Theme/Default/Processbar/progress_back", 260, 260, ImageLook::RingBack, ""},
+    {"Theme/Default/Processbar/progress_front", 260, 260, ImageLook::RingFront, ""},
+
+    // PixmapSlider: the output strip's gain slider (groove 101 x 21, handle
+    // travel inside margins 6, 9, 5, 2).
+    {"Theme/Default/Output/Out_Gain_Back", 101, 21, ImageLook::SliderGroove, ""},
+    {"Theme/Default/Output/Out_Gain_Back_Act", 101, 21, ImageLook::SliderFill, ""},
+    {"Theme/Default/Output/Out_Gain_Thumb", 9, 10, ImageLook::SliderHandle, ""},
 
     // Second skin: three button images (nothing selects this skin).
     {"Theme/OB/Button/LinkUSB_Normal", 75, 23, ImageLook::Button, ""},

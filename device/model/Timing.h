@@ -61,5 +61,9 @@ constexpr int kAutoConnectMs = 700;        // silent connect attempt after the m
 constexpr int kFirmwareOpenDelayMs = 1000; // before the firmware link opens the chosen device
 constexpr int kFirmwareDialogCloseMs = 1000; // before the firmware dialog closes once the transfer starts
 constexpr int kCloseFadeMs = 1000;         // main window fade-out on close
+constexpr int kProgressResetMs = 50;       // progress ring shown full before it empties
+constexpr int kOverlayWatchdogMs = 3000;   // loading overlay hides after this long without progress
+constexpr int kOverlayFadeInMs = 300;
+constexpr int kOverlayFadeOutMs = 200;     // at the last progress report
 
 } // namespace Timing

@@ -259,6 +259,13 @@
     </message>
 </context>
 <context>
+    <name>LoadDisplayDlg</name>
+    <message>
+        <source>数据加载中</source>
+        <translation>Data processing</translation>
+    </message>
+</context>
+<context>
     <name>NumSpin</name>
     <message>
         <source>Q值</source>
@@ -445,6 +452,13 @@
     <message>
         <source>未找到设备！</source>
         <translation>No devices found!</translation>
+    </message>
+</context>
+<context>
+    <name>QCustomProgressbar</name>
+    <message>
+        <source>数据处理中</source>
+        <translation>Data processing</translation>
     </message>
 </context>
 <context>

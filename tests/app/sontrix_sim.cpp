@@ -66,11 +66,12 @@ bool linkedAndRead(const Tarvos *window)
 
 QtMessageHandler g_standardMessages = nullptr;
 
-// The offscreen platform cannot fade a window and says so for every step of
-// the closing fade.
+// The offscreen platform cannot fade a window or pass on the size hints of
+// the translucent loading overlay, and says so at every step.
 void quietOffscreenFade(QtMsgType type, const QMessageLogContext &context, const QString &text)
 {
-    if (text == QLatin1String("This plugin does not support setting window opacity"))
+    if (text == QLatin1String("This plugin does not support setting window opacity")
+        || text == QLatin1String("This plugin does not support propagateSizeHints()"))
         return;
     g_standardMessages(type, context, text);
 }

@@ -15,6 +15,7 @@
 #include <QSaveFile>
 #include <QSet>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -229,6 +230,38 @@ void drawSpeaker(QPainter &p, const QRectF &r, const QColor &colour, bool crosse
     }
 }
 
+// An annulus filling the square, a seventh of its side thick.
+void drawAnnulus(QPainter &p, const QRectF &r, const QColor &colour)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    const qreal w = r.width() / 7;
+    p.setPen(QPen(colour, w));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(r.adjusted(w / 2 + 1, w / 2 + 1, -w / 2 - 1, -w / 2 - 1));
+}
+
+// A rounded bar a third of the short side thick along the long side, its centre
+// line at 2/3 of the short side (handles sit below a scale band).
+void drawGrooveBar(QPainter &p, const QRectF &r, const QColor &colour)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    const bool vertical = r.height() >= r.width();
+    const qreal t = std::max<qreal>(2, (vertical ? r.width() : r.height()) / 3);
+    const QRectF bar = vertical ? QRectF(r.width() * 2 / 3 - t / 2, r.top(), t, r.height())
+                                : QRectF(r.left(), r.height() * 2 / 3 - t / 2, r.width(), t);
+    p.setPen(Qt::NoPen);
+    p.setBrush(colour);
+    p.drawRoundedRect(bar, t / 2, t / 2);
+}
+
+void drawKnob(QPainter &p, const QRectF &r, const QColor &fill)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(kBorder, 1));
+    p.setBrush(fill);
+    p.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), 2, 2);
+}
+
 void draw(QPainter &p, const SkinImage &s)
 {
     const QRect r(0, 0, s.width, s.height);
@@ -380,6 +413,21 @@ void draw(QPainter &p, const SkinImage &s)
         p.drawPath(tri);
         break;
     }
+    case ImageLook::RingBack:
+        drawAnnulus(p, icon, kPanelLight);
+        break;
+    case ImageLook::RingFront:
+        drawAnnulus(p, icon, kAccent);
+        break;
+    case ImageLook::SliderGroove:
+        drawGrooveBar(p, icon, kBorder);
+        break;
+    case ImageLook::SliderFill:
+        drawGrooveBar(p, icon, kAccent);
+        break;
+    case ImageLook::SliderHandle:
+        drawKnob(p, icon, kText);
+        break;
     }
     drawLabel(p, r, label, labelColour);
 }
