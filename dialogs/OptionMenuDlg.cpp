@@ -1,6 +1,7 @@
 #include "OptionMenuDlg.h"
 #include "ui_OptionMenuDlg.h"
 
+#include "MCUPreset_Load_Save_Dlg.h"
 #include "Model.h"
 #include "SceneFileCommands.h"
 #include "SetLanguage.h"
@@ -220,18 +221,29 @@ void OptionMenuDlg::SLOT_Mixer_Clicked()
 }
 
 // The keys reach the three preset-slot commands while their entries are
-// disabled. Linked, each opens the preset-slot dialog in load, store or
-// delete mode; until that dialog is built they do nothing, linked or not.
+// disabled: unlinked they do nothing.
+void OptionMenuDlg::runPresetSlots(int mode)
+{
+    if (!g_connected)
+        return;
+    MCUPreset_Load_Save_Dlg dialog;
+    dialog.setMode(mode);
+    dialog.exec();
+}
+
 void OptionMenuDlg::SLOT_ReadPGMCU_Clicked()
 {
+    runPresetSlots(MCUPreset_Load_Save_Dlg::ModeLoad);
 }
 
 void OptionMenuDlg::SLOT_SavePGMCU_Clicked()
 {
+    runPresetSlots(MCUPreset_Load_Save_Dlg::ModeSaveAs);
 }
 
 void OptionMenuDlg::SLOT_DelPGMCU_Clicked()
 {
+    runPresetSlots(MCUPreset_Load_Save_Dlg::ModeDelete);
 }
 
 void OptionMenuDlg::SLOT_ESC_Clicked()

@@ -73,6 +73,8 @@ protected:
 
 private:
     void addShortcuts();
+    // The preset-slot dialog in one mode, run modally; only while linked.
+    void runPresetSlots(int mode);
     void removeShortcuts();
 
     Ui::OptionMenuDlg *ui;
