@@ -71,6 +71,7 @@ OptionMenuDlg::OptionMenuDlg(QWidget *parent)
 
     connect(m_sceneFiles, &SceneFileCommands::updateControls, this, &OptionMenuDlg::updateControls);
     connect(m_sceneFiles, &SceneFileCommands::updateEffName, this, &OptionMenuDlg::updateEffName);
+    connect(m_sceneFiles, &SceneFileCommands::fileKeysOwnerChanged, this, &OptionMenuDlg::updateFileKeys);
 }
 
 OptionMenuDlg::~OptionMenuDlg()
@@ -95,7 +96,20 @@ void OptionMenuDlg::addShortcuts()
         auto *shortcut = new QShortcut(QKeySequence(QString::fromLatin1(k.keys)), this);
         connect(shortcut, &QShortcut::activated, this, k.slot);
         m_shortcuts.append(shortcut);
+        if (k.slot == &OptionMenuDlg::SLOT_ReadPGPC_Clicked || k.slot == &OptionMenuDlg::SLOT_SavePGPC_Clicked)
+            m_fileKeys.append(shortcut);
     }
+    // The file keys are the menu's while it is shown, unless an owner that
+    // came later holds them (the scene-file button).
+    m_sceneFiles->claimFileKeys(this);
+    updateFileKeys();
+}
+
+void OptionMenuDlg::updateFileKeys()
+{
+    const bool mine = m_sceneFiles->ownsFileKeys(this);
+    for (QShortcut *shortcut : qAsConst(m_fileKeys))
+        shortcut->setEnabled(mine);
 }
 
 void OptionMenuDlg::removeShortcuts()
@@ -107,6 +121,8 @@ void OptionMenuDlg::removeShortcuts()
         shortcut->deleteLater();
     }
     m_shortcuts.clear();
+    m_fileKeys.clear();
+    m_sceneFiles->releaseFileKeys(this);
 }
 
 void OptionMenuDlg::showEvent(QShowEvent *event)

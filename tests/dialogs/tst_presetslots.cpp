@@ -13,6 +13,7 @@
 #include "MCUPreset_Load_Save_Dlg.h"
 #include "MessageRecorder.h"
 #include "ModalDriver.h"
+#include "PresetWire.h"
 #include "Model.h"
 #include "NumLabel.h"
 #include "OptionMenuDlg.h"
@@ -32,26 +33,11 @@
 
 using WindowTestKit::child;
 using WindowTestKit::linkedAndRead;
+using namespace PresetWire;
 
 namespace {
 
 constexpr int kLinkTimeoutMs = 10000;
-
-void setName(uint8_t *field, const QString &name)
-{
-    std::memset(field, 0, 16);
-    QVERIFY(writeTextField(field, 16, name));
-}
-
-QString nameOf(const SceneBlock &s)
-{
-    return bytesToText(s.system.name, 16);
-}
-
-myPushButton *slotButton(const QWidget &dialog, int slot)
-{
-    return child<myPushButton>(dialog, qPrintable(QStringLiteral("QB_UserID%1").arg(slot)));
-}
 
 QStringList labels(const QWidget &dialog)
 {
@@ -79,31 +65,6 @@ void lowerFlags()
     g_presetNumber = 0;
     g_deleteGroupRequest = 0;
     g_editedFlag = 0;
-}
-
-// A frame as "W|R type channel group": the wire sequences read as a list.
-QString describe(const SimulatedProcessor::Frame &f)
-{
-    const char *type = f.type == kFrameTypeSystem ? "sys" : f.type == kFrameTypeInput ? "in" : "out";
-    return QStringLiteral("%1 %2 %3 g%4")
-        .arg(QLatin1Char(f.operation == kOpWrite ? 'W' : 'R'))
-        .arg(QLatin1String(type))
-        .arg(f.channel)
-        .arg(f.group);
-}
-
-QStringList records(const char *op, const char *type, int count, int group)
-{
-    QStringList out;
-    for (int ch = 0; ch < count; ++ch)
-        out.append(QStringLiteral("%1 %2 %3 g%4").arg(QLatin1String(op), QLatin1String(type)).arg(ch).arg(group));
-    return out;
-}
-
-bool sameChannels(const SceneBlock &a, const SceneBlock &b)
-{
-    return std::memcmp(a.inputs, b.inputs, sizeof a.inputs) == 0
-        && std::memcmp(a.outputs, b.outputs, sizeof a.outputs) == 0;
 }
 
 } // namespace
@@ -579,13 +540,9 @@ void TestPresetSlots::wireSequences_data()
     QTest::addColumn<QString>("entry");
     QTest::addColumn<int>("slot");
     QTest::addColumn<QStringList>("frames");
-    const QStringList load = QStringList{QStringLiteral("W sys 5 g0")} + records("R", "in", kInputCount, 5)
-        + records("R", "out", kOutputCount, 5) + QStringList{QStringLiteral("W sys 0 g0"), QStringLiteral("W sys 5 g0")};
-    const QStringList save = QStringList{QStringLiteral("W sys 0 g2"), QStringLiteral("W sys 0 g0")}
-        + records("W", "in", kInputCount, 2) + records("W", "out", kOutputCount, 2);
-    QTest::newRow("load slot 5") << "QBtn_READ_PG_MCU" << 5 << load;
-    QTest::newRow("save as slot 2") << "QBtn_SAVE_PG_MCU" << 2 << save;
-    QTest::newRow("delete slot 4") << "QBtn_DEL_PG_MCU" << 4 << QStringList{QStringLiteral("W sys 0 g4")};
+    QTest::newRow("load slot 5") << "QBtn_READ_PG_MCU" << 5 << loadSequence(5);
+    QTest::newRow("save as slot 2") << "QBtn_SAVE_PG_MCU" << 2 << saveSequence(2);
+    QTest::newRow("delete slot 4") << "QBtn_DEL_PG_MCU" << 4 << deleteSequence(4);
 }
 
 // From the option menu's entries, linked to the simulated processor: each
@@ -597,13 +554,7 @@ void TestPresetSlots::wireSequences()
     QFETCH(int, slot);
     QFETCH(QStringList, frames);
     m_sim = std::make_unique<SimulatedProcessor>();
-    for (int n = 1; n <= kPresetCount; ++n) {
-        SceneBlock s = m_sim->slot(n);
-        setName(s.system.name, QStringLiteral("Slot%1").arg(n));
-        s.outputs[n - 1].gain = int16_t(100 + n);
-        s.inputs[0].level = int16_t(10 + n);
-        m_sim->setSlot(n, s);
-    }
+    fillSlots(*m_sim);
     setHidAccess(m_sim.get());
     m_window = std::make_unique<Tarvos>();
     m_window->show();
@@ -630,15 +581,8 @@ void TestPresetSlots::wireSequences()
     });
     QTest::mouseClick(child<NumLabel>(*m_window->optionMenu(), qPrintable(entry)), Qt::LeftButton);
 
-    const auto wire = [this] {
-        QStringList out;
-        for (const SimulatedProcessor::Frame &f : m_sim->log())
-            if (!(f.operation == kOpRead && f.type == kFrameTypeSystem && f.channel == kItemStatus))
-                out.append(describe(f)); // status polls come between at any time
-        return out;
-    };
-    QTRY_VERIFY_WITH_TIMEOUT(wire().size() >= frames.size(), kLinkTimeoutMs);
-    QCOMPARE(wire().mid(0, frames.size()), frames);
+    QTRY_VERIFY_WITH_TIMEOUT(wire(*m_sim).size() >= frames.size(), kLinkTimeoutMs);
+    QCOMPARE(wire(*m_sim).mid(0, frames.size()), frames);
     QVERIFY(m_sim->protocolErrors().isEmpty());
 
     if (entry == QLatin1String("QBtn_READ_PG_MCU")) {
