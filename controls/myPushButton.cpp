@@ -71,6 +71,7 @@ void myPushButton::setStateTexts(const QString &offText, const QString &onText)
 {
     m_offText = offText;
     m_onText = onText.isEmpty() ? offText : onText;
+    update(); // a new label shows at once, not at the next hover
 }
 
 void myPushButton::setState(bool on, bool notify)

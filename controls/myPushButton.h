@@ -30,6 +30,7 @@ public:
     void setDisabledTextColor(const QColor &colour);
     // An empty on text takes the off text.
     void setStateTexts(const QString &offText, const QString &onText);
+    QString offText() const { return m_offText; }
 
     // Repaints only on a change; with notify, emits mouseEntered() in any case.
     void setState(bool on, bool notify);

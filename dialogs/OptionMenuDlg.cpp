@@ -3,6 +3,7 @@
 
 #include "AboutDlg.h"
 #include "DefaultSourceDlg.h"
+#include "MCUPreset_Load_Save_Dlg.h"
 #include "Model.h"
 #include "SceneFileCommands.h"
 #include "SetLanguage.h"
@@ -73,6 +74,7 @@ OptionMenuDlg::OptionMenuDlg(QWidget *parent)
 
     connect(m_sceneFiles, &SceneFileCommands::updateControls, this, &OptionMenuDlg::updateControls);
     connect(m_sceneFiles, &SceneFileCommands::updateEffName, this, &OptionMenuDlg::updateEffName);
+    connect(m_sceneFiles, &SceneFileCommands::fileKeysOwnerChanged, this, &OptionMenuDlg::updateFileKeys);
 }
 
 OptionMenuDlg::~OptionMenuDlg()
@@ -97,7 +99,20 @@ void OptionMenuDlg::addShortcuts()
         auto *shortcut = new QShortcut(QKeySequence(QString::fromLatin1(k.keys)), this);
         connect(shortcut, &QShortcut::activated, this, k.slot);
         m_shortcuts.append(shortcut);
+        if (k.slot == &OptionMenuDlg::SLOT_ReadPGPC_Clicked || k.slot == &OptionMenuDlg::SLOT_SavePGPC_Clicked)
+            m_fileKeys.append(shortcut);
     }
+    // The file keys are the menu's while it is shown, unless an owner that
+    // came later holds them (the scene-file button).
+    m_sceneFiles->claimFileKeys(this);
+    updateFileKeys();
+}
+
+void OptionMenuDlg::updateFileKeys()
+{
+    const bool mine = m_sceneFiles->ownsFileKeys(this);
+    for (QShortcut *shortcut : qAsConst(m_fileKeys))
+        shortcut->setEnabled(mine);
 }
 
 void OptionMenuDlg::removeShortcuts()
@@ -109,6 +124,8 @@ void OptionMenuDlg::removeShortcuts()
         shortcut->deleteLater();
     }
     m_shortcuts.clear();
+    m_fileKeys.clear();
+    m_sceneFiles->releaseFileKeys(this);
 }
 
 void OptionMenuDlg::showEvent(QShowEvent *event)
@@ -232,18 +249,29 @@ void OptionMenuDlg::SLOT_Mixer_Clicked()
 }
 
 // The keys reach the three preset-slot commands while their entries are
-// disabled. Linked, each opens the preset-slot dialog in load, store or
-// delete mode; until that dialog is built they do nothing, linked or not.
+// disabled: unlinked they do nothing.
+void OptionMenuDlg::runPresetSlots(int mode)
+{
+    if (!g_connected)
+        return;
+    MCUPreset_Load_Save_Dlg dialog;
+    dialog.setMode(mode);
+    dialog.exec();
+}
+
 void OptionMenuDlg::SLOT_ReadPGMCU_Clicked()
 {
+    runPresetSlots(MCUPreset_Load_Save_Dlg::ModeLoad);
 }
 
 void OptionMenuDlg::SLOT_SavePGMCU_Clicked()
 {
+    runPresetSlots(MCUPreset_Load_Save_Dlg::ModeSaveAs);
 }
 
 void OptionMenuDlg::SLOT_DelPGMCU_Clicked()
 {
+    runPresetSlots(MCUPreset_Load_Save_Dlg::ModeDelete);
 }
 
 void OptionMenuDlg::SLOT_ESC_Clicked()

@@ -6,7 +6,9 @@
 // request flag or open another window.
 //
 // Its keyboard shortcuts exist only while the menu is shown, so no other
-// owner of the same keys in the window is ever ambiguous with them.
+// owner of the same keys in the window is ever ambiguous with them; Ctrl+O
+// and Ctrl+S are moreover handed out by the scene-file commands to one owner
+// at a time.
 
 #include <QList>
 #include <QPointer>
@@ -73,11 +75,16 @@ protected:
 
 private:
     void addShortcuts();
+    // The preset-slot dialog in one mode, run modally; only while linked.
+    void runPresetSlots(int mode);
     void removeShortcuts();
+    // Ctrl+O and Ctrl+S act only while the scene-file commands give the menu their keys.
+    void updateFileKeys();
 
     Ui::OptionMenuDlg *ui;
     // The firmware dialog while it runs, else null.
     QPointer<QWidget> m_upgradeDialog;
     SceneFileCommands *m_sceneFiles;
     QList<QShortcut *> m_shortcuts;
+    QList<QShortcut *> m_fileKeys; // Ctrl+O and Ctrl+S among m_shortcuts
 };

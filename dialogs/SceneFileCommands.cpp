@@ -84,6 +84,32 @@ void SceneFileCommands::rememberFolder(const QString &path)
     SettingsStore::setPresetPath(m_sceneFolder);
 }
 
+void SceneFileCommands::claimFileKeys(QObject *owner)
+{
+    if (!owner || ownsFileKeys(owner))
+        return;
+    if (!m_keyClaims.contains(owner))
+        connect(owner, &QObject::destroyed, this, [this, owner] { releaseFileKeys(owner); });
+    m_keyClaims.removeAll(owner);
+    m_keyClaims.append(owner);
+    emit fileKeysOwnerChanged();
+}
+
+void SceneFileCommands::releaseFileKeys(QObject *owner)
+{
+    const bool owned = ownsFileKeys(owner);
+    if (m_keyClaims.removeAll(owner) == 0)
+        return;
+    disconnect(owner, &QObject::destroyed, this, nullptr);
+    if (owned)
+        emit fileKeysOwnerChanged();
+}
+
+bool SceneFileCommands::ownsFileKeys(const QObject *owner) const
+{
+    return owner && !m_keyClaims.isEmpty() && m_keyClaims.constLast() == owner;
+}
+
 void SceneFileCommands::loadScene(QWidget *dialogParent)
 {
     load(dialogParent, false);

@@ -10,6 +10,7 @@
 
 #include "SceneFile.h"
 
+#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -58,7 +59,17 @@ public:
     // The stored folder, or "/" when it is empty or no longer exists.
     static QString usableFolder(const QString &folder);
 
+    // Ctrl+O and Ctrl+S run these commands for one owner at a time, so no
+    // window ever holds two shortcuts with those keys: the latest claimant
+    // still claiming owns them. An owner enables its two shortcuts only while
+    // ownsFileKeys says so and follows fileKeysOwnerChanged. A destroyed
+    // owner releases its claim.
+    void claimFileKeys(QObject *owner);
+    void releaseFileKeys(QObject *owner);
+    bool ownsFileKeys(const QObject *owner) const;
+
 signals:
+    void fileKeysOwnerChanged();
     // The model was replaced by a loaded file: every control is refreshed.
     void updateControls();
     // The scene name was taken from a file name.
@@ -72,4 +83,5 @@ private:
     SceneFile m_sceneFile;
     QString m_devicePath;  // whole-device file waiting for the read-back
     QString m_sceneFolder; // start folder of the four dialogs
+    QList<QObject *> m_keyClaims; // oldest first; the last one owns the keys
 };

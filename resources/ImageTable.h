@@ -157,6 +157,15 @@ inline constexpr SkinImage kSkinImages[] = {
     {"Theme/Default/Output/Out_Gain_Back_Act", 101, 21, ImageLook::SliderFill, ""},
     {"Theme/Default/Output/Out_Gain_Thumb", 9, 10, ImageLook::SliderHandle, ""},
 
+    // MCUPreset_Load_Save_Dlg: the six slot buttons.
+    {"Theme/Default/Button/PG_BG_Normal", 100, 38, ImageLook::Button, ""},
+    {"Theme/Default/Button/PG_BG_Focus", 100, 38, ImageLook::ButtonHover, ""},
+    {"Theme/Default/Button/PG_BG_Sel", 100, 38, ImageLook::ButtonOn, ""},
+
+    // MCUPresetDlg: the call and store icons.
+    {"Theme/Default/MCUPreset/ReadPreset_ICO", 22, 15, ImageLook::ArrowDown, ""},
+    {"Theme/Default/MCUPreset/WritePreset_ICO", 22, 15, ImageLook::ArrowDownHover, ""},
+
     // Second skin: three button images (nothing selects this skin).
     {"Theme/OB/Button/LinkUSB_Normal", 75, 23, ImageLook::Button, ""},
     {"Theme/OB/Button/LinkUSB_Sel", 75, 23, ImageLook::ButtonOn, ""},

@@ -266,6 +266,60 @@
     </message>
 </context>
 <context>
+    <name>MCUPresetDlg</name>
+    <message>
+        <source>预置音效</source>
+        <translation>Preset sound</translation>
+    </message>
+    <message>
+        <source>调用</source>
+        <translation>Call</translation>
+    </message>
+    <message>
+        <source>存储</source>
+        <translation>Store</translation>
+    </message>
+</context>
+<context>
+    <name>MCUPreset_Load_Save_Dlg</name>
+    <message>
+        <source>注：鼠标右键可删除内置音效。</source>
+        <translation>Note: The right mouse button can delete the preset.</translation>
+    </message>
+    <message>
+        <source>加载机器预置场景</source>
+        <translation>Load Machine Preset</translation>
+    </message>
+    <message>
+        <source>另存为机器预置场景</source>
+        <translation>Save As Machine Preset</translation>
+    </message>
+    <message>
+        <source>删除机器预置场景</source>
+        <translation>Delete Machine Preset</translation>
+    </message>
+    <message>
+        <source>预置</source>
+        <translation>Preset</translation>
+    </message>
+    <message>
+        <source>是否删除第</source>
+        <translation>Do you delete the </translation>
+    </message>
+    <message>
+        <source>组预置场景？</source>
+        <translation>preset scene?</translation>
+    </message>
+    <message>
+        <source>未连接设备！</source>
+        <translation>Unconnected device!</translation>
+    </message>
+    <message>
+        <source>未找到设备！</source>
+        <translation>No devices found!</translation>
+    </message>
+</context>
+<context>
     <name>NumSpin</name>
     <message>
         <source>Q值</source>
@@ -455,6 +509,29 @@
     </message>
 </context>
 <context>
+    <name>PresetFileBtn</name>
+    <message>
+        <source>加载 电脑上场景文件</source>
+        <translation>Load Machine Preset</translation>
+    </message>
+    <message>
+        <source>另存为 电脑上场景文件</source>
+        <translation>Save As Machine Preset</translation>
+    </message>
+    <message>
+        <source>加载 整机场景</source>
+        <translation>Load All Presets</translation>
+    </message>
+    <message>
+        <source>保存 整机场景</source>
+        <translation>Save All Presets</translation>
+    </message>
+    <message>
+        <source>打印</source>
+        <translation>Print</translation>
+    </message>
+</context>
+<context>
     <name>QCustomProgressbar</name>
     <message>
         <source>数据处理中</source>
@@ -518,6 +595,33 @@
     <message>
         <source>清空</source>
         <translation>Clear</translation>
+    </message>
+</context>
+<context>
+    <name>SaveDlg</name>
+    <message>
+        <source>请输入场景名</source>
+        <translation>Please enter the preset name</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>Store</translation>
+    </message>
+    <message>
+        <source>序号:</source>
+        <translation>No.:</translation>
+    </message>
+    <message>
+        <source>名称不能为空！</source>
+        <translation>The name cannot be empty! </translation>
+    </message>
+    <message>
+        <source>字符长度错误！</source>
+        <translation>Character Length Error!</translation>
     </message>
 </context>
 <context>

@@ -41,24 +41,6 @@ constexpr int kLinkTimeoutMs = 10000;
 const char *const kLinkEntries[] = {"QBtn_READ_PG_MCU", "QBtn_SAVE_PG_MCU", "QBtn_DEL_PG_MCU", "QBtn_READ_ALL_PG_PC",
                                     "QBtn_SAVE_ALL_PG_PC"};
 
-QString call(const MessageRecorder::Call &c)
-{
-    return QStringLiteral("%1 | %2 %3 %4").arg(c.text).arg(c.kind).arg(c.buttons).arg(c.autoCloseMs);
-}
-
-QString call(const char *text, int kind, int buttons, int closeMs)
-{
-    return QStringLiteral("%1 | %2 %3 %4").arg(QString::fromUtf8(text)).arg(kind).arg(buttons).arg(closeMs);
-}
-
-QStringList calls(const MessageRecorder &m)
-{
-    QStringList out;
-    for (const auto &c : m.calls())
-        out.append(call(c));
-    return out;
-}
-
 // Receives the desktop's URL requests in place of the real handler.
 class UrlCatcher : public QObject
 {
@@ -329,12 +311,12 @@ void TestOptionMenu::factoryReset_data()
     QTest::addColumn<int>("answer");
     QTest::addColumn<bool>("request");
     QTest::addColumn<QStringList>("messages");
-    const QString question = call("是否恢复出厂设置？", 1, 4, 0);
+    const QString question = MessageRecorder::line("是否恢复出厂设置？", 1, 4, 0);
     QTest::newRow("no, linked") << true << 0 << false << QStringList{question};
     QTest::newRow("yes, linked") << true << 1 << true << QStringList{question};
     QTest::newRow("no, unlinked") << false << 0 << false << QStringList{question};
     QTest::newRow("yes, unlinked") << false << 1 << false
-                                   << QStringList{question, call("未找到设备！", 1, 0, 2200)};
+                                   << QStringList{question, MessageRecorder::line("未找到设备！", 1, 0, 2200)};
 }
 
 void TestOptionMenu::factoryReset()
@@ -348,7 +330,7 @@ void TestOptionMenu::factoryReset()
     m_messages->script({answer});
     QTest::mouseClick(entry("QBtn_ResetFactory"), Qt::LeftButton);
     QCOMPARE(bool(g_factoryResetRequest), request);
-    QCOMPARE(calls(*m_messages), messages);
+    QCOMPARE(m_messages->lines(), messages);
     g_connected = 0;
 }
 
@@ -378,7 +360,7 @@ void TestOptionMenu::help()
         QVERIFY(m_messages->calls().isEmpty());
     } else {
         QVERIFY(desktop.urls.isEmpty());
-        QCOMPARE(calls(*m_messages), QStringList{call("没有发现帮助文件!", 1, 0, 2000)});
+        QCOMPARE(m_messages->lines(), QStringList{MessageRecorder::line("没有发现帮助文件!", 1, 0, 2000)});
     }
 }
 

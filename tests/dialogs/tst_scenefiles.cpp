@@ -38,15 +38,7 @@ constexpr int kLinkTimeoutMs = 10000;
 
 QString message(const char *text, int kind)
 {
-    return QStringLiteral("%1 | %2 0 2200").arg(QString::fromUtf8(text)).arg(kind);
-}
-
-QStringList calls(const MessageRecorder &m)
-{
-    QStringList out;
-    for (const auto &c : m.calls())
-        out.append(QStringLiteral("%1 | %2 %3 %4").arg(c.text).arg(c.kind).arg(c.buttons).arg(c.autoCloseMs));
-    return out;
+    return MessageRecorder::line(text, kind, 0, 2200);
 }
 
 QString sceneName()
@@ -237,7 +229,7 @@ void TestSceneFiles::roundTripWhileLinked()
     } else {
         m_commands->saveScene(nullptr);
     }
-    QCOMPARE(calls(*m_messages),
+    QCOMPARE(m_messages->lines(),
              QStringList{message(whole ? "保存整机场景成功！" : "保存场景成功！", 2)});
     QCOMPARE(sceneName(), QStringLiteral("Rock"));
     QVERIFY(g_sendNameRequest);
@@ -370,7 +362,7 @@ void TestSceneFiles::loadFailures()
     load(whole);
     if (file.isEmpty())
         g_bulkRequest = 0;
-    QCOMPARE(calls(*m_messages), messages);
+    QCOMPARE(m_messages->lines(), messages);
     QVERIFY(before.unchanged());
     QVERIFY(flagsDown());
     QVERIFY(refreshed.isEmpty());
@@ -407,7 +399,7 @@ void TestSceneFiles::failedSaveKeepsOldFile()
         m_commands->saveScene(nullptr);
     }
     unlockFolder(folder);
-    QCOMPARE(calls(*m_messages),
+    QCOMPARE(m_messages->lines(),
              QStringList{message(whole ? "保存整机场景错误！" : "另存为电脑上场景保存错误！", 3)});
     QCOMPARE(fileBytes(file), QByteArray("the old file"));
     QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QFileInfo(file).fileName()});
@@ -445,7 +437,7 @@ void TestSceneFiles::wholeDeviceSaveInTwoPhases()
     m_commands->writePendingDeviceFile();
     QVERIFY(!QFile::exists(first));
     QVERIFY(QFile::exists(second));
-    QCOMPARE(calls(*m_messages), QStringList{message("保存整机场景成功！", 2)});
+    QCOMPARE(m_messages->lines(), QStringList{message("保存整机场景成功！", 2)});
     QCOMPARE(sceneName(), QStringLiteral("Second"));
 
     // A later read-back (asked for by another command) writes no file again.
@@ -570,7 +562,7 @@ void TestSceneFiles::wholeDeviceSaveHoldsReadPresets()
     const QString file = path("Car.ksah");
     m_files->answer(file);
     m_window->optionMenu()->SLOT_SaveAllPGPC_Clicked();
-    QTRY_COMPARE_WITH_TIMEOUT(calls(*m_messages), QStringList{message("保存整机场景成功！", 2)}, kLinkTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(m_messages->lines(), QStringList{message("保存整机场景成功！", 2)}, kLinkTimeoutMs);
     QTRY_COMPARE_WITH_TIMEOUT(bytesToText(m_sim->scene().system.name, 16), QStringLiteral("Car"), kLinkTimeoutMs);
     const SceneBlock deviceScene = m_sim->scene();
     SceneBlock stored[kPresetCount];

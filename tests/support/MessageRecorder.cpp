@@ -25,3 +25,16 @@ int MessageRecorder::answer(const QString &text, int kind, int buttons, int auto
     m_calls.append({text, kind, buttons, autoCloseMs, m_clock.elapsed()});
     return m_script.isEmpty() ? m_defaultAnswer : m_script.takeFirst();
 }
+
+QString MessageRecorder::line(const QString &text, int kind, int buttons, int autoCloseMs)
+{
+    return QStringLiteral("%1 | %2 %3 %4").arg(text).arg(kind).arg(buttons).arg(autoCloseMs);
+}
+
+QStringList MessageRecorder::lines() const
+{
+    QStringList out;
+    for (const Call &c : m_calls)
+        out.append(line(c.text, c.kind, c.buttons, c.autoCloseMs));
+    return out;
+}

@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 class MessageRecorder
@@ -31,6 +32,14 @@ public:
     void setDefaultAnswer(int answer) { m_defaultAnswer = answer; }
 
     const QVector<Call> &calls() const { return m_calls; }
+    // Every call as "text | kind buttons autoCloseMs", for comparing with a table.
+    QStringList lines() const;
+    static QString line(const QString &text, int kind, int buttons, int autoCloseMs);
+    // The same with the text given in UTF-8 source form.
+    static QString line(const char *text, int kind, int buttons, int autoCloseMs)
+    {
+        return line(QString::fromUtf8(text), kind, buttons, autoCloseMs);
+    }
     int count() const { return m_calls.size(); }
     const Call &last() const { return m_calls.last(); }
     void clear() { m_calls.clear(); }
