@@ -3,6 +3,7 @@
 #include "QMsgBox.h"
 
 #include <QCoreApplication>
+#include <QMessageBox>
 #include <QThread>
 
 namespace {
@@ -32,4 +33,14 @@ int showMessage(const QString &text, int kind, int buttons, int autoCloseMs)
     if (buttons == 5)
         return box.resultCode();
     return result == QDialog::Accepted ? 1 : 0;
+}
+
+void showStandardWarning(const QString &title, const QString &text)
+{
+    Q_ASSERT(QThread::currentThread() == QCoreApplication::instance()->thread());
+    if (const MessageHandler h = handler()) {
+        h(text, 1, 0, 0);
+        return;
+    }
+    QMessageBox::warning(nullptr, title, text, QMessageBox::Yes, QMessageBox::NoButton);
 }

@@ -13,6 +13,12 @@
 // and 0 otherwise. autoCloseMs 0 waits for an answer. GUI thread only.
 int showMessage(const QString &text, int kind, int buttons, int autoCloseMs);
 
+// The framework's standard warning box (no parent, one Yes button, no default
+// button), for the few notices that use it instead of the application's box.
+// While a handler is set it goes to the handler as kind 1 (warning) with layout
+// 0 and no auto-close, and no window opens.
+void showStandardWarning(const QString &title, const QString &text);
+
 // Replaces the box for tests: while a handler is set, showMessage calls it with
 // its arguments and returns its answer, and no window opens. Returns the
 // previous handler; an empty handler restores the real box.

@@ -13,6 +13,53 @@
     </message>
 </context>
 <context>
+    <name>NumSpin</name>
+    <message>
+        <source>Q值</source>
+        <translation>Q </translation>
+    </message>
+    <message>
+        <source>EQ频率</source>
+        <translation>EQ Freq </translation>
+    </message>
+    <message>
+        <source>EQ增益</source>
+        <translation>EQ gain </translation>
+    </message>
+    <message>
+        <source>通道音量</source>
+        <translation>Channel volume </translation>
+    </message>
+    <message>
+        <source>延时</source>
+        <translation>Delay </translation>
+    </message>
+    <message>
+        <source>高低通频率</source>
+        <translation>HL-Freq </translation>
+    </message>
+    <message>
+        <source>主音量</source>
+        <translation>Master volume </translation>
+    </message>
+    <message>
+        <source>混音</source>
+        <translation>Mixer </translation>
+    </message>
+    <message>
+        <source>Pos数据错误：</source>
+        <translation>Pos data error:</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>OFF</translation>
+    </message>
+</context>
+<context>
     <name>QMsgBox</name>
     <message>
         <source>提示</source>

@@ -1,0 +1,554 @@
+// The typed numeric box: text for each value type and text read back, the
+// range warning, the step operations, and the commit of typed text (never a
+// value while typing; Return or leaving the box after an edit commits; a mere
+// focus change commits nothing).
+
+#include "MessageRecorder.h"
+#include "Model.h"
+#include "NumLabel.h"
+#include "NumSpin.h"
+#include "SetLanguage.h"
+#include "SontrixResources.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QVBoxLayout>
+#include <QtTest>
+
+#include <climits>
+
+namespace {
+
+struct BoxSetup {
+    int type;
+    int minimum;
+    int maximum;
+    int offset;
+    double step;
+    QString special;
+};
+
+void configure(NumSpin &box, const BoxSetup &s)
+{
+    box.setRange(s.minimum, s.maximum);
+    box.setZeroOffset(s.offset);
+    box.setStepSize(s.step);
+    box.setSpecialValueText(s.special);
+    box.setValueType(s.type, true);
+}
+
+// Returns whether the box accepted the wheel notch; an ignored one goes on to
+// the parent.
+bool sendWheel(QWidget *target, int delta)
+{
+    const QPointF pos(target->width() / 2.0, target->height() / 2.0);
+    QWheelEvent ev(pos, target->mapToGlobal(pos.toPoint()), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                   Qt::NoScrollPhase, false);
+    ev.setAccepted(false);
+    QApplication::sendEvent(target, &ev);
+    return ev.isAccepted();
+}
+
+const QString kOff = QString::fromUtf8("关闭");
+
+} // namespace
+
+Q_DECLARE_METATYPE(BoxSetup)
+
+class NumSpinTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void textFromValue_data();
+    void textFromValue();
+    void parseText_data();
+    void parseText();
+    void shownTextReadsBack_data();
+    void shownTextReadsBack();
+
+    void rangeWarning_data();
+    void rangeWarning();
+    void englishTexts_data();
+    void englishTexts();
+
+    void steps_data();
+    void steps();
+
+    void typingSendsNothingUntilReturn();
+    void leavingCommitsTypedText();
+    void leavingWithoutTypingCommitsNothing_data();
+    void leavingWithoutTypingCommitsNothing();
+    void focusSignalsLabelAndStyle();
+    void wheelOnlyWithFocus();
+
+private:
+    void focusBox();
+
+    QWidget *m_window = nullptr;
+    NumSpin *m_box = nullptr;
+    QLineEdit *m_other = nullptr;
+};
+
+void NumSpinTest::initTestCase()
+{
+    qRegisterMetaType<BoxSetup>();
+    initSontrixResources();
+}
+
+void NumSpinTest::init()
+{
+    g_soundTempCode = 75;
+    m_window = new QWidget;
+    auto *layout = new QVBoxLayout(m_window);
+    m_box = new NumSpin(m_window);
+    m_other = new QLineEdit(m_window);
+    layout->addWidget(m_box);
+    layout->addWidget(m_other);
+    m_window->show();
+    QApplication::setActiveWindow(m_window);
+    QVERIFY(QTest::qWaitForWindowActive(m_window));
+}
+
+void NumSpinTest::cleanup()
+{
+    delete m_window;
+    m_window = nullptr;
+}
+
+void NumSpinTest::focusBox()
+{
+    m_box->setFocus(Qt::MouseFocusReason);
+    QTRY_VERIFY(m_box->hasFocus());
+}
+
+// The delay types with c = 346 m/s; the gain boxes with offset 600 and
+// 0.1 dB steps, as the band editors and strips use them.
+void NumSpinTest::textFromValue_data()
+{
+    QTest::addColumn<BoxSetup>("setup");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<QString>("text");
+
+    const BoxSetup q{0, 0, 295, 0, 1, {}};
+    QTest::newRow("Q first") << q << 0 << "28.852";
+    QTest::newRow("Q 52") << q << 52 << "2.515";
+    QTest::newRow("Q 100") << q << 100 << "1.344";
+    QTest::newRow("Q last") << q << 295 << "0.404";
+    // A range wider than the table shows its last entry, never reads past it.
+    QTest::newRow("Q beyond table") << BoxSetup{0, -10, 400, 0, 1, {}} << 400 << "0.404";
+    QTest::newRow("Q below table") << BoxSetup{0, -10, 400, 0, 1, {}} << -10 << "28.852";
+
+    QTest::newRow("EQ freq") << BoxSetup{1, 20, 20000, 0, 1, {}} << 1000 << "1000Hz";
+    QTest::newRow("crossover freq") << BoxSetup{7, 20, 20000, 0, 1, {}} << 20000 << "20000Hz";
+
+    const BoxSetup gain{2, 480, 720, 600, 10, {}};
+    QTest::newRow("gain cut") << gain << 565 << "-3.5dB";
+    QTest::newRow("gain flat") << gain << 600 << "0.0dB";
+    QTest::newRow("gain boost") << gain << 720 << "12.0dB";
+    QTest::newRow("gain minimum") << gain << 480 << "-12.0dB";
+    const BoxSetup volume{3, 0, 600, 600, 10, kOff};
+    QTest::newRow("volume off") << volume << 0 << kOff;
+    QTest::newRow("volume") << volume << 300 << "-30.0dB";
+    // No step size set: raw steps, no division by zero.
+    QTest::newRow("gain step 0") << BoxSetup{2, 480, 720, 600, 0, {}} << 610 << "10.0dB";
+
+    const BoxSetup ms{4, 0, 480, 0, 1, {}};
+    QTest::newRow("ms max") << ms << 480 << "10.000";
+    QTest::newRow("ms 1") << ms << 1 << "0.021";
+    QTest::newRow("ms half") << ms << 240 << "5.000";
+    QTest::newRow("ms 479") << ms << 479 << "9.979";
+    QTest::newRow("ms 0") << ms << 0 << "0.000";
+    const BoxSetup cm{5, 0, 480, 0, 1, {}};
+    QTest::newRow("cm max") << cm << 480 << "346";
+    QTest::newRow("cm half") << cm << 240 << "173";
+    QTest::newRow("cm 1 rounds up") << cm << 1 << "1";
+    QTest::newRow("cm 0") << cm << 0 << "0";
+    const BoxSetup inch{6, 0, 480, 0, 1, {}};
+    QTest::newRow("inch max") << inch << 480 << "136";
+    QTest::newRow("inch half") << inch << 240 << "68";
+
+    const BoxSetup master{8, 0, 66, 60, 2, kOff};
+    QTest::newRow("master half dB") << master << 55 << "-2.5dB";
+    QTest::newRow("master flat") << master << 60 << "0dB";
+    QTest::newRow("master off") << master << 0 << kOff;
+    const BoxSetup inverted{9, 0, 120, 100, 2, {}};
+    QTest::newRow("inverted") << inverted << 90 << "5dB";
+    QTest::newRow("inverted above") << inverted << 101 << "-0.5dB";
+    QTest::newRow("whole dB") << BoxSetup{10, 0, 60, 30, 1, {}} << 25 << "-5dB";
+    QTest::newRow("mixer") << BoxSetup{11, 0, 100, 0, 1, {}} << 100 << "100";
+    QTest::newRow("plain") << BoxSetup{12, 0, 100, 0, 1, {}} << 7 << "7";
+    const BoxSetup phase{13, 0, 90, 0, 1, {}};
+    QTest::newRow("bass phase") << phase << 45 << QString::fromUtf8("90°");
+    QTest::newRow("bass phase 0") << phase << 0 << QString::fromUtf8("0°");
+    QTest::newRow("bass phase offset") << BoxSetup{13, 0, 90, 10, 1, {}} << 0 << QString::fromUtf8("-20°");
+    QTest::newRow("unknown type") << BoxSetup{20, 0, 10, 0, 1, {}} << 5 << "null";
+}
+
+void NumSpinTest::textFromValue()
+{
+    QFETCH(BoxSetup, setup);
+    QFETCH(int, value);
+    QFETCH(QString, text);
+    configure(*m_box, setup);
+    m_box->setSpinValue(value);
+    QCOMPARE(m_box->text(), text);
+    QCOMPARE(m_box->value(), value);
+}
+
+void NumSpinTest::parseText_data()
+{
+    QTest::addColumn<BoxSetup>("setup");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("value");
+
+    const BoxSetup q{0, 0, 295, 0, 1, {}};
+    QTest::newRow("Q first") << q << "28.852" << 0;
+    QTest::newRow("Q above first") << q << "100" << 0;
+    QTest::newRow("Q 52") << q << "2.515" << 52;
+    QTest::newRow("Q 100") << q << "1.344" << 100;
+    QTest::newRow("Q below last") << q << "0.1" << 295;
+    QTest::newRow("Q no digits") << q << "" << 295;
+
+    const BoxSetup freq{1, 20, 20000, 0, 1, {}};
+    QTest::newRow("freq") << freq << "1000" << 1000;
+    QTest::newRow("freq with unit") << freq << "1000Hz" << 1000;
+    QTest::newRow("freq truncates") << freq << "12.9" << 12;
+    QTest::newRow("freq no digits") << freq << "abc" << 0;
+    QTest::newRow("freq huge") << freq << "999999999999" << INT_MAX;
+    QTest::newRow("freq huge negative") << freq << "-999999999999" << INT_MIN;
+
+    const BoxSetup gain{2, 480, 720, 600, 10, kOff};
+    QTest::newRow("gain cut") << gain << "-3.5" << 565;
+    QTest::newRow("gain cut with unit") << gain << "-3.5dB" << 565;
+    QTest::newRow("gain flat") << gain << "0" << 600;
+    QTest::newRow("gain boost") << gain << "12" << 720;
+    QTest::newRow("gain truncates") << gain << "1.25" << 612;
+    QTest::newRow("gain off word") << gain << kOff << 480;
+    QTest::newRow("volume off word") << BoxSetup{3, 0, 600, 600, 10, kOff} << kOff << 0;
+
+    const BoxSetup ms{4, 0, 480, 0, 1, {}};
+    QTest::newRow("ms above 10") << ms << "12" << 480;
+    QTest::newRow("ms 10") << ms << "10" << 480;
+    QTest::newRow("ms negative") << ms << "-1" << 0;
+    QTest::newRow("ms half") << ms << "5" << 240;
+    QTest::newRow("ms one step") << ms << "0.021" << 1;
+    QTest::newRow("ms 9.979") << ms << "9.979" << 479;
+    const BoxSetup cm{5, 0, 480, 0, 1, {}};
+    QTest::newRow("cm max") << cm << "346" << 480;
+    QTest::newRow("cm beyond") << cm << "400" << 480;
+    QTest::newRow("cm half") << cm << "173" << 240;
+    QTest::newRow("cm negative") << cm << "-5" << 0;
+    const BoxSetup inch{6, 0, 480, 0, 1, {}};
+    QTest::newRow("inch 136") << inch << "136" << 479;
+    QTest::newRow("inch beyond") << inch << "1000" << 480;
+    QTest::newRow("inch half") << inch << "68" << 240;
+
+    const BoxSetup master{8, 0, 66, 60, 2, kOff};
+    QTest::newRow("master") << master << "-2.5" << 55;
+    QTest::newRow("master off word") << master << kOff << 0;
+    const BoxSetup inverted{9, 0, 120, 100, 2, kOff};
+    QTest::newRow("inverted") << inverted << "5" << 90;
+    QTest::newRow("inverted off word") << inverted << kOff << 0;
+    const BoxSetup whole{10, 0, 60, 30, 1, {}};
+    QTest::newRow("whole dB") << whole << "-5dB" << 25;
+    QTest::newRow("whole dB not a number") << whole << "x" << 30;
+    QTest::newRow("whole dB fraction") << whole << "3.5" << 30;
+    QTest::newRow("mixer truncates") << BoxSetup{11, 0, 100, 0, 1, {}} << "55.9" << 55;
+    const BoxSetup phase{13, 0, 90, 0, 1, {}};
+    QTest::newRow("phase") << phase << "90" << 45;
+    QTest::newRow("phase odd") << phase << "91" << 45;
+    QTest::newRow("phase negative") << phase << "-91" << -45;
+    QTest::newRow("phase with unit") << phase << QString::fromUtf8("180°") << 90;
+    QTest::newRow("unknown type") << BoxSetup{20, 0, 10, 0, 1, {}} << "5" << 0;
+}
+
+void NumSpinTest::parseText()
+{
+    QFETCH(BoxSetup, setup);
+    QFETCH(QString, text);
+    QFETCH(int, value);
+    configure(*m_box, setup);
+    QCOMPARE(m_box->parseText(text), value);
+}
+
+// Where the text is exact, every value of the range reads back as itself.
+void NumSpinTest::shownTextReadsBack_data()
+{
+    QTest::addColumn<BoxSetup>("setup");
+    QTest::newRow("gain") << BoxSetup{2, 0, 720, 600, 10, {}};
+    QTest::newRow("ms") << BoxSetup{4, 0, 480, 0, 1, {}};
+    QTest::newRow("master") << BoxSetup{8, 1, 66, 60, 2, {}};
+    QTest::newRow("Q") << BoxSetup{0, 0, 295, 0, 1, {}};
+    QTest::newRow("phase") << BoxSetup{13, 0, 90, 0, 1, {}};
+}
+
+void NumSpinTest::shownTextReadsBack()
+{
+    QFETCH(BoxSetup, setup);
+    configure(*m_box, setup);
+    for (int v = setup.minimum; v <= setup.maximum; ++v) {
+        m_box->setSpinValue(v);
+        QCOMPARE(m_box->parseText(m_box->text()), v);
+    }
+}
+
+void NumSpinTest::rangeWarning_data()
+{
+    QTest::addColumn<BoxSetup>("setup");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<QString>("warning"); // empty: none
+    QTest::addColumn<int>("shown");
+
+    const BoxSetup gain{2, 480, 660, 600, 10, {}};
+    QTest::newRow("above") << gain << 700 << QString::fromUtf8("EQ增益Pos数据错误：700") << 660;
+    QTest::newRow("below") << gain << 100 << QString::fromUtf8("EQ增益Pos数据错误：100") << 480;
+    QTest::newRow("at maximum") << gain << 660 << QString() << 660;
+    QTest::newRow("at minimum") << gain << 480 << QString() << 480;
+    QTest::newRow("delay") << BoxSetup{5, 0, 480, 0, 1, {}} << 481 << QString::fromUtf8("延时Pos数据错误：481") << 480;
+    QTest::newRow("mixer") << BoxSetup{11, 0, 100, 0, 1, {}} << -1 << QString::fromUtf8("混音Pos数据错误：-1") << 0;
+    QTest::newRow("no name") << BoxSetup{12, 0, 10, 0, 1, {}} << 11 << QString::fromUtf8("Pos数据错误：11") << 10;
+}
+
+void NumSpinTest::rangeWarning()
+{
+    QFETCH(BoxSetup, setup);
+    QFETCH(int, value);
+    QFETCH(QString, warning);
+    QFETCH(int, shown);
+    configure(*m_box, setup);
+    MessageRecorder messages;
+    m_box->setSpinValue(value);
+    if (warning.isEmpty()) {
+        QVERIFY(messages.calls().isEmpty());
+    } else {
+        QCOMPARE(messages.calls().size(), 1);
+        QCOMPARE(messages.last().text, warning);
+        QCOMPARE(messages.last().kind, 1);
+    }
+    QCOMPARE(m_box->value(), shown);
+    QCOMPARE(m_box->lastValue(), value);
+}
+
+void NumSpinTest::englishTexts_data()
+{
+    QTest::addColumn<BoxSetup>("setup");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<QString>("warning");
+    QTest::newRow("gain") << BoxSetup{2, 480, 660, 600, 10, {}} << 700 << "EQ gain Pos data error:700";
+    QTest::newRow("crossover") << BoxSetup{7, 20, 20000, 0, 1, {}} << 5 << "HL-Freq Pos data error:5";
+    // The bass phase has no English name.
+    QTest::newRow("bass phase") << BoxSetup{13, 0, 90, 0, 1, {}} << 91 << QString::fromUtf8("低音相位Pos data error:91");
+}
+
+// In English the warning is translated and the special text "OFF" reads back
+// as the minimum.
+void NumSpinTest::englishTexts()
+{
+    QFETCH(BoxSetup, setup);
+    QFETCH(int, value);
+    QFETCH(QString, warning);
+    SetLanguage::instance()->setLanguage(1);
+    configure(*m_box, setup);
+    MessageRecorder messages;
+    m_box->setSpinValue(value);
+    QCOMPARE(messages.calls().size(), 1);
+    QCOMPARE(messages.last().text, warning);
+    const bool decibels = setup.type == NumSpin::TypeEqGain;
+    if (decibels)
+        QCOMPARE(m_box->parseText(QStringLiteral("OFF")), setup.minimum);
+    SetLanguage::instance()->setLanguage(2);
+    if (decibels)
+        QCOMPARE(m_box->parseText(QStringLiteral("OFF")), 600);
+}
+
+void NumSpinTest::steps_data()
+{
+    QTest::addColumn<BoxSetup>("setup");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<bool>("up");
+    QTest::addColumn<int>("result");
+
+    const BoxSetup xo{7, 20, 20000, 0, 1, {}};
+    QTest::newRow("xo 50 up by 1") << xo << 50 << true << 51;
+    QTest::newRow("xo 51 up to grid") << xo << 51 << true << 52;
+    QTest::newRow("xo 52 down to grid") << xo << 52 << false << 51;
+    QTest::newRow("xo 51 down to grid") << xo << 51 << false << 49;
+    QTest::newRow("xo 50 down by 1") << xo << 50 << false << 49;
+    QTest::newRow("xo 1000 up") << xo << 1000 << true << 1030;
+    QTest::newRow("xo max up stays") << xo << 20000 << true << 20000;
+    QTest::newRow("xo min down stays") << xo << 20 << false << 20;
+    QTest::newRow("xo grid top limited") << BoxSetup{7, 20, 15000, 0, 1, {}} << 14999 << true << 15000;
+    // Other types step one raw unit, whatever the step size.
+    const BoxSetup gain{2, 480, 720, 600, 10, {}};
+    QTest::newRow("gain up") << gain << 600 << true << 601;
+    QTest::newRow("gain down") << gain << 600 << false << 599;
+    QTest::newRow("gain max up") << gain << 720 << true << 720;
+    QTest::newRow("delay down at 0") << BoxSetup{4, 0, 480, 0, 1, {}} << 0 << false << 0;
+}
+
+void NumSpinTest::steps()
+{
+    QFETCH(BoxSetup, setup);
+    QFETCH(int, start);
+    QFETCH(bool, up);
+    QFETCH(int, result);
+    configure(*m_box, setup);
+    m_box->setSpinValue(start);
+    QSignalSpy changed(m_box, &NumSpin::spinValue_Changed);
+    if (up)
+        m_box->stepUpValue();
+    else
+        m_box->stepDownValue();
+    QCOMPARE(m_box->value(), result);
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(changed.at(0).at(0).toInt(), result);
+    QCOMPARE(m_box->lastStepWasUp(), up);
+    QCOMPARE(m_box->lastValue(), start);
+}
+
+void NumSpinTest::typingSendsNothingUntilReturn()
+{
+    configure(*m_box, BoxSetup{2, 480, 720, 600, 10, {}});
+    m_box->setSpinValue(600);
+    focusBox();
+    QSignalSpy values(m_box, qOverload<int>(&QSpinBox::valueChanged));
+    QSignalSpy commits(m_box, &NumSpin::spinValue_Changed);
+
+    m_box->selectAll();
+    QTest::keyClicks(m_box, QStringLiteral("-3.5"));
+    QCOMPARE(m_box->text(), QStringLiteral("-3.5"));
+    QVERIFY(values.isEmpty());
+    QVERIFY(commits.isEmpty());
+    QCOMPARE(m_box->value(), 600);
+
+    QTest::keyClick(m_box, Qt::Key_Return);
+    QCOMPARE(m_box->value(), 565);
+    QCOMPARE(values.size(), 1);
+    QCOMPARE(values.at(0).at(0).toInt(), 565);
+    QCOMPARE(commits.size(), 1);
+    QCOMPARE(commits.at(0).at(0).toInt(), 565);
+    QCOMPARE(m_box->text(), QStringLiteral("-3.5dB"));
+
+    // Leaving after the committed Return is no further edit.
+    m_other->setFocus();
+    QTRY_VERIFY(!m_box->hasFocus());
+    QCOMPARE(values.size(), 1);
+    QCOMPARE(commits.size(), 1);
+}
+
+void NumSpinTest::leavingCommitsTypedText()
+{
+    configure(*m_box, BoxSetup{4, 0, 480, 0, 1, {}});
+    m_box->setSpinValue(0);
+    focusBox();
+    QSignalSpy values(m_box, qOverload<int>(&QSpinBox::valueChanged));
+    QSignalSpy commits(m_box, &NumSpin::spinValue_Changed);
+    m_box->selectAll();
+    QTest::keyClicks(m_box, QStringLiteral("12"));
+    QVERIFY(values.isEmpty());
+
+    m_other->setFocus();
+    QTRY_VERIFY(!m_box->hasFocus());
+    QCOMPARE(m_box->value(), 480);
+    QCOMPARE(values.size(), 1);
+    QCOMPARE(commits.size(), 1);
+    QCOMPARE(commits.at(0).at(0).toInt(), 480);
+    QCOMPARE(m_box->text(), QStringLiteral("10.000"));
+
+    // Typed text that stands for the value it already has is still a commit.
+    focusBox();
+    m_box->selectAll();
+    QTest::keyClicks(m_box, QStringLiteral("10"));
+    m_other->setFocus();
+    QTRY_VERIFY(!m_box->hasFocus());
+    QCOMPARE(values.size(), 1);
+    QCOMPARE(commits.size(), 2);
+    QCOMPARE(commits.at(1).at(0).toInt(), 480);
+}
+
+// The shown text of these values does not read back as the value: a focus
+// change alone must leave them as they are.
+void NumSpinTest::leavingWithoutTypingCommitsNothing_data()
+{
+    QTest::addColumn<BoxSetup>("setup");
+    QTest::addColumn<int>("value");
+    QTest::newRow("cm") << BoxSetup{5, 0, 480, 0, 1, {}} << 2;
+    QTest::newRow("inch") << BoxSetup{6, 0, 480, 0, 1, {}} << 480;
+    QTest::newRow("gain off") << BoxSetup{3, 0, 600, 600, 10, kOff} << 0;
+    QTest::newRow("Q") << BoxSetup{0, -5, 295, 0, 1, {}} << -5;
+}
+
+void NumSpinTest::leavingWithoutTypingCommitsNothing()
+{
+    QFETCH(BoxSetup, setup);
+    QFETCH(int, value);
+    configure(*m_box, setup);
+    m_box->setSpinValue(value);
+    const QString shown = m_box->text();
+    QVERIFY(m_box->parseText(shown) != value || shown == kOff);
+
+    QSignalSpy values(m_box, qOverload<int>(&QSpinBox::valueChanged));
+    QSignalSpy commits(m_box, &NumSpin::spinValue_Changed);
+    for (int i = 0; i < 2; ++i) {
+        focusBox();
+        QTest::keyClick(m_box, Qt::Key_Return);
+        m_other->setFocus();
+        QTRY_VERIFY(!m_box->hasFocus());
+    }
+    QCOMPARE(m_box->value(), value);
+    QCOMPARE(m_box->text(), shown);
+    QVERIFY(values.isEmpty());
+    QVERIFY(commits.isEmpty());
+}
+
+void NumSpinTest::focusSignalsLabelAndStyle()
+{
+    configure(*m_box, BoxSetup{11, 0, 100, 0, 1, {}});
+    NumLabel label(m_window);
+    label.unhighlight();
+    const QString normal = label.textColor();
+    label.highlight();
+    const QString highlighted = label.textColor();
+    label.unhighlight();
+    m_box->setLinkedLabel(&label, true);
+    m_box->setTextColor(QStringLiteral("#123456"));
+    QCOMPARE(m_box->styleSheet(), QStringLiteral("color:#123456"));
+
+    QSignalSpy clicked(m_box, &NumSpin::spinClicked);
+    QSignalSpy out(m_box, &NumSpin::spinFocusOut);
+    focusBox();
+    QCOMPARE(clicked.size(), 1);
+    QCOMPARE(label.textColor(), highlighted);
+    QCOMPARE(m_box->styleSheet(), QStringLiteral("background:transparent"));
+
+    m_other->setFocus();
+    QTRY_VERIFY(!m_box->hasFocus());
+    QCOMPARE(out.size(), 1);
+    QCOMPARE(label.textColor(), normal);
+    QCOMPARE(m_box->styleSheet(), QStringLiteral("background:transparent"));
+
+    // Not linked: the label is left alone.
+    m_box->setLinkedLabel(&label, false);
+    focusBox();
+    QCOMPARE(label.textColor(), normal);
+}
+
+void NumSpinTest::wheelOnlyWithFocus()
+{
+    configure(*m_box, BoxSetup{12, 0, 100, 0, 1, {}});
+    m_box->setSpinValue(10);
+    QVERIFY(!sendWheel(m_box, 120));
+    QCOMPARE(m_box->value(), 10);
+
+    focusBox();
+    QVERIFY(sendWheel(m_box, 120));
+    QCOMPARE(m_box->value(), 11);
+}
+
+QTEST_MAIN(NumSpinTest)
+#include "NumSpinTest.moc"
