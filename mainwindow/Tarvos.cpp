@@ -8,6 +8,7 @@
 #include "FirmwareState.h"
 #include "FrameFields.h"
 #include "HidAccess.h"
+#include "MainGain_Dlg.h"
 #include "Model.h"
 #include "SetLanguage.h"
 #include "SettingsStore.h"
@@ -89,7 +90,10 @@ Tarvos::Tarvos(QWidget *parent)
     // set up with its geometry, output kind 4 and g_currentChannel; its
     // eqChanged(int,bool) goes to the band selection.
 
-    // Master-volume panel (MainGain_Dlg at 560, 50, 600 x 45), placed and shown.
+    m_mainGain = new MainGain_Dlg(this);
+    m_mainGain->setGeometry(560, 50, 600, 45);
+    m_mainGain->show();
+    connect(m_mainGain, &MainGain_Dlg::subVolChanged, this, &Tarvos::SLOT_Update_SubVol);
 
     // Output strips: CH_OutRoute i (0..7) with setChannel(i), placed by
     // stripPlace(i, g_modelIsTarvos) and shown; their routeIDChanged(int),
@@ -213,8 +217,9 @@ void Tarvos::updateControls()
 {
     // Each strip: CH_OutRoute::updateFromModel. Each band editor: the channel
     // g_currentChannel, then OutEQControls::updateFromModel. Then
-    // HLP_Dlg::UpdateHLPShow, DelayForm::UpdateDelayShow,
-    // MainGain_Dlg::UpdateGainShow and OptionMenuDlg::updateFromModel.
+    // HLP_Dlg::UpdateHLPShow, DelayForm::UpdateDelayShow.
+    m_mainGain->UpdateGainShow();
+    // OptionMenuDlg::updateFromModel.
     SLOT_CheckEQByPass();
     // The graph redraws all bands: CCFStatic::selectBand(-1).
 }
@@ -247,7 +252,12 @@ void Tarvos::on_QCom_InputSource_currentIndexChanged(int index)
         return;
     holdDeviceRefresh();
     g_inputSource = uint8_t(source);
-    // MainGain_Dlg::UpdateGainShow: the panel shows the new source's volume.
+    m_mainGain->UpdateGainShow();
+}
+
+void Tarvos::SLOT_Update_SubVol(int nvol)
+{
+    Q_UNUSED(nvol)
 }
 
 void Tarvos::fillInputSources()
@@ -309,7 +319,8 @@ void Tarvos::SLOT_ReLampDataOver()
     if (source != g_inputSource && masterVolumeOf(source)) {
         g_inputSource = uint8_t(source);
         updateInputSourceCombo();
-        // MainGain_Dlg::UpdateGainShow; MixInputDlg::InitMixData while the mixer is open.
+        m_mainGain->UpdateGainShow();
+        // MixInputDlg::InitMixData while the mixer is open.
     }
 
     bool changed = false;
@@ -325,9 +336,8 @@ void Tarvos::SLOT_ReLampDataOver()
         g_outputOn = uint8_t(g_signalLevels[kStatusOutputOn]);
         changed = true;
     }
-    if (changed) {
-        // MainGain_Dlg::UpdateGainShow.
-    }
+    if (changed)
+        m_mainGain->UpdateGainShow();
 }
 
 void Tarvos::SLOT_showProcessBar()
@@ -363,7 +373,8 @@ void Tarvos::setOutputLock(bool lock)
 void Tarvos::retranslate()
 {
     setStateTexts();
-    // CH_OutRoute::retranslate on each strip; MainGain_Dlg::ReTranslate,
+    // CH_OutRoute::retranslate on each strip.
+    m_mainGain->ReTranslate();
     // DelayForm::ReTranslate, OptionMenuDlg::retranslate, HLP_Dlg::ReTranslate,
     // Channel_LineDlg::ReTranslate.
     armDeferredReset(this, m_sourceGuard, Timing::kSourceGuardMs);

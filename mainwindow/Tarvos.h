@@ -27,6 +27,7 @@ namespace Ui {
 class Tarvos;
 }
 class DataCommunication;
+class MainGain_Dlg;
 class QPropertyAnimation;
 class QScrollBar;
 
@@ -82,6 +83,9 @@ public:
     // The link in force is a firmware link.
     bool isFirmwareLink() const;
 
+    // The master-volume panel.
+    MainGain_Dlg *mainGainPanel() const { return m_mainGain; }
+
 public slots:
     void SLOT_Show_CurEffName();
     void SLOT_USB_UnLink(bool mShowDlg = true);
@@ -102,6 +106,8 @@ public slots:
     void SLOT_SetHexPersent(int mPos);
     void SLOT_SetHexProcess(QString str);
     void on_QBtn_LinkUSB_clicked();
+    // The master-volume panel's subVolChanged(int); the panel never emits it.
+    void SLOT_Update_SubVol(int nvol);
     // The editing commands of the form's buttons (lock, left/right link, role
     // reset, EQ reset and bypass), band and channel selection and the option
     // menu come with the panels they act on.
@@ -134,6 +140,7 @@ private:
     void setButtonImages();
     void setStateTexts();
 
+    MainGain_Dlg *m_mainGain = nullptr;
     Ui::Tarvos *ui;
     HID_UsbTool m_usb;
     // The object of the current or last link; it deletes itself when its thread ends.

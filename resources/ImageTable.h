@@ -32,6 +32,10 @@ enum class ImageLook {
     CheckOn,        // small toggle box, on (accent with a tick)
     ArrowDown,      // drop-down arrow
     ArrowDownHover, // drop-down arrow in the accent colour
+    SliderGroove,   // thin track across the middle
+    SliderGrooveOn, // the same track in the accent colour (the part below the handle)
+    SliderHandle,   // slider handle
+    SliderHandleOn, // slider handle with an accent edge (focused)
 };
 
 struct SkinImage {
@@ -77,6 +81,21 @@ inline constexpr SkinImage kSkinImages[] = {
     {"Theme/Default/Button/Link_Down", 21, 21, ImageLook::CheckOn, ""},
     {"Theme/Default/Button/ReSetEQ_Normal", 54, 23, ImageLook::Button, ""},
     {"Theme/Default/Button/ReSetEQ_Focus", 54, 23, ImageLook::ButtonOn, ""},
+
+    // MainGain_Dlg (the mute images are the output strips' as well).
+    {"Theme/Default/MainGain/MainVol_Back", 232, 31, ImageLook::SliderGroove, ""},
+    {"Theme/Default/MainGain/MainVol_Back_active", 232, 31, ImageLook::SliderGrooveOn, ""},
+    {"Theme/Default/MainGain/Main_Thumb", 12, 22, ImageLook::SliderHandle, ""},
+    {"Theme/Default/Button/Redu_Normal", 31, 23, ImageLook::Button, "−"},
+    {"Theme/Default/Button/Redu_Focus", 31, 23, ImageLook::ButtonHover, "−"},
+    {"Theme/Default/Button/Add_Normal", 31, 23, ImageLook::Button, "+"},
+    {"Theme/Default/Button/Add_Focus", 31, 23, ImageLook::ButtonHover, "+"},
+    {"Theme/Default/Output/MUTENormal", 41, 23, ImageLook::Button, "MUTE"},
+    {"Theme/Default/Output/Sel_MuteNormal", 41, 23, ImageLook::ButtonOn, "MUTE"},
+
+    // Msg_LinkCH_Dlg (background and close button: the message box's).
+    {"Theme/Default/Public/LR_Link_Msg/Radio_Normal", 24, 24, ImageLook::Check, ""},
+    {"Theme/Default/Public/LR_Link_Msg/Radio_Sel", 24, 24, ImageLook::CheckOn, ""},
 
     // Second skin: three button images (nothing selects this skin).
     {"Theme/OB/Button/LinkUSB_Normal", 75, 23, ImageLook::Button, ""},

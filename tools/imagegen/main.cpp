@@ -296,6 +296,21 @@ void draw(QPainter &p, const SkinImage &s)
     case ImageLook::ArrowDownHover:
         drawArrow(p, inset(icon, 0.15, 0.3), kAccent);
         break;
+    case ImageLook::SliderGroove:
+    case ImageLook::SliderGrooveOn: {
+        // A track of a fifth of the height (at least 3 pixels), centred.
+        const int h = qMax(3, s.height / 5);
+        const QRect track(1, (s.height - h) / 2, s.width - 2, h);
+        drawButton(p, track, s.look == ImageLook::SliderGroove ? kPanelLight : kAccent,
+                   s.look == ImageLook::SliderGroove ? kBorder : kAccent);
+        break;
+    }
+    case ImageLook::SliderHandle:
+        drawButton(p, r, kLightFace, kBorder);
+        break;
+    case ImageLook::SliderHandleOn:
+        drawButton(p, r, kLightFace, kAccent);
+        break;
     }
     drawLabel(p, r, label, labelColour);
 }
