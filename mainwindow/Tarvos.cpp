@@ -10,6 +10,7 @@
 #include "HidAccess.h"
 #include "MainGain_Dlg.h"
 #include "Model.h"
+#include "OptionMenuDlg.h"
 #include "SetLanguage.h"
 #include "SettingsStore.h"
 #include "ShowMessage.h"
@@ -41,6 +42,12 @@ constexpr int kStripHeight = 77;
 constexpr int kBandStripWidth = 3720; // 31 editors, 120 pixels apart
 constexpr int kBandStripHeight = 100;
 constexpr int kDragBandHeight = 50;
+// The option menu slides down from below the top bar to the window's foot.
+constexpr int kOptionMenuLeft = 0;
+constexpr int kOptionMenuTop = 46;
+constexpr int kOptionMenuWidth = 280;
+constexpr int kOptionMenuHeight = 674;
+constexpr int kOptionMenuSlideMs = 600;
 
 // The status values the window reads: the source, the six master volumes (one
 // per source, the order of bytes 2..7 of item 2) and the master output-on.
@@ -112,9 +119,14 @@ Tarvos::Tarvos(QWidget *parent)
     // Crossover panel (HLP_Dlg at 305, 583, 850 x 80; hlpChanged(int) redraws
     // the graph), delay panel (DelayForm at 286, 675, 402 x 48), auxiliary-line
     // selector (Channel_LineDlg at 700, 688, 454 x 30; updateEQMap() redraws
-    // the graph), then the option menu (OptionMenuDlg, raised and hidden;
-    // closeDlg() toggles it, updateControls() runs SLOT_ReDataOver).
-    // Record texts use the explicit GBK codec: the locale codec stays UTF-8.
+    // the graph), then the option menu. Record texts use the explicit GBK
+    // codec: the locale codec stays UTF-8.
+    m_optionMenuRect = QRect(kOptionMenuLeft, kOptionMenuTop, kOptionMenuWidth, kOptionMenuHeight);
+    m_optionMenu = new OptionMenuDlg(this);
+    m_optionMenu->raise();
+    m_optionMenu->hide();
+    connect(m_optionMenu, &OptionMenuDlg::closeDlg, this, &Tarvos::on_QBtn_OptionMenu_clicked);
+    connect(m_optionMenu, &OptionMenuDlg::updateControls, this, &Tarvos::SLOT_ReDataOver);
 
     // Loading overlay (LoadDisplayDlg, no parent, hidden); each link connects
     // its progress.
@@ -219,7 +231,7 @@ void Tarvos::updateControls()
     // g_currentChannel, then OutEQControls::updateFromModel. Then
     // HLP_Dlg::UpdateHLPShow, DelayForm::UpdateDelayShow.
     m_mainGain->UpdateGainShow();
-    // OptionMenuDlg::updateFromModel.
+    m_optionMenu->updateFromModel();
     SLOT_CheckEQByPass();
     // The graph redraws all bands: CCFStatic::selectBand(-1).
 }
@@ -375,8 +387,8 @@ void Tarvos::retranslate()
     setStateTexts();
     // CH_OutRoute::retranslate on each strip.
     m_mainGain->ReTranslate();
-    // DelayForm::ReTranslate, OptionMenuDlg::retranslate, HLP_Dlg::ReTranslate,
-    // Channel_LineDlg::ReTranslate.
+    // DelayForm::ReTranslate, HLP_Dlg::ReTranslate, Channel_LineDlg::ReTranslate.
+    m_optionMenu->retranslate();
     armDeferredReset(this, m_sourceGuard, Timing::kSourceGuardMs);
     ui->retranslateUi(this);
     fillInputSources();
@@ -430,7 +442,7 @@ void Tarvos::connectDevice()
 {
     g_connected = 1;
     ui->QBtn_LinkUSB->setState(true, true);
-    // OptionMenuDlg::updateLinkState.
+    m_optionMenu->updateLinkState();
     DataCommunication *dc = beginLink(false);
     wireNormalLink(dc, m_currentLink);
     dc->start(QThread::InheritPriority);
@@ -466,7 +478,11 @@ void Tarvos::wireNormalLink(DataCommunication *dc, quint64 link)
         if (isCurrent(link))
             SLOT_ReLampDataOver();
     });
-    // readOutAllData() goes to the option menu's SaveAllPresetFile().
+    // All preset groups read: the pending whole-device file is written.
+    connect(dc, &DataCommunication::readOutAllData, this, [this, link] {
+        if (isCurrent(link))
+            m_optionMenu->SaveAllPresetFile();
+    });
     connect(dc, &DataCommunication::updateEffName, this, [this, link] {
         if (isCurrent(link))
             SLOT_Show_CurEffName();
@@ -552,7 +568,8 @@ void Tarvos::SLOT_USB_UnLink(bool mShowDlg)
         m_usb.close();
         ui->QLabel_CurEffName->clear();
         updateModelLabel();
-        // The loading overlay hides; OptionMenuDlg::updateLinkState.
+        // The loading overlay hides.
+        m_optionMenu->updateLinkState();
         if (firmwareFailed)
             showMessage(tr("固件更新失败"), 4, 0, 0);
         else if (mShowDlg)
@@ -703,6 +720,28 @@ void Tarvos::SLOT_CloseWindows()
     // The link is ended by the destructor, silently, after the event loop.
     HID_UsbTool::removePathRecord();
     QCoreApplication::exit(0);
+}
+
+bool Tarvos::isOptionMenuOpen() const
+{
+    return ui->QBtn_OptionMenu->state();
+}
+
+void Tarvos::on_QBtn_OptionMenu_clicked()
+{
+    const bool open = isOptionMenuOpen();
+    if (open) {
+        m_optionMenu->hide();
+    } else {
+        m_optionMenu->show();
+        auto *slide = new QPropertyAnimation(m_optionMenu, "geometry", m_optionMenu);
+        slide->setDuration(kOptionMenuSlideMs);
+        slide->setStartValue(QRect(kOptionMenuLeft, kOptionMenuTop, kOptionMenuWidth, 0));
+        slide->setEndValue(m_optionMenuRect);
+        slide->setEasingCurve(QEasingCurve::OutBounce);
+        slide->start(QAbstractAnimation::DeleteWhenStopped);
+    }
+    ui->QBtn_OptionMenu->setState(!open, true);
 }
 
 bool Tarvos::eventFilter(QObject *watched, QEvent *event)

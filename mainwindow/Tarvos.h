@@ -28,6 +28,7 @@ class Tarvos;
 }
 class DataCommunication;
 class MainGain_Dlg;
+class OptionMenuDlg;
 class QPropertyAnimation;
 class QScrollBar;
 
@@ -85,6 +86,11 @@ public:
 
     // The master-volume panel.
     MainGain_Dlg *mainGainPanel() const { return m_mainGain; }
+    // The option menu, and what the outside-click test needs of it: whether
+    // it is open and the area it then occupies (window coordinates).
+    OptionMenuDlg *optionMenu() const { return m_optionMenu; }
+    bool isOptionMenuOpen() const;
+    QRect optionMenuRect() const { return m_optionMenuRect; }
 
 public slots:
     void SLOT_Show_CurEffName();
@@ -108,9 +114,11 @@ public slots:
     void on_QBtn_LinkUSB_clicked();
     // The master-volume panel's subVolChanged(int); the panel never emits it.
     void SLOT_Update_SubVol(int nvol);
+    // Opens the option menu with its slide-down, or closes it.
+    void on_QBtn_OptionMenu_clicked();
     // The editing commands of the form's buttons (lock, left/right link, role
-    // reset, EQ reset and bypass), band and channel selection and the option
-    // menu come with the panels they act on.
+    // reset, EQ reset and bypass), band and channel selection come with the
+    // panels they act on.
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -153,6 +161,8 @@ private:
     // connection, which may outlive the window.
     std::shared_ptr<std::atomic<bool>> m_reopenPending;
 
+    OptionMenuDlg *m_optionMenu = nullptr;
+    QRect m_optionMenuRect;
     QScrollBar *m_bandScrollBar = nullptr;
     QPropertyAnimation *m_closeFade = nullptr;
     QPixmap m_faceEight;

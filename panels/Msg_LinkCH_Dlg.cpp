@@ -1,8 +1,6 @@
 #include "Msg_LinkCH_Dlg.h"
 #include "ui_Msg_LinkCH_Dlg.h"
 
-#include <QMouseEvent>
-
 namespace {
 
 constexpr int kDragBandHeight = 30;
@@ -74,22 +72,15 @@ void Msg_LinkCH_Dlg::on_QB_CloseDlg_clicked()
 
 void Msg_LinkCH_Dlg::mousePressEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton && event->localPos().y() < kDragBandHeight) {
-        m_dragging = true;
-        m_dragOffset = event->globalPos() - pos();
-        event->accept();
-    }
+    m_drag.press(this, event, WindowDrag::localY(event) < kDragBandHeight);
 }
 
 void Msg_LinkCH_Dlg::mouseMoveEvent(QMouseEvent *event)
 {
-    if (m_dragging && event->buttons() != Qt::NoButton) {
-        move(event->globalPos() - m_dragOffset);
-        event->accept();
-    }
+    m_drag.move(this, event);
 }
 
 void Msg_LinkCH_Dlg::mouseReleaseEvent(QMouseEvent *)
 {
-    m_dragging = false;
+    m_drag.release();
 }

@@ -4,6 +4,8 @@
 // left. The dialog only records the choice; the caller copies and links once
 // it was accepted. Frameless, fixed in size, dragged by its top band.
 
+#include "WindowDrag.h"
+
 #include <QDialog>
 
 #include <functional>
@@ -49,6 +51,5 @@ protected:
 private:
     int m_syncMode = LeftToRight;
     Ui::Msg_LinkCH_Dlg *ui;
-    bool m_dragging = false;
-    QPoint m_dragOffset; // mouse screen position minus window position at the press
+    WindowDrag m_drag;
 };

@@ -97,6 +97,24 @@ inline constexpr SkinImage kSkinImages[] = {
     {"Theme/Default/Public/LR_Link_Msg/Radio_Normal", 24, 24, ImageLook::Check, ""},
     {"Theme/Default/Public/LR_Link_Msg/Radio_Sel", 24, 24, ImageLook::CheckOn, ""},
 
+    // OptionMenuDlg: entry icons and the dynamic-bass switch.
+    {"Theme/Default/Button/Language_ico", 24, 24, ImageLook::Button, "A"},
+    {"Theme/Default/Button/Upgrade_ico", 24, 24, ImageLook::Button, "F"},
+    {"Theme/Default/Button/Help_ico", 24, 24, ImageLook::Button, "?"},
+    {"Theme/Default/Button/About_ico", 24, 24, ImageLook::IconInfo, ""},
+    {"Theme/Default/Button/Mixer_ico", 24, 24, ImageLook::Button, "M"},
+    {"Theme/Default/Button/ResetFactory_ico", 24, 24, ImageLook::Button, "R"},
+    {"Theme/Default/Button/BootDefault_ico", 24, 24, ImageLook::Button, "S"},
+    {"Theme/Default/Button/Exit_ico", 24, 24, ImageLook::Close, ""},
+    {"Theme/Default/Button/DynBass_OFF", 42, 18, ImageLook::Check, ""},
+    {"Theme/Default/Button/DynBass_On", 42, 18, ImageLook::CheckOn, ""},
+    // Default skin: EncryPwd_Dlg.
+    {"Theme/Default/Public/Encry_BG", 318, 204, ImageLook::Face, ""},
+
+    // Default skin: RadiusProgressBar.
+    {"Theme/Default/Processbar/radius_back", 500, 20, ImageLook::Panel, ""},
+    {"Theme/Default/Processbar/radius_front", 500, 20, ImageLook::ButtonOn, ""},
+
     // Second skin: three button images (nothing selects this skin).
     {"Theme/OB/Button/LinkUSB_Normal", 75, 23, ImageLook::Button, ""},
     {"Theme/OB/Button/LinkUSB_Sel", 75, 23, ImageLook::ButtonOn, ""},

@@ -27,6 +27,7 @@ int g_linkGroups[kOutputCount] = {0, 1, 2, 3, 4, 5, 6, 7};
 LinkPair g_linkPairs[kLinkPairCount];
 uint8_t g_auxLineShow[kOutputCount];
 bool g_outputLocked = false;
+uint8_t g_configLocked = 0;
 OutputChannel g_outputClipboard;
 MusicChannel g_inputClipboard;
 int g_delayUnit = kDelayUnitMs;
@@ -157,6 +158,18 @@ void clearRequests()
 
 } // namespace
 
+void setDefaultChannels()
+{
+    for (int i = 0; i < kInputCount; ++i)
+        initInput(g_currentScene.inputs[i], i);
+    for (int i = 0; i < kOutputCount; ++i)
+        initOutput(g_currentScene.outputs[i]);
+    for (int i = 0; i < kOutputCount; ++i) {
+        setRoleCrossoverDefaults(i);
+        setRoleMixDefaults(i);
+    }
+}
+
 void initDeviceData()
 {
     initSystemRecord(g_currentScene.system);
@@ -178,15 +191,9 @@ void initDeviceData()
     initSystemItems();
     initFrameHeader();
 
-    for (int i = 0; i < kInputCount; ++i)
-        initInput(g_currentScene.inputs[i], i);
+    setDefaultChannels();
     for (int i = 0; i < kOutputCount; ++i)
-        initOutput(g_currentScene.outputs[i]);
-    for (int i = 0; i < kOutputCount; ++i) {
-        setRoleCrossoverDefaults(i);
-        setRoleMixDefaults(i);
         g_auxLineShow[i] = 0;
-    }
 
     g_linkScene = g_currentScene;
     g_sentScene = g_currentScene;

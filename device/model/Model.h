@@ -213,3 +213,10 @@ extern std::atomic<uint8_t> g_editedFlag;
 
 // Sets the whole model to its defaults.
 void initDeviceData();
+// The six inputs and eight outputs of the current scene back to their factory
+// records, then every output's crossover and mixer to its role's defaults.
+void setDefaultChannels();
+
+// The output configuration is locked by the user's password (1 while locked).
+// Not part of the processor's image: initDeviceData leaves it alone.
+extern uint8_t g_configLocked;

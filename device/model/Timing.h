@@ -59,6 +59,7 @@ constexpr int kNoticeCloseMs = 2000; // message-box auto-close of a notice
 constexpr int kNoticeCloseLongMs = 2200;
 constexpr int kAutoConnectMs = 700;        // silent connect attempt after the main window is shown
 constexpr int kFirmwareOpenDelayMs = 1000; // before the firmware link opens the chosen device
+constexpr int kFirmwareDialogCloseMs = 1000; // before the firmware dialog closes once the transfer starts
 constexpr int kCloseFadeMs = 1000;         // main window fade-out on close
 
 } // namespace Timing

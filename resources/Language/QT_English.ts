@@ -13,6 +13,52 @@
     </message>
 </context>
 <context>
+    <name>EQFilter</name>
+    <message>
+        <source>关闭</source>
+        <translation>OFF</translation>
+    </message>
+</context>
+<context>
+    <name>EncryPwd_Dlg</name>
+    <message>
+        <source>输入密码</source>
+        <translation>Password</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>解密</source>
+        <translation>Unlock</translation>
+    </message>
+    <message>
+        <source>清除数据</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>加密</source>
+        <translation>Lock</translation>
+    </message>
+    <message>
+        <source>密码不能为空！</source>
+        <translation>Password can not be blank!</translation>
+    </message>
+    <message>
+        <source>请输入6位字符~</source>
+        <translation>Please enter 6 characters~</translation>
+    </message>
+    <message>
+        <source>密码错误!</source>
+        <translation>Wrong password!</translation>
+    </message>
+</context>
+<context>
     <name>MainGain_Dlg</name>
     <message>
         <source>主音量：</source>
@@ -98,6 +144,148 @@
     </message>
 </context>
 <context>
+    <name>OptionMenuDlg</name>
+    <message>
+        <source>English</source>
+        <translation>中文</translation>
+    </message>
+    <message>
+        <source>固件更新</source>
+        <translation>Firmware update</translation>
+    </message>
+    <message>
+        <source>帮助(F)</source>
+        <translation>Help(F)</translation>
+    </message>
+    <message>
+        <source>关于(A)</source>
+        <translation>About(A)</translation>
+    </message>
+    <message>
+        <source>混音混频</source>
+        <translation>Mixer</translation>
+    </message>
+    <message>
+        <source>恢复出厂设置</source>
+        <translation>Restore factory settings</translation>
+    </message>
+    <message>
+        <source>加载机器预置场景(E)</source>
+        <translation>Load Machine Preset(E)</translation>
+    </message>
+    <message>
+        <source>另存为机器预置场景(I)</source>
+        <translation>Save As Machine Preset(I)</translation>
+    </message>
+    <message>
+        <source>删除机器预置场景(D)</source>
+        <translation>Delete Machine Preset(D)</translation>
+    </message>
+    <message>
+        <source>加载电脑上场景文件(O)</source>
+        <translation>Load PC Presets File(O)</translation>
+    </message>
+    <message>
+        <source>另存为电脑上场景文件(S)</source>
+        <translation>Save As PC Presets File(S)</translation>
+    </message>
+    <message>
+        <source>加载整机场景</source>
+        <translation>Load All Presets</translation>
+    </message>
+    <message>
+        <source>保存整机场景</source>
+        <translation>Save All Presets</translation>
+    </message>
+    <message>
+        <source>退出</source>
+        <translation>ESC</translation>
+    </message>
+    <message>
+        <source>开机默认音源</source>
+        <translation>Boot default source</translation>
+    </message>
+    <message>
+        <source>动态低音开关</source>
+        <translation>Dynamic bass switch</translation>
+    </message>
+    <message>
+        <source>噪声门限</source>
+        <translation>Noise gate</translation>
+    </message>
+    <message>
+        <source>没有发现帮助文件!</source>
+        <translation>Not find help file!</translation>
+    </message>
+    <message>
+        <source>是否恢复出厂设置？</source>
+        <translation>Are factory settings restored?</translation>
+    </message>
+    <message>
+        <source>未找到设备！</source>
+        <translation>No devices found!</translation>
+    </message>
+</context>
+<context>
+    <name>OptionsMenuBtn</name>
+    <message>
+        <source>混音混频</source>
+        <translation>Mixer</translation>
+    </message>
+    <message>
+        <source>信号发生器</source>
+        <translation>Signal generator</translation>
+    </message>
+    <message>
+        <source>输入联调设置</source>
+        <translation>Input link settings</translation>
+    </message>
+    <message>
+        <source>输出联调设置</source>
+        <translation>Output link settings</translation>
+    </message>
+    <message>
+        <source>高级</source>
+        <translation>Advanced</translation>
+    </message>
+    <message>
+        <source>固件更新</source>
+        <translation>Firmware update</translation>
+    </message>
+    <message>
+        <source>恢复出厂设置</source>
+        <translation>Restore factory settings</translation>
+    </message>
+    <message>
+        <source>语言</source>
+        <translation>Language</translation>
+    </message>
+    <message>
+        <source>中文</source>
+        <translation>Chinese</translation>
+    </message>
+    <message>
+        <source>英文</source>
+        <translation>English</translation>
+    </message>
+    <message>
+        <source>关于</source>
+        <translation>About</translation>
+    </message>
+    <message>
+        <source>数据已加密!</source>
+        <translation>The data is locked!</translation>
+    </message>
+    <message>
+        <source>是否恢复出厂设置？</source>
+        <translation>Are factory settings restored?</translation>
+    </message>
+    <message>
+        <source>未找到设备！</source>
+        <translation>No devices found!</translation>
+    </message>
+</context>
+<context>
     <name>QMsgBox</name>
     <message>
         <source>提示</source>
@@ -154,6 +342,49 @@
     <message>
         <source>清空</source>
         <translation>Clear</translation>
+    </message>
+</context>
+<context>
+    <name>SceneFileCommands</name>
+    <message>
+        <source>打开电脑上的场景文件</source>
+        <translation>Load Machine Preset</translation>
+    </message>
+    <message>
+        <source>场景文件错误！</source>
+        <translation>Preset error!</translation>
+    </message>
+    <message>
+        <source>打开电脑上整机场景</source>
+        <translation>Load Machine Preset</translation>
+    </message>
+    <message>
+        <source>加载整机场景错误！</source>
+        <translation>Load All Presets Error!</translation>
+    </message>
+    <message>
+        <source>另存为电脑上的场景文件</source>
+        <translation>Save As Machine Preset</translation>
+    </message>
+    <message>
+        <source>另存为电脑上场景保存错误！</source>
+        <translation>Save As Machine Preset error!</translation>
+    </message>
+    <message>
+        <source>保存场景成功！</source>
+        <translation>Save As Machine Preset Success!</translation>
+    </message>
+    <message>
+        <source>保存整机场景</source>
+        <translation>Save All Presets</translation>
+    </message>
+    <message>
+        <source>保存整机场景错误！</source>
+        <translation>Save All Presets Error!</translation>
+    </message>
+    <message>
+        <source>保存整机场景成功！</source>
+        <translation>Save All Presets Success!</translation>
     </message>
 </context>
 <context>

@@ -2,7 +2,7 @@
 // and what rejects it, its form and its drag band, and the seam through which
 // callers run it.
 
-#include "WindowTestKit.h"
+#include "DialogTestKit.h"
 
 #include "Msg_LinkCH_Dlg.h"
 #include "SkinLoader.h"
@@ -14,17 +14,7 @@
 #include <QTimer>
 #include <QtTest>
 
-using WindowTestKit::child;
-
-namespace {
-
-void sendMouse(QWidget *w, QEvent::Type type, const QPoint &local, Qt::MouseButtons held)
-{
-    QMouseEvent e(type, local, w->mapToGlobal(local), Qt::LeftButton, held, Qt::NoModifier);
-    QApplication::sendEvent(w, &e);
-}
-
-} // namespace
+using DialogTestKit::child;
 
 class TestLinkQuestion : public QObject
 {
@@ -104,31 +94,23 @@ void TestLinkQuestion::answers()
 
 void TestLinkQuestion::dragBand_data()
 {
-    QTest::addColumn<QPoint>("press");
+    QTest::addColumn<int>("y");
     QTest::addColumn<bool>("moves");
-    QTest::newRow("in the band") << QPoint(150, 10) << true;
-    QTest::newRow("last line of the band") << QPoint(150, 29) << true;
-    QTest::newRow("y 30") << QPoint(150, 30) << false;
-    QTest::newRow("on the prompt") << QPoint(150, 60) << false;
+    QTest::newRow("in the band") << 10 << true;
+    QTest::newRow("last line of the band") << 29 << true;
+    QTest::newRow("y 30") << 30 << false;
+    QTest::newRow("on the prompt") << 60 << false;
 }
 
 void TestLinkQuestion::dragBand()
 {
-    QFETCH(QPoint, press);
+    QFETCH(int, y);
     QFETCH(bool, moves);
     Msg_LinkCH_Dlg dlg;
     dlg.move(200, 200);
     dlg.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-    const QPoint start = dlg.pos();
-    sendMouse(&dlg, QEvent::MouseButtonPress, press, Qt::LeftButton);
-    sendMouse(&dlg, QEvent::MouseMove, press + QPoint(40, 25), Qt::LeftButton);
-    QCOMPARE(dlg.pos(), moves ? start + QPoint(40, 25) : start);
-    sendMouse(&dlg, QEvent::MouseButtonRelease, press + QPoint(40, 25), Qt::NoButton);
-    // After the release a move without a button moves nothing.
-    const QPoint after = dlg.pos();
-    sendMouse(&dlg, QEvent::MouseMove, press + QPoint(80, 50), Qt::NoButton);
-    QCOMPARE(dlg.pos(), after);
+    QCOMPARE(DialogTestKit::dragFrom(dlg, y), moves ? QPoint(40, 30) : QPoint());
 }
 
 void TestLinkQuestion::askRunsTheDialog_data()

@@ -1,0 +1,276 @@
+#include "OptionMenuDlg.h"
+#include "ui_OptionMenuDlg.h"
+
+#include "Model.h"
+#include "SceneFileCommands.h"
+#include "SetLanguage.h"
+#include "SettingsStore.h"
+#include "ShowMessage.h"
+#include "Tarvos.h"
+#include "Timing.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QPainter>
+#include <QShortcut>
+#include <QStyleOption>
+#include <QTimer>
+#include <QUrl>
+
+namespace {
+
+constexpr int kNoiseGateMin = 21;
+constexpr int kNoiseGateMax = 60;
+constexpr int kKindWarning = 1;
+
+} // namespace
+
+OptionMenuDlg::OptionMenuDlg(QWidget *parent)
+    : QWidget(parent)
+    , ui(new Ui::OptionMenuDlg)
+    , m_sceneFiles(new SceneFileCommands(this))
+{
+    ui->setupUi(this);
+
+    ui->QSlider_InputNoise->setRange(kNoiseGateMin, kNoiseGateMax);
+    connect(ui->QSlider_InputNoise, &QSlider::valueChanged, this, &OptionMenuDlg::SLOT_InputNoise_Changed);
+
+    ui->QBtn_DefaultSource->hide();
+
+    for (NumLabel *entry : {ui->QBtn_Language, ui->QBtn_Upgrade, ui->QBtn_Help, ui->QBtn_About,
+                            ui->QBtn_DefaultSource, ui->QBtn_ResetFactory, ui->QBtn_Mixer})
+        entry->setClickable(true);
+    updateLinkState();
+    for (NumLabel *entry : {ui->QBtn_READ_PG_PC, ui->QBtn_SAVE_PG_PC, ui->QBtn_ESC})
+        entry->setClickable(true);
+
+    // The exit entry is clickable but does nothing; Esc closes the menu.
+    const struct {
+        NumLabel *entry;
+        void (OptionMenuDlg::*slot)();
+    } actions[] = {
+        {ui->QBtn_Language, &OptionMenuDlg::SLOT_Language_Changed},
+        {ui->QBtn_Upgrade, &OptionMenuDlg::SLOT_Upgrade_Clicked},
+        {ui->QBtn_Help, &OptionMenuDlg::SLOT_Help_Clicked},
+        {ui->QBtn_About, &OptionMenuDlg::SLOT_About_Clicked},
+        {ui->QBtn_Mixer, &OptionMenuDlg::SLOT_Mixer_Clicked},
+        {ui->QBtn_ResetFactory, &OptionMenuDlg::SLOT_ResetFactory_Clicked},
+        {ui->QBtn_READ_PG_MCU, &OptionMenuDlg::SLOT_ReadPGMCU_Clicked},
+        {ui->QBtn_SAVE_PG_MCU, &OptionMenuDlg::SLOT_SavePGMCU_Clicked},
+        {ui->QBtn_DEL_PG_MCU, &OptionMenuDlg::SLOT_DelPGMCU_Clicked},
+        {ui->QBtn_READ_PG_PC, &OptionMenuDlg::SLOT_ReadPGPC_Clicked},
+        {ui->QBtn_SAVE_PG_PC, &OptionMenuDlg::SLOT_SavePGPC_Clicked},
+        {ui->QBtn_READ_ALL_PG_PC, &OptionMenuDlg::SLOT_ReadAllPGPC_Clicked},
+        {ui->QBtn_SAVE_ALL_PG_PC, &OptionMenuDlg::SLOT_SaveAllPGPC_Clicked},
+        {ui->QBtn_DefaultSource, &OptionMenuDlg::SLOT_DefaultSource_Clicked},
+    };
+    for (const auto &a : actions)
+        connect(a.entry, &NumLabel::clicked, this, a.slot);
+
+    connect(m_sceneFiles, &SceneFileCommands::updateControls, this, &OptionMenuDlg::updateControls);
+    connect(m_sceneFiles, &SceneFileCommands::updateEffName, this, &OptionMenuDlg::updateEffName);
+}
+
+OptionMenuDlg::~OptionMenuDlg()
+{
+    delete ui;
+}
+
+void OptionMenuDlg::addShortcuts()
+{
+    if (!m_shortcuts.isEmpty())
+        return;
+    const struct {
+        const char *keys;
+        void (OptionMenuDlg::*slot)();
+    } keys[] = {
+        {"Ctrl+F", &OptionMenuDlg::SLOT_Help_Clicked},      {"Ctrl+A", &OptionMenuDlg::SLOT_About_Clicked},
+        {"Ctrl+E", &OptionMenuDlg::SLOT_ReadPGMCU_Clicked}, {"Ctrl+I", &OptionMenuDlg::SLOT_SavePGMCU_Clicked},
+        {"Ctrl+D", &OptionMenuDlg::SLOT_DelPGMCU_Clicked},  {"Ctrl+O", &OptionMenuDlg::SLOT_ReadPGPC_Clicked},
+        {"Ctrl+S", &OptionMenuDlg::SLOT_SavePGPC_Clicked},  {"Esc", &OptionMenuDlg::SLOT_ESC_Clicked},
+    };
+    for (const auto &k : keys) {
+        auto *shortcut = new QShortcut(QKeySequence(QString::fromLatin1(k.keys)), this);
+        connect(shortcut, &QShortcut::activated, this, k.slot);
+        m_shortcuts.append(shortcut);
+    }
+}
+
+void OptionMenuDlg::removeShortcuts()
+{
+    // Esc hides the menu from inside its own shortcut's signal: the shortcuts
+    // stop matching at once and go away once that signal has returned.
+    for (QShortcut *shortcut : qAsConst(m_shortcuts)) {
+        shortcut->setEnabled(false);
+        shortcut->deleteLater();
+    }
+    m_shortcuts.clear();
+}
+
+void OptionMenuDlg::showEvent(QShowEvent *event)
+{
+    addShortcuts();
+    QWidget::showEvent(event);
+}
+
+void OptionMenuDlg::hideEvent(QHideEvent *event)
+{
+    removeShortcuts();
+    QWidget::hideEvent(event);
+}
+
+void OptionMenuDlg::paintEvent(QPaintEvent *)
+{
+    QStyleOption option;
+    option.initFrom(this);
+    QPainter painter(this);
+    style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
+}
+
+void OptionMenuDlg::updateFromModel()
+{
+    ui->QBtn_DynBass->setChecked(g_dynamicBass != 0);
+    if (g_noiseGate < kNoiseGateMin)
+        g_noiseGate = kNoiseGateMin;
+    else if (g_noiseGate > kNoiseGateMax)
+        g_noiseGate = kNoiseGateMax;
+    const QSignalBlocker quiet(ui->QSlider_InputNoise);
+    ui->QSlider_InputNoise->setValue(g_noiseGate);
+}
+
+void OptionMenuDlg::retranslate()
+{
+    ui->retranslateUi(this);
+}
+
+void OptionMenuDlg::updateLinkState()
+{
+    const bool linked = g_connected != 0;
+    for (NumLabel *entry : {ui->QBtn_READ_PG_MCU, ui->QBtn_SAVE_PG_MCU, ui->QBtn_DEL_PG_MCU, ui->QBtn_SAVE_ALL_PG_PC,
+                            ui->QBtn_READ_ALL_PG_PC}) {
+        entry->setClickable(linked);
+        entry->setEnabled(linked);
+    }
+}
+
+void OptionMenuDlg::SLOT_Language_Changed()
+{
+    // 0 (follow the system) counts as Chinese shown: the entry names English.
+    const int language = g_language == 1 ? 2 : 1;
+    g_language = language;
+    SetLanguage::instance()->setLanguage(language);
+    SettingsStore::setLanguage(language);
+}
+
+void OptionMenuDlg::SLOT_Upgrade_Clicked()
+{
+    // Runs the firmware dialog modally; its openProcess() reaches
+    // SLOT_Show_UpgradeProcess queued. Connected where the dialog is built.
+}
+
+void OptionMenuDlg::SLOT_Show_UpgradeProcess()
+{
+    QPointer<QWidget> dialog = m_upgradeDialog;
+    QTimer::singleShot(Timing::kFirmwareDialogCloseMs, this, [dialog] {
+        if (dialog)
+            dialog->close();
+    });
+    if (g_mainWindow)
+        g_mainWindow->showUpgradeProcess();
+}
+
+QString OptionMenuDlg::helpFilePath()
+{
+    return QDir::currentPath() + QStringLiteral("/CH_Help.chm");
+}
+
+void OptionMenuDlg::SLOT_Help_Clicked()
+{
+    // The desktop's answer on Linux does not say whether a file opened, so a
+    // missing file is found here first.
+    const QString path = helpFilePath();
+    if (!QFileInfo(path).isFile() || !QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+        showMessage(tr("没有发现帮助文件!"), kKindWarning, 0, Timing::kNoticeCloseMs);
+}
+
+void OptionMenuDlg::SLOT_About_Clicked()
+{
+    // Runs the about dialog modally. Connected where the dialog is built.
+}
+
+void OptionMenuDlg::SLOT_DefaultSource_Clicked()
+{
+    // The entry is never shown; the default-source dialog is not reachable.
+}
+
+void OptionMenuDlg::SLOT_ResetFactory_Clicked()
+{
+    if (showMessage(tr("是否恢复出厂设置？"), kKindWarning, 4, 0) != 1)
+        return;
+    if (g_connected)
+        g_factoryResetRequest = 1;
+    else
+        showMessage(tr("未找到设备！"), kKindWarning, 0, Timing::kNoticeCloseLongMs);
+}
+
+void OptionMenuDlg::SLOT_Mixer_Clicked()
+{
+    // Runs the mixer dialog through the main window, once the window has it.
+}
+
+// The keys reach the three preset-slot commands while their entries are
+// disabled. Linked, each opens the preset-slot dialog in load, store or
+// delete mode; until that dialog is built they do nothing, linked or not.
+void OptionMenuDlg::SLOT_ReadPGMCU_Clicked()
+{
+}
+
+void OptionMenuDlg::SLOT_SavePGMCU_Clicked()
+{
+}
+
+void OptionMenuDlg::SLOT_DelPGMCU_Clicked()
+{
+}
+
+void OptionMenuDlg::SLOT_ESC_Clicked()
+{
+    emit closeDlg();
+}
+
+void OptionMenuDlg::SLOT_ReadPGPC_Clicked()
+{
+    m_sceneFiles->loadScene(this);
+}
+
+void OptionMenuDlg::SLOT_SavePGPC_Clicked()
+{
+    m_sceneFiles->saveScene(this);
+}
+
+void OptionMenuDlg::SLOT_ReadAllPGPC_Clicked()
+{
+    m_sceneFiles->loadDevice(this);
+}
+
+void OptionMenuDlg::SLOT_SaveAllPGPC_Clicked()
+{
+    m_sceneFiles->saveDevice(this);
+}
+
+void OptionMenuDlg::SaveAllPresetFile()
+{
+    m_sceneFiles->writePendingDeviceFile();
+}
+
+void OptionMenuDlg::SLOT_InputNoise_Changed(int nNoise)
+{
+    if (g_noiseGate != nNoise)
+        g_noiseGate = uint8_t(nNoise);
+}
+
+void OptionMenuDlg::on_QBtn_DynBass_clicked(bool checked)
+{
+    g_dynamicBass = checked ? 1 : 0;
+}

@@ -1,0 +1,383 @@
+// The option menu: the noise-gate limits and their way to the processor, the
+// entries that need the link, the keys that act only while the menu is shown,
+// the language entry, factory reset, help, dynamic bass and the slide-in.
+
+#include "WindowTestKit.h"
+
+#include "ChooserScript.h"
+#include "Constants.h"
+#include "FrameFields.h"
+#include "HidAccess.h"
+#include "MessageRecorder.h"
+#include "Model.h"
+#include "NumLabel.h"
+#include "OptionMenuDlg.h"
+#include "SetLanguage.h"
+#include "SettingsStore.h"
+#include "SimulatedProcessor.h"
+#include "SkinLoader.h"
+#include "Tarvos.h"
+#include "myPushButton.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QPushButton>
+#include <QShortcut>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <QtTest>
+
+#include <memory>
+
+using WindowTestKit::child;
+using WindowTestKit::linkedAndRead;
+
+namespace {
+
+constexpr int kLinkTimeoutMs = 10000;
+const char *const kLinkEntries[] = {"QBtn_READ_PG_MCU", "QBtn_SAVE_PG_MCU", "QBtn_DEL_PG_MCU", "QBtn_READ_ALL_PG_PC",
+                                    "QBtn_SAVE_ALL_PG_PC"};
+
+QString call(const MessageRecorder::Call &c)
+{
+    return QStringLiteral("%1 | %2 %3 %4").arg(c.text).arg(c.kind).arg(c.buttons).arg(c.autoCloseMs);
+}
+
+QString call(const char *text, int kind, int buttons, int closeMs)
+{
+    return QStringLiteral("%1 | %2 %3 %4").arg(QString::fromUtf8(text)).arg(kind).arg(buttons).arg(closeMs);
+}
+
+QStringList calls(const MessageRecorder &m)
+{
+    QStringList out;
+    for (const auto &c : m.calls())
+        out.append(call(c));
+    return out;
+}
+
+// Receives the desktop's URL requests in place of the real handler.
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl &url) { urls.append(url); }
+};
+
+} // namespace
+
+class TestOptionMenu : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void noiseGateLimits_data();
+    void noiseGateLimits();
+    void limitedNoiseGateIsSent();
+    void userEditsWriteTheModel();
+    void linkDependentEntries();
+    void keysOnlyWhileShown();
+    void slideInAndOut();
+    void languageEntry_data();
+    void languageEntry();
+    void factoryReset_data();
+    void factoryReset();
+    void help_data();
+    void help();
+
+private:
+    Tarvos &window() { return *m_window; }
+    OptionMenuDlg *menu() { return window().optionMenu(); }
+    NumLabel *entry(const char *name) { return child<NumLabel>(*menu(), name); }
+    void showWindow();
+    void link();
+
+    std::unique_ptr<SimulatedProcessor> m_sim;
+    std::unique_ptr<MessageRecorder> m_messages;
+    std::unique_ptr<Tarvos> m_window;
+    QString m_startFolder;
+};
+
+void TestOptionMenu::initTestCase()
+{
+    loadSkin(g_skinIndex);
+    m_startFolder = QDir::currentPath();
+}
+
+void TestOptionMenu::init()
+{
+    WindowTestKit::resetState();
+    SettingsStore::removeUsbPath();
+    m_sim = std::make_unique<SimulatedProcessor>();
+    setHidAccess(m_sim.get());
+    m_messages = std::make_unique<MessageRecorder>();
+    m_window = std::make_unique<Tarvos>();
+}
+
+void TestOptionMenu::cleanup()
+{
+    m_window.reset();
+    m_messages.reset();
+    setHidAccess(nullptr);
+    m_sim.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    g_language = 2;
+    SetLanguage::instance()->setLanguage(2);
+    QDir::setCurrent(m_startFolder);
+}
+
+void TestOptionMenu::showWindow()
+{
+    window().show();
+    QApplication::setActiveWindow(&window());
+    QVERIFY(QTest::qWaitForWindowActive(&window()));
+}
+
+void TestOptionMenu::link()
+{
+    window().tryConnect(false);
+    QTRY_VERIFY_WITH_TIMEOUT(linkedAndRead(window()), kLinkTimeoutMs);
+}
+
+void TestOptionMenu::noiseGateLimits_data()
+{
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<int>("shown");
+    QTest::newRow("0") << 0 << 21;
+    QTest::newRow("20") << 20 << 21;
+    QTest::newRow("21") << 21 << 21;
+    QTest::newRow("40") << 40 << 40;
+    QTest::newRow("60") << 60 << 60;
+    QTest::newRow("61") << 61 << 60;
+    QTest::newRow("255") << 255 << 60;
+}
+
+void TestOptionMenu::noiseGateLimits()
+{
+    QFETCH(int, stored);
+    QFETCH(int, shown);
+    g_noiseGate = uint8_t(stored);
+    auto *slider = child<QSlider>(*menu(), "QSlider_InputNoise");
+    {
+        const QSignalBlocker quiet(slider);
+        slider->setValue(stored == 40 ? 50 : 40); // a value to move away from
+    }
+    QSignalSpy changes(slider, &QSlider::valueChanged);
+    window().updateControls();
+    QCOMPARE(int(g_noiseGate), shown);
+    QCOMPARE(slider->value(), shown);
+    QVERIFY(changes.isEmpty()); // the refresh is silent
+}
+
+// The processor holds a noise gate below the menu's range: the read-back
+// refresh limits it in the model, and the scanner sends the limited byte.
+void TestOptionMenu::limitedNoiseGateIsSent()
+{
+    QByteArray item5 = m_sim->item(5);
+    item5[3] = char(5);
+    m_sim->setItem(5, item5);
+    link();
+    QTRY_COMPARE_WITH_TIMEOUT(int(uint8_t(m_sim->item(5).at(3))), 21, kLinkTimeoutMs);
+    QCOMPARE(int(g_noiseGate), 21);
+    bool written = false;
+    for (const SimulatedProcessor::Frame &f : m_sim->log())
+        written = written
+            || (f.operation == kOpWrite && f.type == kFrameTypeSystem && f.channel == 5 && uint8_t(f.payload.at(3)) == 21);
+    QVERIFY(written);
+}
+
+void TestOptionMenu::userEditsWriteTheModel()
+{
+    auto *bass = child<QPushButton>(*menu(), "QBtn_DynBass");
+    auto *slider = child<QSlider>(*menu(), "QSlider_InputNoise");
+    g_dynamicBass = 0;
+    window().updateControls();
+    QVERIFY(!bass->isChecked());
+    bass->click();
+    QCOMPARE(int(g_dynamicBass), 1);
+    bass->click();
+    QCOMPARE(int(g_dynamicBass), 0);
+    slider->setValue(33);
+    QCOMPARE(int(g_noiseGate), 33);
+
+    g_dynamicBass = 1;
+    window().updateControls();
+    QVERIFY(bass->isChecked());
+}
+
+void TestOptionMenu::linkDependentEntries()
+{
+    showWindow();
+    ChooserScript files;
+    window().on_QBtn_OptionMenu_clicked();
+    for (const char *name : kLinkEntries) {
+        QVERIFY2(!entry(name)->isEnabled(), name);
+        QTest::mouseClick(entry(name), Qt::LeftButton);
+    }
+    // The keys of the three slot commands reach them and do nothing unlinked.
+    for (const char *keys : {"Ctrl+E", "Ctrl+I", "Ctrl+D"})
+        QTest::keySequence(&window(), QKeySequence(QString::fromLatin1(keys)));
+    QVERIFY(files.requests().isEmpty());
+    QVERIFY(m_messages->calls().isEmpty());
+    QVERIFY(!g_readAllPresetsRequest && !g_bulkRequest);
+
+    link();
+    for (const char *name : kLinkEntries)
+        QVERIFY2(entry(name)->isEnabled(), name);
+    QTest::mouseClick(entry("QBtn_READ_ALL_PG_PC"), Qt::LeftButton);
+    QTest::mouseClick(entry("QBtn_SAVE_ALL_PG_PC"), Qt::LeftButton);
+    QCOMPARE(files.captions(), (QStringList{QString::fromUtf8("打开电脑上整机场景"), QString::fromUtf8("保存整机场景")}));
+
+    window().SLOT_USB_UnLink(false);
+    for (const char *name : kLinkEntries)
+        QVERIFY2(!entry(name)->isEnabled(), name);
+}
+
+// The menu's keys exist only while it is shown: hidden, another owner of
+// Ctrl+S in the window takes the key alone.
+void TestOptionMenu::keysOnlyWhileShown()
+{
+    showWindow();
+    ChooserScript files;
+    QShortcut other(QKeySequence(QStringLiteral("Ctrl+S")), &window());
+    QSignalSpy otherFired(&other, &QShortcut::activated);
+    QSignalSpy ambiguous(&other, &QShortcut::activatedAmbiguously);
+
+    QTest::keySequence(&window(), QKeySequence(QStringLiteral("Ctrl+S")));
+    QTest::keySequence(&window(), QKeySequence(QStringLiteral("Ctrl+O")));
+    QCOMPARE(otherFired.count(), 1);
+    QVERIFY(files.requests().isEmpty());
+
+    other.setEnabled(false);
+    window().on_QBtn_OptionMenu_clicked();
+    QVERIFY(menu()->isVisible());
+    QTest::keySequence(&window(), QKeySequence(QStringLiteral("Ctrl+O")));
+    QTest::keySequence(&window(), QKeySequence(QStringLiteral("Ctrl+S")));
+    QCOMPARE(files.captions(),
+             (QStringList{QString::fromUtf8("打开电脑上的场景文件"), QString::fromUtf8("另存为电脑上的场景文件")}));
+
+    // Clicking the exit entry does nothing; Esc closes the menu.
+    QTest::mouseClick(entry("QBtn_ESC"), Qt::LeftButton);
+    QVERIFY(menu()->isVisible());
+    QTest::keyClick(&window(), Qt::Key_Escape);
+    QVERIFY(!menu()->isVisible());
+    QVERIFY(!window().isOptionMenuOpen());
+
+    other.setEnabled(true);
+    QTest::keySequence(&window(), QKeySequence(QStringLiteral("Ctrl+S")));
+    QCOMPARE(otherFired.count(), 2);
+    QCOMPARE(files.requests().size(), 2);
+    QVERIFY(ambiguous.isEmpty());
+}
+
+void TestOptionMenu::slideInAndOut()
+{
+    showWindow();
+    auto *button = child<myPushButton>(window(), "QBtn_OptionMenu");
+    QVERIFY(!menu()->isVisible());
+    QCOMPARE(window().optionMenuRect(), QRect(QPoint(0, 46), QPoint(279, 719)));
+    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY(menu()->isVisible());
+    QVERIFY(button->state());
+    QVERIFY(window().isOptionMenuOpen());
+    QTRY_COMPARE_WITH_TIMEOUT(menu()->geometry(), window().optionMenuRect(), 5000);
+    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY(!menu()->isVisible());
+    QVERIFY(!button->state());
+    // The default-source entry is never shown.
+    window().on_QBtn_OptionMenu_clicked();
+    QVERIFY(!entry("QBtn_DefaultSource")->isVisible());
+}
+
+void TestOptionMenu::languageEntry_data()
+{
+    QTest::addColumn<int>("before");
+    QTest::addColumn<int>("after");
+    QTest::addColumn<QString>("entryText");
+    QTest::newRow("Chinese to English") << 2 << 1 << QString::fromUtf8("中文");
+    QTest::newRow("English to Chinese") << 1 << 2 << QStringLiteral("English");
+    QTest::newRow("system to English") << 0 << 1 << QString::fromUtf8("中文");
+}
+
+void TestOptionMenu::languageEntry()
+{
+    QFETCH(int, before);
+    QFETCH(int, after);
+    QFETCH(QString, entryText);
+    g_language = before;
+    SetLanguage::instance()->setLanguage(before);
+    window().retranslate();
+    QTest::mouseClick(entry("QBtn_Language"), Qt::LeftButton);
+    QCOMPARE(g_language, after);
+    QCOMPARE(SettingsStore::language(), after);
+    QCOMPARE(entry("QBtn_Language")->text(), entryText);
+}
+
+void TestOptionMenu::factoryReset_data()
+{
+    QTest::addColumn<bool>("linked");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("request");
+    QTest::addColumn<QStringList>("messages");
+    const QString question = call("是否恢复出厂设置？", 1, 4, 0);
+    QTest::newRow("no, linked") << true << 0 << false << QStringList{question};
+    QTest::newRow("yes, linked") << true << 1 << true << QStringList{question};
+    QTest::newRow("no, unlinked") << false << 0 << false << QStringList{question};
+    QTest::newRow("yes, unlinked") << false << 1 << false
+                                   << QStringList{question, call("未找到设备！", 1, 0, 2200)};
+}
+
+void TestOptionMenu::factoryReset()
+{
+    QFETCH(bool, linked);
+    QFETCH(int, answer);
+    QFETCH(bool, request);
+    QFETCH(QStringList, messages);
+    // No transfer thread runs: a raised flag stays for the test to see.
+    g_connected = linked ? 1 : 0;
+    m_messages->script({answer});
+    QTest::mouseClick(entry("QBtn_ResetFactory"), Qt::LeftButton);
+    QCOMPARE(bool(g_factoryResetRequest), request);
+    QCOMPARE(calls(*m_messages), messages);
+    g_connected = 0;
+}
+
+void TestOptionMenu::help_data()
+{
+    QTest::addColumn<bool>("filePresent");
+    QTest::newRow("present") << true;
+    QTest::newRow("missing") << false;
+}
+
+void TestOptionMenu::help()
+{
+    QFETCH(bool, filePresent);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    if (filePresent) {
+        QFile f(dir.filePath(QStringLiteral("CH_Help.chm")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    QVERIFY(QDir::setCurrent(dir.path()));
+    UrlCatcher desktop;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &desktop, "open");
+    QTest::mouseClick(entry("QBtn_Help"), Qt::LeftButton);
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    if (filePresent) {
+        QCOMPARE(desktop.urls, QList<QUrl>{QUrl::fromLocalFile(dir.filePath(QStringLiteral("CH_Help.chm")))});
+        QVERIFY(m_messages->calls().isEmpty());
+    } else {
+        QVERIFY(desktop.urls.isEmpty());
+        QCOMPARE(calls(*m_messages), QStringList{call("没有发现帮助文件!", 1, 0, 2000)});
+    }
+}
+
+QTEST_MAIN(TestOptionMenu)
+#include "tst_optionmenu.moc"
