@@ -9,6 +9,7 @@
 #include "FrameFields.h"
 #include "HidAccess.h"
 #include "MainGain_Dlg.h"
+#include "MixInputDlg.h"
 #include "Model.h"
 #include "OptionMenuDlg.h"
 #include "SetLanguage.h"
@@ -267,6 +268,22 @@ void Tarvos::on_QCom_InputSource_currentIndexChanged(int index)
     m_mainGain->UpdateGainShow();
 }
 
+void Tarvos::openMixInputDlg()
+{
+    if (m_mixDlg)
+        return;
+    auto *dlg = new MixInputDlg;
+    m_mixDlg = dlg;
+    dlg->exec();
+    m_mixDlg = nullptr;
+    dlg->deleteLater();
+}
+
+MixInputDlg *Tarvos::mixInputDlg() const
+{
+    return m_mixDlg.data();
+}
+
 void Tarvos::SLOT_Update_SubVol(int nvol)
 {
     Q_UNUSED(nvol)
@@ -313,7 +330,9 @@ void Tarvos::SLOT_ReDataOver()
     SLOT_Show_CurEffName();
     clearLink();
     layoutChannels();
-    // Channel_LineDlg::UpdateLayout; MixInputDlg::UpdateLayout while the mixer is open.
+    // Channel_LineDlg::UpdateLayout.
+    if (m_mixDlg)
+        m_mixDlg->UpdateLayout();
     updateModelLabel();
     update();
 }
@@ -332,7 +351,8 @@ void Tarvos::SLOT_ReLampDataOver()
         g_inputSource = uint8_t(source);
         updateInputSourceCombo();
         m_mainGain->UpdateGainShow();
-        // MixInputDlg::InitMixData while the mixer is open.
+        if (m_mixDlg)
+            m_mixDlg->InitMixData();
     }
 
     bool changed = false;
@@ -748,8 +768,11 @@ bool Tarvos::eventFilter(QObject *watched, QEvent *event)
 {
     // Clicks outside the open option menu close it; Return, Enter and the
     // arrows move between the numeric boxes; Up, Down and the wheel step the
-    // focused box or slider and scroll the band strip; keys go to an open
-    // mixer. Those come with the controls they act on. What no control took:
+    // focused box or slider and scroll the band strip. Those come with the
+    // controls they act on. While the mixer runs, it takes the keys that move
+    // between its boxes and nothing else is swallowed. What no control took:
+    if (event->type() == QEvent::KeyPress && m_mixDlg)
+        return m_mixDlg->focusNextSpin(static_cast<QKeyEvent *>(event));
     if (event->type() == QEvent::KeyPress && g_keyHandlingOn) {
         switch (static_cast<QKeyEvent *>(event)->key()) {
         case Qt::Key_Return:

@@ -28,6 +28,7 @@ class Tarvos;
 }
 class DataCommunication;
 class MainGain_Dlg;
+class MixInputDlg;
 class OptionMenuDlg;
 class QPropertyAnimation;
 class QScrollBar;
@@ -86,6 +87,11 @@ public:
 
     // The master-volume panel.
     MainGain_Dlg *mainGainPanel() const { return m_mainGain; }
+    // Runs the mixer dialog modally; while it runs the window forwards keys to
+    // it and refreshes it. A second call while it runs does nothing.
+    void openMixInputDlg();
+    // The mixer dialog while it runs, else null.
+    MixInputDlg *mixInputDlg() const;
     // The option menu, and what the outside-click test needs of it: whether
     // it is open and the area it then occupies (window coordinates).
     OptionMenuDlg *optionMenu() const { return m_optionMenu; }
@@ -153,6 +159,7 @@ private:
     HID_UsbTool m_usb;
     // The object of the current or last link; it deletes itself when its thread ends.
     QPointer<DataCommunication> m_transfer;
+    QPointer<MixInputDlg> m_mixDlg;
     quint64 m_linkSerial = 0;
     quint64 m_currentLink = 0; // serial of the link in force, 0 while unlinked
     bool m_firmwareLink = false;

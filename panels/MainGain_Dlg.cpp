@@ -47,6 +47,10 @@ MainGain_Dlg::MainGain_Dlg(QWidget *parent)
 
 MainGain_Dlg::~MainGain_Dlg()
 {
+    // A box losing the focus while the children are destroyed commits its
+    // text after this object is gone: it must not reach the slots.
+    ui->QSP_Gain->disconnect(this);
+    ui->QSlider_Gain->disconnect(this);
     delete ui;
 }
 

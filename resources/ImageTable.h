@@ -36,6 +36,7 @@ enum class ImageLook {
     SliderGrooveOn, // the same track in the accent colour (the part below the handle)
     SliderHandle,   // slider handle
     SliderHandleOn, // slider handle with an accent edge (focused)
+    MixerFace,      // mixer dialog background: Face with an output heading over each column
 };
 
 struct SkinImage {
@@ -96,6 +97,21 @@ inline constexpr SkinImage kSkinImages[] = {
     // Msg_LinkCH_Dlg (background and close button: the message box's).
     {"Theme/Default/Public/LR_Link_Msg/Radio_Normal", 24, 24, ImageLook::Check, ""},
     {"Theme/Default/Public/LR_Link_Msg/Radio_Sel", 24, 24, ImageLook::CheckOn, ""},
+
+    // MixInputDlg, MixControl.
+    {"Theme/Default/MixInput/Hilevel_AUX_Mixer_BG", 1008, 630, ImageLook::MixerFace, ""},
+    {"Theme/Default/MixInput/BLE_OPT_Mix_BG", 1008, 630, ImageLook::MixerFace, ""},
+    {"Theme/Default/MixInput/Hilevel_AUX_Mixer_Moravo_BG", 814, 476, ImageLook::MixerFace, ""},
+    {"Theme/Default/MixInput/BLE_OPT_Mix_Moravo_BG", 814, 476, ImageLook::MixerFace, ""},
+    {"Theme/Default/MixInput/Source_Normal", 75, 23, ImageLook::Button, ""},
+    {"Theme/Default/MixInput/Source_Focus", 75, 23, ImageLook::ButtonHover, ""},
+    {"Theme/Default/MixInput/Source_Sel", 75, 23, ImageLook::ButtonOn, ""},
+    {"Theme/Default/MixInput/switch_OFF", 20, 10, ImageLook::Check, ""},
+    {"Theme/Default/MixInput/switch_ON", 20, 10, ImageLook::CheckOn, ""},
+    {"Theme/Default/MixInput/mixer_channel", 80, 20, ImageLook::SliderGroove, ""},
+    {"Theme/Default/MixInput/mixer_channel_ACT", 80, 20, ImageLook::SliderGrooveOn, ""},
+    {"Theme/Default/MixInput/no_focusThumb", 10, 14, ImageLook::SliderHandle, ""},
+    {"Theme/Default/MixInput/focusThumb", 10, 14, ImageLook::SliderHandleOn, ""},
 
     // OptionMenuDlg: entry icons and the dynamic-bass switch.
     {"Theme/Default/Button/Language_ico", 24, 24, ImageLook::Button, "A"},

@@ -3,6 +3,7 @@
 // status-refresh hold of the main window, and an edit reaching the simulated
 // processor.
 
+#include "PanelTestKit.h"
 #include "WindowTestKit.h"
 
 #include "CustomButton.h"
@@ -47,17 +48,6 @@ QByteArray items()
 int itemByte(int index)
 {
     return systemItemSlot(kItemSource) * kSystemItemSize + index;
-}
-
-// Types the text into the box and commits it as the user does, by leaving the box.
-void typeValue(NumSpin *spin, const QString &text)
-{
-    spin->activateWindow();
-    spin->setFocus();
-    QVERIFY(spin->hasFocus());
-    spin->selectAll();
-    QTest::keyClicks(spin, text);
-    spin->clearFocus();
 }
 
 } // namespace
@@ -187,7 +177,7 @@ void TestMainGain::sourceTable()
     QByteArray expected = items();
     if (volumeByte >= 0)
         expected[itemByte(volumeByte)] = char(40);
-    typeValue(box(), QStringLiteral("-20"));
+    PanelTestKit::typeText(box(), QStringLiteral("-20"));
     QCOMPARE(items(), expected);
     QCOMPARE(slider()->value(), 40);
 
@@ -309,7 +299,7 @@ void TestMainGain::editHoldsStatusRefresh()
 
     QElapsedTimer clock;
     clock.start();
-    typeValue(box(), QStringLiteral("-15"));
+    PanelTestKit::typeText(box(), QStringLiteral("-15"));
     QCOMPARE(int(*masterVolumeOf(1)), 45);
     QVERIFY(g_refreshHold);
     m_window->SLOT_ReLampDataOver();
@@ -337,7 +327,7 @@ void TestMainGain::withoutMainWindow()
     QVERIFY(spin);
     host.show();
     QVERIFY(QTest::qWaitForWindowExposed(&host));
-    typeValue(spin, QStringLiteral("0"));
+    PanelTestKit::typeText(spin, QStringLiteral("0"));
     QCOMPARE(int(*masterVolumeOf(2)), 60);
     QCOMPARE(int(g_outputOn), 1);
     QVERIFY(!g_refreshHold);
@@ -348,14 +338,10 @@ void TestMainGain::withoutMainWindow()
 void TestMainGain::editReachesProcessor()
 {
     m_window.reset();
-    SettingsStore::removeUsbPath();
     SimulatedProcessor sim;
-    setHidAccess(&sim);
     MessageRecorder messages;
-    m_window = std::make_unique<Tarvos>();
-    m_window->show();
-    m_window->tryConnect(false);
-    QTRY_VERIFY_WITH_TIMEOUT(WindowTestKit::linkedAndRead(*m_window), kLinkTimeoutMs);
+    m_window = PanelTestKit::linkedWindow(sim);
+    QVERIFY(m_window);
 
     const int source = g_inputSource;
     QVERIFY(masterVolumeOf(source));

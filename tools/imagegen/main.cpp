@@ -305,6 +305,17 @@ void draw(QPainter &p, const SkinImage &s)
                    s.look == ImageLook::SliderGroove ? kBorder : kAccent);
         break;
     }
+    case ImageLook::MixerFace: {
+        // The mixer's columns start at x 90, one every 114 pixels, 104 wide.
+        drawFace(p, r);
+        QFont f;
+        f.setPixelSize(12);
+        p.setFont(f);
+        p.setPen(kTextDim);
+        for (int n = 0; 90 + 114 * n + 104 <= s.width; ++n)
+            p.drawText(QRect(90 + 114 * n, 74, 104, 18), Qt::AlignCenter, QStringLiteral("CH%1").arg(n + 1));
+        break;
+    }
     case ImageLook::SliderHandle:
         drawButton(p, r, kLightFace, kBorder);
         break;
