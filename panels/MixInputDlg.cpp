@@ -319,8 +319,13 @@ void MixInputDlg::mouseReleaseEvent(QMouseEvent *)
 
 void MixInputDlg::paintEvent(QPaintEvent *)
 {
+    const QString name = g_themePath + backgroundName(g_modelIsTarvos, g_inputSource);
+    if (name != m_backgroundName) {
+        m_background = QPixmap(name);
+        m_backgroundName = name;
+    }
     QPainter p(this);
-    p.drawPixmap(rect(), QPixmap(g_themePath + backgroundName(g_modelIsTarvos, g_inputSource)));
+    p.drawPixmap(rect(), m_background);
     p.setPen(QColor(QStringLiteral("#b3623e")));
     p.drawRect(0, 0, width() - 1, height() - 1);
 }

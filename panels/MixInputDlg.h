@@ -11,6 +11,7 @@
 
 #include <QDialog>
 #include <QList>
+#include <QPixmap>
 #include <QPoint>
 #include <QString>
 
@@ -77,4 +78,7 @@ private:
     bool m_moving = false;
     bool m_resizing = false;
     int m_zone = ZoneNone;
+    // The background last drawn: decoded once, not on every repaint of a cell.
+    QString m_backgroundName;
+    QPixmap m_background;
 };

@@ -756,6 +756,24 @@ void TestMixer::moveAndEdgeZones()
     QApplication::sendEvent(&dlg, &release);
     QCOMPARE(dlg.cursor().shape(), Qt::ArrowCursor);
     QCOMPARE(dlg.size(), QSize(1008, 630));
+
+    // The size is fixed: the left edge dragged leftwards moves the window, the
+    // right edge dragged changes nothing.
+    auto edgeDrag = [&dlg](const QPoint &from, const QPoint &by) {
+        const QPoint start = dlg.pos();
+        const QPoint global = dlg.mapToGlobal(from);
+        QMouseEvent p(QEvent::MouseButtonPress, from, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&dlg, &p);
+        QMouseEvent m(QEvent::MouseMove, from + by, global + by, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&dlg, &m);
+        QMouseEvent r(QEvent::MouseButtonRelease, from + by, global + by, Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
+        QApplication::sendEvent(&dlg, &r);
+        return dlg.pos() - start;
+    };
+    QCOMPARE(edgeDrag(QPoint(1, 300), QPoint(-20, 0)), QPoint(-19, 0));
+    QCOMPARE(edgeDrag(QPoint(1006, 300), QPoint(30, 0)), QPoint());
+    QCOMPARE(dlg.size(), QSize(1008, 630));
 }
 
 // Against the simulated processor: one mixer frame per cell edit (group 33 for
