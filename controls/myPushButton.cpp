@@ -97,13 +97,37 @@ void myPushButton::setTransparent(bool transparent)
     update();
 }
 
+QStringList myPushButton::drawnTexts() const
+{
+    if (m_offText.isEmpty())
+        return text().isEmpty() ? QStringList() : QStringList{text()};
+    return m_onText == m_offText ? QStringList{m_offText} : QStringList{m_offText, m_onText};
+}
+
+QFont myPushButton::textFont() const
+{
+    return QFont(QApplication::font().family(), m_fontSize);
+}
+
+QRect myPushButton::textArea() const
+{
+    QRect r;
+    r.setCoords(m_textOffsetX, 2 * m_textOffsetY, width(), m_textBottom != 0 ? m_textBottom : height());
+    return r;
+}
+
+bool myPushButton::drawsText() const
+{
+    return !m_transparent && !(m_normal.isNull() && m_disabled.isNull()) && (isEnabled() || m_disabled.isNull());
+}
+
 void myPushButton::paintEvent(QPaintEvent *event)
 {
     QPushButton::paintEvent(event);
     if (m_transparent)
         return;
 
-    m_textRect.setCoords(m_textOffsetX, 2 * m_textOffsetY, width(), m_textBottom != 0 ? m_textBottom : height());
+    m_textRect = textArea();
 
     QPainter p(this);
     if (m_normal.isNull() && m_disabled.isNull()) {
@@ -121,7 +145,7 @@ void myPushButton::paintEvent(QPaintEvent *event)
         return;
     }
 
-    p.setFont(QFont(QApplication::font().family(), m_fontSize));
+    p.setFont(textFont());
     if (m_offText.isEmpty()) {
         m_offText = text();
         m_onText = text();

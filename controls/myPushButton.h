@@ -5,10 +5,12 @@
 // The normal image fixes the button's size.
 
 #include <QColor>
+#include <QFont>
 #include <QPixmap>
 #include <QPushButton>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 
 class myPushButton : public QPushButton
 {
@@ -45,6 +47,14 @@ public:
     // Plain transparent mode: disabled, arrow cursor, nothing but the base drawn.
     void setTransparent(bool transparent);
     bool isTransparent() const { return m_transparent; }
+
+    // What paintEvent draws the texts with: the texts of both states (the
+    // button's own text() while none was set), the font and the rectangle;
+    // whether it draws a text at all (an image to draw on, not transparent).
+    QStringList drawnTexts() const;
+    QFont textFont() const;
+    QRect textArea() const;
+    bool drawsText() const;
 
     // A number the owner keeps in the button; the button never reads it.
     void setOwnerIndex(int index) { m_ownerIndex = index; }

@@ -1,6 +1,8 @@
 #include "OptionMenuDlg.h"
 #include "ui_OptionMenuDlg.h"
 
+#include "AboutDlg.h"
+#include "DefaultSourceDlg.h"
 #include "Model.h"
 #include "SceneFileCommands.h"
 #include "SetLanguage.h"
@@ -8,6 +10,7 @@
 #include "ShowMessage.h"
 #include "Tarvos.h"
 #include "Timing.h"
+#include "UpgradeDlg.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -165,8 +168,14 @@ void OptionMenuDlg::SLOT_Language_Changed()
 
 void OptionMenuDlg::SLOT_Upgrade_Clicked()
 {
-    // Runs the firmware dialog modally; its openProcess() reaches
-    // SLOT_Show_UpgradeProcess queued. Connected where the dialog is built.
+    // openProcess() arrives queued, so the dialog's modal loop is still
+    // running when the progress window takes over and closes it.
+    auto *dialog = new UpgradeDlg(nullptr);
+    m_upgradeDialog = dialog;
+    connect(dialog, &UpgradeDlg::openProcess, this, &OptionMenuDlg::SLOT_Show_UpgradeProcess, Qt::QueuedConnection);
+    dialog->exec();
+    dialog->deleteLater();
+    m_upgradeDialog = nullptr;
 }
 
 void OptionMenuDlg::SLOT_Show_UpgradeProcess()
@@ -196,12 +205,15 @@ void OptionMenuDlg::SLOT_Help_Clicked()
 
 void OptionMenuDlg::SLOT_About_Clicked()
 {
-    // Runs the about dialog modally. Connected where the dialog is built.
+    AboutDlg dialog(nullptr);
+    dialog.exec();
 }
 
 void OptionMenuDlg::SLOT_DefaultSource_Clicked()
 {
-    // The entry is never shown; the default-source dialog is not reachable.
+    // The entry is hidden; the slot stays for its key-less caller.
+    DefaultSourceDlg dialog(nullptr);
+    dialog.exec();
 }
 
 void OptionMenuDlg::SLOT_ResetFactory_Clicked()

@@ -1,5 +1,7 @@
 #include "OptionsMenuBtn.h"
 
+#include "AboutDlg.h"
+
 #include "Model.h"
 #include "SetLanguage.h"
 #include "SettingsStore.h"
@@ -170,6 +172,6 @@ void OptionsMenuBtn::On_Open_Language_EN_Dlg()
 
 void OptionsMenuBtn::ShowAboutDlg()
 {
-    // The about box (AboutDlg) is not in this build: the entry is shown but
-    // opens nothing until it is.
+    AboutDlg dialog(nullptr);
+    dialog.exec();
 }

@@ -1,6 +1,8 @@
 #include "Tarvos.h"
 #include "ui_Tarvos.h"
 
+#include "CH_Map_Button.h"
+#include "CH_OutRoute.h"
 #include "Constants.h"
 #include "Conversions.h"
 #include "DataCommunication.h"
@@ -8,18 +10,21 @@
 #include "FirmwareState.h"
 #include "FrameFields.h"
 #include "HidAccess.h"
+#include "LogCategories.h"
 #include "MainGain_Dlg.h"
 #include "MixInputDlg.h"
 #include "Model.h"
 #include "OptionMenuDlg.h"
+#include "OutEQControls.h"
 #include "SetLanguage.h"
 #include "SettingsStore.h"
 #include "ShowMessage.h"
 #include "SkinLoader.h"
 #include "Timing.h"
+#include "UpgradeProcessDlg.h"
 
 #include <QCoreApplication>
-#include <QDebug>
+#include <QFontInfo>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -38,10 +43,18 @@ uint8_t g_keyHandlingOn = 1;
 
 namespace {
 
+// The point sizes of the texts the image buttons draw, and of the EQ reset
+// button beside them.
+constexpr int kButtonPointSize = 9;
+constexpr int kEnglishButtonPointSize = 7;
+
 constexpr int kStripWidth = 286;
 constexpr int kStripHeight = 77;
 constexpr int kBandStripWidth = 3720; // 31 editors, 120 pixels apart
 constexpr int kBandStripHeight = 100;
+constexpr int kBandEditorWidth = 115;
+constexpr int kBandEditorHeight = 98;
+constexpr int kBandEditorPitch = 120;
 constexpr int kDragBandHeight = 50;
 // The option menu slides down from below the top bar to the window's foot.
 constexpr int kOptionMenuLeft = 0;
@@ -94,25 +107,19 @@ Tarvos::Tarvos(QWidget *parent)
     setButtonImages();
     setStateTexts();
 
-    // Response graph (CCFStatic, object QOutputEQ_Map at 280, 90, 881 x 371):
-    // set up with its geometry, output kind 4 and g_currentChannel; its
-    // eqChanged(int,bool) goes to the band selection.
+    setupGraph();
+    connect(ui->QOutputEQ_Map, &CCFStatic::eqChanged, this, &Tarvos::SLOT_UpdateEQData);
 
     m_mainGain = new MainGain_Dlg(this);
     m_mainGain->setGeometry(560, 50, 600, 45);
     m_mainGain->show();
     connect(m_mainGain, &MainGain_Dlg::subVolChanged, this, &Tarvos::SLOT_Update_SubVol);
 
-    // Output strips: CH_OutRoute i (0..7) with setChannel(i), placed by
-    // stripPlace(i, g_modelIsTarvos) and shown; their routeIDChanged(int),
-    // update_LinkCHGain(int) and subVolChanged(int,int) go to the channel
-    // selection, the linked-gain refresh and the (never emitted) volume slot.
+    createStrips();
 
     ui->QBtn_CHLock->setState(g_outputLocked, true);
 
-    // Band editors: OutEQControls b (0..30) in scrollEQAreaWidgetContents with
-    // setBand(b), fixed 115 x 98 at (120 b, 0); eqChanged(int) and
-    // mouseEntered() go to the band selection and the strip's focus.
+    createBandEditors();
     ui->scrollEQAreaWidgetContents->setFixedSize(kBandStripWidth, kBandStripHeight);
     m_bandScrollBar = ui->EQCtlScrollArea->horizontalScrollBar();
     m_bandScrollBar->setCursor(Qt::PointingHandCursor);
@@ -137,16 +144,8 @@ Tarvos::Tarvos(QWidget *parent)
 
 Tarvos::~Tarvos()
 {
-    if (DataCommunication *dc = m_transfer) {
-        dc->stopTransfer();
-        // A reopen request the thread is blocked in is answered by dropping it.
-        QCoreApplication::removePostedEvents(this, QEvent::MetaCall);
-        if (dc->wait(Timing::kStopJoinMs))
-            delete dc;
-        else
-            qWarning("Tarvos: the transfer thread did not stop in time");
-    }
-    m_currentLink = 0;
+    endLink(true);
+    delete m_upgradeProgress.data();
     m_usb.close();
     g_upgradeMode = 0;
     g_upgradeRunning = 0;
@@ -186,8 +185,58 @@ void Tarvos::setButtonImages()
                           buttonImage("Link_Down"), QString(), QString());
 }
 
+void Tarvos::createStrips()
+{
+    for (int i = 0; i < kOutputCount; ++i) {
+        auto *strip = new CH_OutRoute(this);
+        strip->setChannel(i);
+        strip->setGeometry(stripPlace(i, g_modelIsTarvos));
+        strip->setVisible(stripShown(i, g_modelIsTarvos));
+        connect(strip, &CH_OutRoute::routeIDChanged, this, &Tarvos::SLOT_RouteIDChanged);
+        connect(strip, &CH_OutRoute::update_LinkCHGain, this, &Tarvos::SLOT_UpdateLink_CHGain);
+        connect(strip, &CH_OutRoute::subVolChanged, this, &Tarvos::SLOT_Update_CH_SubVol);
+        m_strips[i] = strip;
+    }
+}
+
+void Tarvos::createBandEditors()
+{
+    for (int b = 0; b < kOutputBands; ++b) {
+        auto *editor = new OutEQControls(ui->scrollEQAreaWidgetContents);
+        editor->setBand(b);
+        editor->setFixedSize(kBandEditorWidth, kBandEditorHeight);
+        editor->move(kBandEditorPitch * b, 0);
+        editor->show();
+        connect(editor, &OutEQControls::eqChanged, this, [this](int band) { SLOT_UpdateEQData(band); });
+        connect(editor, &OutEQControls::mouseEntered, this, &Tarvos::SLOT_EQScroll_mouseEnterd);
+        m_bandEditors[b] = editor;
+    }
+}
+
+CH_OutRoute *Tarvos::strip(int channel) const
+{
+    return channel >= 0 && channel < kOutputCount ? m_strips[channel] : nullptr;
+}
+
+OutEQControls *Tarvos::bandEditor(int band) const
+{
+    return band >= 0 && band < kOutputBands ? m_bandEditors[band] : nullptr;
+}
+
 void Tarvos::setStateTexts()
 {
+    // The English texts are longer than the Chinese ones their buttons were
+    // sized for: a smaller font, as the role menu takes in English.
+    const bool english = SetLanguage::instance()->currentLanguage() == 1;
+    const int pointSize = english ? kEnglishButtonPointSize : kButtonPointSize;
+    for (myPushButton *b : {ui->QB_Reset_map, ui->QBtn_EQ_Bypass, ui->QBtn_LinkUSB}) {
+        b->setFontSize(pointSize);
+        b->update();
+    }
+    // The EQ reset button stands beside the bypass button: the same font.
+    const QFontInfo drawn(ui->QBtn_EQ_Bypass->textFont());
+    ui->QBtn_EQ_Reset->setStyleSheet(
+        QStringLiteral("font-family:\"%1\";font-size:%2px;").arg(drawn.family()).arg(drawn.pixelSize()));
     ui->QB_Reset_map->setStateTexts(tr("重置通道"), QString());
     ui->QBtn_EQ_Bypass->setStateTexts(tr("恢复"), tr("直通"));
     ui->QBtn_LinkUSB->setStateTexts(tr("未连接"), tr("已连接"));
@@ -228,22 +277,24 @@ int Tarvos::comboIndexOfSource(int source)
 
 void Tarvos::updateControls()
 {
-    // Each strip: CH_OutRoute::updateFromModel. Each band editor: the channel
-    // g_currentChannel, then OutEQControls::updateFromModel. Then
+    for (CH_OutRoute *strip : m_strips)
+        strip->updateFromModel();
+    for (OutEQControls *editor : m_bandEditors) {
+        editor->setChannel(g_currentChannel);
+        editor->updateFromModel();
+    }
     // HLP_Dlg::UpdateHLPShow, DelayForm::UpdateDelayShow.
     m_mainGain->UpdateGainShow();
     m_optionMenu->updateFromModel();
     SLOT_CheckEQByPass();
-    // The graph redraws all bands: CCFStatic::selectBand(-1).
+    ui->QOutputEQ_Map->selectBand(-1);
 }
 
 void Tarvos::SLOT_CheckEQByPass()
 {
     const bool active = isEqModified(g_currentChannel, kKindOutput);
-    const bool kept = isEqBypassCopyModified(g_currentChannel, kKindOutput);
-    // The graph is told the channel is bypassed while active is false.
+    ui->QOutputEQ_Map->setEqFlat(!active);
     ui->QBtn_EQ_Bypass->setState(active, true);
-    m_eqBypassAvailable = active || kept;
 }
 
 void Tarvos::updateInputSourceCombo()
@@ -303,8 +354,10 @@ void Tarvos::layoutChannels()
     armDeferredReset(this, m_sourceGuard, Timing::kSourceGuardMs);
     fillInputSources();
     updateInputSourceCombo();
-    // Each strip i: geometry stripPlace(i, g_modelIsTarvos), visible when
-    // stripShown(i, g_modelIsTarvos).
+    for (int i = 0; i < kOutputCount; ++i) {
+        m_strips[i]->setGeometry(stripPlace(i, g_modelIsTarvos));
+        m_strips[i]->setVisible(stripShown(i, g_modelIsTarvos));
+    }
 }
 
 void Tarvos::SLOT_Show_CurEffName()
@@ -388,8 +441,7 @@ void Tarvos::SLOT_PresetFile_Func(bool refresh)
 
 void Tarvos::clearLink()
 {
-    // Strips of the channels linked to g_currentChannel lose their highlight
-    // (CH_OutRoute::setSelected(false)).
+    showLinkedChannels(g_currentChannel, false);
     clearChannelLinks();
     setOutputLock(false);
     ui->QBtn_RL_Link->setState(false, true);
@@ -398,17 +450,22 @@ void Tarvos::clearLink()
 void Tarvos::setOutputLock(bool lock)
 {
     g_outputLocked = lock;
-    // Each strip: CH_OutRoute::setLocked(lock) and a repaint.
+    for (CH_OutRoute *strip : m_strips) {
+        strip->setLocked(lock);
+        strip->update();
+    }
     ui->QBtn_CHLock->setState(lock, true);
 }
 
 void Tarvos::retranslate()
 {
     setStateTexts();
-    // CH_OutRoute::retranslate on each strip.
+    for (CH_OutRoute *strip : m_strips)
+        strip->retranslate();
     m_mainGain->ReTranslate();
-    // DelayForm::ReTranslate, HLP_Dlg::ReTranslate, Channel_LineDlg::ReTranslate.
+    // DelayForm::ReTranslate.
     m_optionMenu->retranslate();
+    // HLP_Dlg::ReTranslate, Channel_LineDlg::ReTranslate.
     armDeferredReset(this, m_sourceGuard, Timing::kSourceGuardMs);
     ui->retranslateUi(this);
     fillInputSources();
@@ -416,6 +473,69 @@ void Tarvos::retranslate()
     if (g_connected)
         SLOT_Show_CurEffName();
     update();
+}
+
+// The response graph with its own geometry, output kind 4 and g_currentChannel.
+void Tarvos::setupGraph()
+{
+    const QRect g = ui->QOutputEQ_Map->geometry();
+    ui->QOutputEQ_Map->setup(g.left(), g.top(), g.right(), g.bottom(), kKindOutput, g_currentChannel);
+}
+
+void Tarvos::showLinkedChannels(int channel, bool on)
+{
+    if (channel < 0 || channel >= kOutputCount)
+        return;
+    for (int i = 0; i < kOutputCount; ++i)
+        if (i != channel && g_linkGroups[i] == g_linkGroups[channel])
+            m_strips[i]->setSelected(on);
+}
+
+void Tarvos::SLOT_RouteIDChanged(int mRouteID)
+{
+    if (mRouteID < 0 || mRouteID >= kOutputCount)
+        return;
+    if (CH_OutRoute *old = strip(g_currentChannel))
+        old->setSelected(false);
+    showLinkedChannels(g_currentChannel, false);
+    g_currentChannel = mRouteID;
+    m_strips[mRouteID]->setSelected(true);
+    showLinkedChannels(mRouteID, true);
+    if (OutEQControls *editor = bandEditor(g_currentBand))
+        editor->setSelected(false);
+    setupGraph();
+    updateControls();
+    // Every strip's focus background follows g_currentChannel.
+    for (CH_OutRoute *s : m_strips)
+        s->update();
+}
+
+void Tarvos::SLOT_UpdateLink_CHGain(int channel)
+{
+    if (CH_OutRoute *s = strip(channel))
+        s->updateFromModel();
+}
+
+void Tarvos::SLOT_Update_CH_SubVol(int mRoute, int mGain)
+{
+    Q_UNUSED(mRoute)
+    Q_UNUSED(mGain)
+}
+
+void Tarvos::SLOT_UpdateEQData(int mEQ_Num, bool updateEQMap)
+{
+    Q_UNUSED(updateEQMap)
+    // Above 30: the graph's crossover markers (HLP_Dlg::UpdateHLPShow).
+    if (mEQ_Num < 0 || mEQ_Num >= kOutputBands)
+        return;
+    SLOT_CheckEQByPass();
+    // The band goes to the linked outputs, the graph redraws it and the
+    // band's editor is marked as the selected one (the band selection).
+}
+
+void Tarvos::SLOT_EQScroll_mouseEnterd()
+{
+    ui->scrollEQAreaWidgetContents->setFocus(Qt::OtherFocusReason);
 }
 
 // --- the device link ---------------------------------------------------------
@@ -479,6 +599,12 @@ DataCommunication *Tarvos::beginLink(bool firmware)
     m_firmwareLink = firmware;
     m_reopenPending = std::make_shared<std::atomic<bool>>(false);
     connect(dc, &QThread::finished, dc, &QObject::deleteLater);
+    // A lost link of either kind unlinks with its notice.
+    const quint64 link = m_currentLink;
+    connect(dc, &DataCommunication::USB_Closed, this, [this, link] {
+        if (isCurrent(link))
+            SLOT_USB_UnLink(true);
+    });
     return dc;
 }
 
@@ -486,10 +612,6 @@ DataCommunication *Tarvos::beginLink(bool firmware)
 // in force: signals of an ended link may still be queued.
 void Tarvos::wireNormalLink(DataCommunication *dc, quint64 link)
 {
-    connect(dc, &DataCommunication::USB_Closed, this, [this, link] {
-        if (isCurrent(link))
-            SLOT_USB_UnLink(true);
-    });
     connect(dc, &DataCommunication::reDataOver, this, [this, link] {
         if (isCurrent(link))
             SLOT_ReDataOver();
@@ -528,10 +650,6 @@ void Tarvos::wireNormalLink(DataCommunication *dc, quint64 link)
 
 void Tarvos::wireFirmwareLink(DataCommunication *dc, quint64 link)
 {
-    connect(dc, &DataCommunication::USB_Closed, this, [this, link] {
-        if (isCurrent(link))
-            SLOT_USB_UnLink(true);
-    });
     connect(dc, &DataCommunication::submitPersent, this, [this, link](int progress) {
         if (isCurrent(link))
             SLOT_SetHexPersent(progress);
@@ -558,21 +676,32 @@ void Tarvos::wireFirmwareLink(DataCommunication *dc, quint64 link)
         Qt::BlockingQueuedConnection);
 }
 
-void Tarvos::endLink()
+void Tarvos::endLink(bool closing)
 {
-    DataCommunication *dc = transfer();
+    // When closing, also a link ended earlier whose thread was left to stop
+    // on its own.
+    DataCommunication *dc = closing ? m_transfer.data() : transfer();
     const bool blocked = m_reopenPending && *m_reopenPending;
     m_currentLink = 0;
     m_firmwareLink = false;
     if (!dc)
         return;
-    if (blocked) {
+    if (closing) {
+        // No event loop is left to answer a reopen request the thread may be
+        // blocked in: dropping the request releases the thread, which then
+        // sees the stop.
+        dc->stopTransfer();
+        QCoreApplication::removePostedEvents(this, QEvent::MetaCall);
+    } else if (blocked) {
         // Its reopen request is answered (and ignored) once the window is
         // back in its event loop; the thread then sees the stop.
         dc->stopTransfer();
-    } else if (!dc->stopAndWait()) {
-        qWarning("Tarvos: the transfer thread did not stop in time");
+        return;
     }
+    if (!dc->stopAndWait())
+        qCWarning(lcLink) << "the transfer thread did not stop in time";
+    else if (closing)
+        delete dc; // its deleteLater would find no event loop
 }
 
 void Tarvos::SLOT_USB_UnLink(bool mShowDlg)
@@ -595,7 +724,8 @@ void Tarvos::SLOT_USB_UnLink(bool mShowDlg)
         else if (mShowDlg)
             showMessage(tr("USB连接已断开！"), 6, 0, Timing::kNoticeCloseLongMs);
     }
-    // With mShowDlg the upgrade progress dialog, when open, is closed here.
+    if (mShowDlg && m_upgradeProgress)
+        m_upgradeProgress->close();
 }
 
 void Tarvos::onDeviceArrived(const QString &path)
@@ -659,10 +789,26 @@ bool Tarvos::nativeEvent(const QByteArray &eventType, void *message, long *resul
 void Tarvos::showUpgradeProcess()
 {
     QTimer::singleShot(Timing::kFirmwareOpenDelayMs, this, &Tarvos::OpenUpdateHex_Usb_Connect);
-    // The upgrade progress dialog (UpgradeProcessDlg, no parent) is created
-    // here, kept as the window's progress dialog, its closeUSB(bool) connected
-    // to SLOT_USB_UnLink(bool), and run modally; afterwards it is scheduled for
-    // deletion and forgotten.
+    // A window left from an earlier run would go on taking this run's counts.
+    if (m_upgradeProgress)
+        m_upgradeProgress->deleteLater();
+    // Modal without a nested event loop: the link's signals, the reopen
+    // request and message boxes run in the main loop as at any other time.
+    auto *dlg = new UpgradeProcessDlg;
+    m_upgradeProgress = dlg;
+    connect(dlg, &UpgradeProcessDlg::closeUSB, this, &Tarvos::SLOT_USB_UnLink);
+    connect(dlg, &QDialog::finished, this, [this, dlg] {
+        if (m_upgradeProgress == dlg)
+            m_upgradeProgress = nullptr;
+        dlg->deleteLater();
+    });
+    dlg->setWindowModality(Qt::ApplicationModal);
+    dlg->show();
+}
+
+UpgradeProcessDlg *Tarvos::upgradeProgress() const
+{
+    return m_upgradeProgress.data();
 }
 
 void Tarvos::OpenUpdateHex_Usb_Connect()
@@ -670,7 +816,7 @@ void Tarvos::OpenUpdateHex_Usb_Connect()
     if (g_connected || g_upgradeDeviceIndex < 0 || g_upgradeDeviceIndex >= g_upgradeDevicePaths.size())
         return;
     const QString path = g_upgradeDevicePaths.at(g_upgradeDeviceIndex);
-    if (!m_usb.isPathFree(path))
+    if (!m_usb.claimIfFree(path))
         return;
     g_devicePath = path;
     if (!m_usb.openDevice())
@@ -701,19 +847,20 @@ void Tarvos::SLOT_Close_UpdateHex_Func()
     g_upgradeRunning = 0;
     SLOT_USB_UnLink(false);
     showMessage(tr("固件更新完成！"), 5, 0, 0);
-    // The upgrade progress dialog, when open, is closed here.
+    if (m_upgradeProgress)
+        m_upgradeProgress->close();
 }
 
 void Tarvos::SLOT_SetHexPersent(int mPos)
 {
-    Q_UNUSED(mPos)
-    // UpgradeProcessDlg::setProgress(mPos) while the progress dialog is open.
+    if (m_upgradeProgress)
+        m_upgradeProgress->setProgress(mPos);
 }
 
 void Tarvos::SLOT_SetHexProcess(QString str)
 {
-    Q_UNUSED(str)
-    // UpgradeProcessDlg::setProgressText(str) while the progress dialog is open.
+    if (m_upgradeProgress)
+        m_upgradeProgress->setProgressText(str);
 }
 
 // --- window ------------------------------------------------------------------

@@ -11,6 +11,7 @@
 // empty. Every slot that refreshes a panel says where the panel's call goes.
 
 #include "HID_UsbTool.h"
+#include "Model.h"
 
 #include <QDialog>
 #include <QPixmap>
@@ -19,6 +20,7 @@
 #include <QRect>
 #include <QString>
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -26,11 +28,14 @@
 namespace Ui {
 class Tarvos;
 }
+class CH_OutRoute;
 class DataCommunication;
 class MainGain_Dlg;
 class MixInputDlg;
 class OptionMenuDlg;
+class OutEQControls;
 class QPropertyAnimation;
+class UpgradeProcessDlg;
 class QScrollBar;
 
 class Tarvos : public QDialog
@@ -51,9 +56,12 @@ public:
     // after every user change of source, master volume or master mute.
     void holdDeviceRefresh();
     // The firmware dialog has chosen the device (g_upgradeDevicePaths,
-    // g_upgradeDeviceIndex) and loaded the image: the firmware link opens
-    // Timing::kFirmwareOpenDelayMs later.
+    // g_upgradeDeviceIndex) and loaded the image: opens the progress window
+    // (application-modal; it returns at once) and the firmware link
+    // Timing::kFirmwareOpenDelayMs later. The window is deleted when it closes.
     void showUpgradeProcess();
+    // The progress window while it is open, else null.
+    UpgradeProcessDlg *upgradeProgress() const;
 
     void updateModelLabel();
     void fillInputSources();
@@ -75,6 +83,10 @@ public:
     // without an entry gives -1.
     static int sourceOfComboIndex(int index);
     static int comboIndexOfSource(int source);
+
+    // The strip of output `channel` and the editor of band `band`, or null.
+    CH_OutRoute *strip(int channel) const;
+    OutEQControls *bandEditor(int band) const;
 
     // The device link.
     void tryConnect(bool silent);
@@ -122,6 +134,17 @@ public slots:
     void SLOT_Update_SubVol(int nvol);
     // Opens the option menu with its slide-down, or closes it.
     void on_QBtn_OptionMenu_clicked();
+    // Channel selection: the strip's channel button.
+    void SLOT_RouteIDChanged(int mRouteID);
+    // A strip changed the gain of linked output `channel`: that strip shows it.
+    void SLOT_UpdateLink_CHGain(int channel);
+    // Declared by the strips' and panels' wiring; nothing emits to them.
+    void SLOT_Update_CH_SubVol(int mRoute, int mGain);
+    // A band editor (updateEQMap true) or the graph changed band mEQ_Num.
+    void SLOT_UpdateEQData(int mEQ_Num, bool updateEQMap = true);
+    // The mouse entered a band editor: the band strip takes the focus, so the
+    // wheel scrolls it.
+    void SLOT_EQScroll_mouseEnterd();
     // The editing commands of the form's buttons (lock, left/right link, role
     // reset, EQ reset and bypass), band and channel selection come with the
     // panels they act on.
@@ -139,6 +162,7 @@ protected:
 #endif
 
 private:
+    void setupGraph();
     // Plug and unplug, from the HID layer's notices (or the Windows messages).
     void onDeviceArrived(const QString &path);
     void onDeviceRemoved(const QString &path);
@@ -149,10 +173,16 @@ private:
     void wireFirmwareLink(DataCommunication *dc, quint64 link);
     // Stops the current transfer object and forgets it as current; joins its
     // thread (bounded) unless the thread may be blocked in its reopen request.
-    void endLink();
+    // Ends the link in force, if any: stops its thread and waits for it
+    // (bounded). When closing, the window is going away with no event loop.
+    void endLink(bool closing = false);
     bool isCurrent(quint64 link) const { return link != 0 && link == m_currentLink; }
     void setButtonImages();
     void setStateTexts();
+    void createStrips();
+    void createBandEditors();
+    // The strips of the outputs linked to `channel` (not its own) show `on`.
+    void showLinkedChannels(int channel, bool on);
 
     MainGain_Dlg *m_mainGain = nullptr;
     Ui::Tarvos *ui;
@@ -167,9 +197,12 @@ private:
     // cleared when the window has answered it. Shared with the thread's
     // connection, which may outlive the window.
     std::shared_ptr<std::atomic<bool>> m_reopenPending;
+    QPointer<UpgradeProcessDlg> m_upgradeProgress;
 
     OptionMenuDlg *m_optionMenu = nullptr;
     QRect m_optionMenuRect;
+    std::array<CH_OutRoute *, kOutputCount> m_strips{};
+    std::array<OutEQControls *, kOutputBands> m_bandEditors{};
     QScrollBar *m_bandScrollBar = nullptr;
     QPropertyAnimation *m_closeFade = nullptr;
     QPixmap m_faceEight;
@@ -177,7 +210,6 @@ private:
     QPoint m_pressPos;
     QPoint m_windowPosAtPress;
     bool m_dragging = false;
-    bool m_eqBypassAvailable = false;
     bool m_sourceGuard = false; // source-combo changes ignored while set
 };
 

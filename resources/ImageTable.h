@@ -32,11 +32,21 @@ enum class ImageLook {
     CheckOn,        // small toggle box, on (accent with a tick)
     ArrowDown,      // drop-down arrow
     ArrowDownHover, // drop-down arrow in the accent colour
-    SliderGroove,   // thin track across the middle
-    SliderGrooveOn, // the same track in the accent colour (the part below the handle)
-    SliderHandle,   // slider handle
-    SliderHandleOn, // slider handle with an accent edge (focused)
-    MixerFace,      // mixer dialog background: Face with an output heading over each column
+    // Slider parts: a track (plain, accent-filled, or accent on one half) and a knob.
+    Groove,
+    GrooveFilled,
+    GrooveFilledLeft,
+    GrooveFilledRight,
+    Handle,
+    GrooveCentred,       // track across the middle, for handles centred in the groove
+    GrooveCentredFilled, // the same track in the accent colour
+    HandleFocus,         // knob with an accent edge: its slider has the focus
+    StripPanel,      // output strip background
+    StripPanelFocus, // the same with the accent edge: the current channel
+    Speaker,         // speaker symbol on a button face (mute off)
+    SpeakerMuted,    // crossed speaker on the accent face
+    ArrowRight,      // submenu arrow
+    MixerFace,       // mixer dialog background: Face with an output heading over each column
 };
 
 struct SkinImage {
@@ -83,36 +93,6 @@ inline constexpr SkinImage kSkinImages[] = {
     {"Theme/Default/Button/ReSetEQ_Normal", 54, 23, ImageLook::Button, ""},
     {"Theme/Default/Button/ReSetEQ_Focus", 54, 23, ImageLook::ButtonOn, ""},
 
-    // MainGain_Dlg (the mute images are the output strips' as well).
-    {"Theme/Default/MainGain/MainVol_Back", 232, 31, ImageLook::SliderGroove, ""},
-    {"Theme/Default/MainGain/MainVol_Back_active", 232, 31, ImageLook::SliderGrooveOn, ""},
-    {"Theme/Default/MainGain/Main_Thumb", 12, 22, ImageLook::SliderHandle, ""},
-    {"Theme/Default/Button/Redu_Normal", 31, 23, ImageLook::Button, "−"},
-    {"Theme/Default/Button/Redu_Focus", 31, 23, ImageLook::ButtonHover, "−"},
-    {"Theme/Default/Button/Add_Normal", 31, 23, ImageLook::Button, "+"},
-    {"Theme/Default/Button/Add_Focus", 31, 23, ImageLook::ButtonHover, "+"},
-    {"Theme/Default/Output/MUTENormal", 41, 23, ImageLook::Button, "MUTE"},
-    {"Theme/Default/Output/Sel_MuteNormal", 41, 23, ImageLook::ButtonOn, "MUTE"},
-
-    // Msg_LinkCH_Dlg (background and close button: the message box's).
-    {"Theme/Default/Public/LR_Link_Msg/Radio_Normal", 24, 24, ImageLook::Check, ""},
-    {"Theme/Default/Public/LR_Link_Msg/Radio_Sel", 24, 24, ImageLook::CheckOn, ""},
-
-    // MixInputDlg, MixControl.
-    {"Theme/Default/MixInput/Hilevel_AUX_Mixer_BG", 1008, 630, ImageLook::MixerFace, ""},
-    {"Theme/Default/MixInput/BLE_OPT_Mix_BG", 1008, 630, ImageLook::MixerFace, ""},
-    {"Theme/Default/MixInput/Hilevel_AUX_Mixer_Moravo_BG", 814, 476, ImageLook::MixerFace, ""},
-    {"Theme/Default/MixInput/BLE_OPT_Mix_Moravo_BG", 814, 476, ImageLook::MixerFace, ""},
-    {"Theme/Default/MixInput/Source_Normal", 75, 23, ImageLook::Button, ""},
-    {"Theme/Default/MixInput/Source_Focus", 75, 23, ImageLook::ButtonHover, ""},
-    {"Theme/Default/MixInput/Source_Sel", 75, 23, ImageLook::ButtonOn, ""},
-    {"Theme/Default/MixInput/switch_OFF", 20, 10, ImageLook::Check, ""},
-    {"Theme/Default/MixInput/switch_ON", 20, 10, ImageLook::CheckOn, ""},
-    {"Theme/Default/MixInput/mixer_channel", 80, 20, ImageLook::SliderGroove, ""},
-    {"Theme/Default/MixInput/mixer_channel_ACT", 80, 20, ImageLook::SliderGrooveOn, ""},
-    {"Theme/Default/MixInput/no_focusThumb", 10, 14, ImageLook::SliderHandle, ""},
-    {"Theme/Default/MixInput/focusThumb", 10, 14, ImageLook::SliderHandleOn, ""},
-
     // OptionMenuDlg: entry icons and the dynamic-bass switch.
     {"Theme/Default/Button/Language_ico", 24, 24, ImageLook::Button, "A"},
     {"Theme/Default/Button/Upgrade_ico", 24, 24, ImageLook::Button, "F"},
@@ -130,6 +110,72 @@ inline constexpr SkinImage kSkinImages[] = {
     // Default skin: RadiusProgressBar.
     {"Theme/Default/Processbar/radius_back", 500, 20, ImageLook::Panel, ""},
     {"Theme/Default/Processbar/radius_front", 500, 20, ImageLook::ButtonOn, ""},
+    // UpgradeDlg and UpgradeProcessDlg.
+    {"Theme/Default/Upgrade/Choose_BG", 348, 204, ImageLook::Face, ""},
+    {"Theme/Default/Upgrade/Upgrade_edit", 249, 24, ImageLook::Button, ""},
+    {"Theme/Default/Upgrade/Btn_ChooseFile_Normal", 29, 24, ImageLook::Button, "..."},
+    {"Theme/Default/Upgrade/Btn_ChooseFile_Focus", 29, 24, ImageLook::ButtonHover, "..."},
+
+    // AboutDlg.
+    {"Theme/Default/Face/About_BG", 348, 204, ImageLook::Face, ""},
+
+    // DefaultSourceDlg.
+    {"Theme/Default/Face/DefaultSource", 348, 204, ImageLook::Face, ""},
+    // CH_Map_Button
+    {"Theme/Default/Output/CH_Map_Normal", 101, 21, ImageLook::Button, ""},
+    {"Theme/Default/Output/CH_Map_Focus", 101, 21, ImageLook::ButtonHover, ""},
+    {"Theme/Default/Public/QMenu_right_arrow", 8, 8, ImageLook::ArrowRight, ""},
+
+    // CH_OutRoute
+    {"Theme/Default/Output/OutCH_BK_Normal", 286, 77, ImageLook::StripPanel, ""},
+    {"Theme/Default/Output/OutCH_BK_Focus", 286, 77, ImageLook::StripPanelFocus, ""},
+    {"Theme/Default/Output/CH_BK_Normal", 51, 51, ImageLook::Button, ""},
+    {"Theme/Default/Output/CH_BK_Focus", 51, 51, ImageLook::ButtonHover, ""},
+    {"Theme/Default/Output/CH_BK_Sel", 51, 51, ImageLook::ButtonLight, ""},
+    {"Theme/Default/Output/Pol_Normal", 41, 23, ImageLook::Button, ""},
+    {"Theme/Default/Output/Sel_Pol_Normal", 41, 23, ImageLook::ButtonLight, ""},
+    {"Theme/Default/Output/MUTENormal", 41, 23, ImageLook::Speaker, ""},
+    {"Theme/Default/Output/Sel_MuteNormal", 41, 23, ImageLook::SpeakerMuted, ""},
+    {"Theme/Default/Output/Out_Gain_Back", 101, 21, ImageLook::Groove, ""},
+    {"Theme/Default/Output/Out_Gain_Back_Act", 101, 21, ImageLook::GrooveFilled, ""},
+    {"Theme/Default/Output/Out_Gain_Thumb", 9, 10, ImageLook::Handle, ""},
+
+    // OutEQControls
+    {"Theme/Default/Output/EQ_BG", 115, 98, ImageLook::Panel, ""},
+    {"Theme/Default/Output/EQ", 106, 6, ImageLook::Groove, ""},
+    {"Theme/Default/Output/EQ_Active", 106, 6, ImageLook::GrooveFilled, ""},
+    {"Theme/Default/Output/EQ_db_Left", 106, 6, ImageLook::GrooveFilledLeft, ""},
+    {"Theme/Default/Output/EQ_db_Right", 106, 6, ImageLook::GrooveFilledRight, ""},
+    {"Theme/Default/Output/EQthumb", 8, 6, ImageLook::Handle, ""},
+    {"Theme/Default/Public/EQ/EQByPass_Normal", 17, 15, ImageLook::Check, ""},
+    {"Theme/Default/Public/EQ/EQByPass_Sel", 17, 15, ImageLook::CheckOn, ""},
+    // MainGain_Dlg (its mute images are CH_OutRoute's).
+    {"Theme/Default/MainGain/MainVol_Back", 232, 31, ImageLook::GrooveCentred, ""},
+    {"Theme/Default/MainGain/MainVol_Back_active", 232, 31, ImageLook::GrooveCentredFilled, ""},
+    {"Theme/Default/MainGain/Main_Thumb", 12, 22, ImageLook::Handle, ""},
+    {"Theme/Default/Button/Redu_Normal", 31, 23, ImageLook::Button, "−"},
+    {"Theme/Default/Button/Redu_Focus", 31, 23, ImageLook::ButtonHover, "−"},
+    {"Theme/Default/Button/Add_Normal", 31, 23, ImageLook::Button, "+"},
+    {"Theme/Default/Button/Add_Focus", 31, 23, ImageLook::ButtonHover, "+"},
+
+    // Msg_LinkCH_Dlg (background and close button: the message box's).
+    {"Theme/Default/Public/LR_Link_Msg/Radio_Normal", 24, 24, ImageLook::Check, ""},
+    {"Theme/Default/Public/LR_Link_Msg/Radio_Sel", 24, 24, ImageLook::CheckOn, ""},
+
+    // MixInputDlg, MixControl.
+    {"Theme/Default/MixInput/Hilevel_AUX_Mixer_BG", 1008, 630, ImageLook::MixerFace, ""},
+    {"Theme/Default/MixInput/BLE_OPT_Mix_BG", 1008, 630, ImageLook::MixerFace, ""},
+    {"Theme/Default/MixInput/Hilevel_AUX_Mixer_Moravo_BG", 814, 476, ImageLook::MixerFace, ""},
+    {"Theme/Default/MixInput/BLE_OPT_Mix_Moravo_BG", 814, 476, ImageLook::MixerFace, ""},
+    {"Theme/Default/MixInput/Source_Normal", 75, 23, ImageLook::Button, ""},
+    {"Theme/Default/MixInput/Source_Focus", 75, 23, ImageLook::ButtonHover, ""},
+    {"Theme/Default/MixInput/Source_Sel", 75, 23, ImageLook::ButtonOn, ""},
+    {"Theme/Default/MixInput/switch_OFF", 20, 10, ImageLook::Check, ""},
+    {"Theme/Default/MixInput/switch_ON", 20, 10, ImageLook::CheckOn, ""},
+    {"Theme/Default/MixInput/mixer_channel", 80, 20, ImageLook::GrooveCentred, ""},
+    {"Theme/Default/MixInput/mixer_channel_ACT", 80, 20, ImageLook::GrooveCentredFilled, ""},
+    {"Theme/Default/MixInput/no_focusThumb", 10, 14, ImageLook::Handle, ""},
+    {"Theme/Default/MixInput/focusThumb", 10, 14, ImageLook::HandleFocus, ""},
 
     // Second skin: three button images (nothing selects this skin).
     {"Theme/OB/Button/LinkUSB_Normal", 75, 23, ImageLook::Button, ""},

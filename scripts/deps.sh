@@ -1,5 +1,16 @@
 # Installs the Debian packages the build needs, only when one is missing.
+# Only the installation needs root: as another user it goes through sudo.
 SONTRIX_PACKAGES="cmake g++ make pkg-config qtbase5-dev qttools5-dev qttools5-dev-tools libhidapi-dev libudev-dev fonts-wqy-microhei"
+sontrix_as_root() {
+    if [ "$(id -u)" -eq 0 ]; then
+        "$@"
+    elif command -v sudo >/dev/null 2>&1; then
+        sudo "$@"
+    else
+        echo "Installing packages needs root: run 'apt-get install$missing' as root, or install sudo." >&2
+        return 1
+    fi
+}
 sontrix_install_deps() {
     local missing="" p status
     for p in $SONTRIX_PACKAGES "$@"; do
@@ -13,7 +24,7 @@ sontrix_install_deps() {
     done
     if [ -n "$missing" ]; then
         echo "Installing:$missing"
-        apt-get update -qq
-        DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $missing
+        sontrix_as_root apt-get update -qq
+        sontrix_as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $missing
     fi
 }

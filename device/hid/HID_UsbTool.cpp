@@ -5,19 +5,15 @@
 #include "Model.h"
 #include "SettingsStore.h"
 
-#include <QLoggingCategory>
+#include "LogCategories.h"
+
+#include <QDebug>
 
 #include <cstring>
 
 // Off by default: a normal run prints nothing.
-Q_LOGGING_CATEGORY(lcUsbTool, "sontrix.hid", QtWarningMsg)
 
 namespace {
-
-// The port of the device last opened, with its path: the node of a removed
-// device has no port any more, and reopen needs it after the restart.
-QString g_openedPath;
-QString g_openedPort;
 
 void zeroReports()
 {
@@ -57,6 +53,12 @@ bool HID_UsbTool::findDevices()
 bool HID_UsbTool::isPathFree(const QString &path)
 {
     QString stored;
+    return !SettingsStore::readUsbPath(&stored) || stored != path;
+}
+
+bool HID_UsbTool::claimIfFree(const QString &path)
+{
+    QString stored;
     if (!SettingsStore::readUsbPath(&stored)) {
         SettingsStore::setUsbPath(path);
         return true;
@@ -73,13 +75,13 @@ bool HID_UsbTool::selectDevice()
 bool HID_UsbTool::selectDevice(bool *enumerated)
 {
     *enumerated = false;
-    if (!g_devicePath.isEmpty() && isPathFree(g_devicePath))
+    if (!g_devicePath.isEmpty() && claimIfFree(g_devicePath))
         return true;
     *enumerated = true;
     if (!findDevices())
         return false;
     for (const QString &path : qAsConst(g_foundDevicePaths)) {
-        if (isPathFree(path)) {
+        if (claimIfFree(path)) {
             g_devicePath = path;
             return true;
         }
@@ -96,8 +98,8 @@ bool HID_UsbTool::openDevice()
     if (!device)
         return false;
     // A fresh hidraw open has empty report queues: nothing to purge.
-    g_openedPath = g_devicePath;
-    g_openedPort = hidAccess()->portOf(g_devicePath);
+    m_openedPath = g_devicePath;
+    m_openedPort = hidAccess()->portOf(g_devicePath);
     setUsbDevice(std::shared_ptr<HidDevice>(std::move(device)));
     g_deviceOpen = 1;
     storePathRecord();
@@ -114,7 +116,7 @@ bool HID_UsbTool::connect()
     if (!enumerated)
         findDevices();
     for (const QString &path : qAsConst(g_foundDevicePaths)) {
-        if (!isPathFree(path))
+        if (!claimIfFree(path))
             continue;
         g_devicePath = path;
         if (openDevice())
@@ -127,7 +129,7 @@ bool HID_UsbTool::connect()
 bool HID_UsbTool::openByPath(const QString &path)
 {
     // Every HID arrival is announced; only a matching one is ours to take.
-    if (!hidAccess() || !hidAccess()->isMatching(path) || !isPathFree(path))
+    if (!hidAccess() || !hidAccess()->isMatching(path) || !claimIfFree(path))
         return false;
     g_devicePath = path;
     const bool opened = openDevice();
@@ -141,7 +143,7 @@ void HID_UsbTool::close()
     // the failed read as a lost link.
     g_deviceOpen = 0;
     if (std::shared_ptr<HidDevice> device = usbDevice()) {
-        qCDebug(lcUsbTool) << "CloseUSB";
+        qCDebug(lcHid) << "CloseUSB";
         device->close();
         setUsbDevice(nullptr);
         zeroReports();
@@ -163,7 +165,7 @@ bool HID_UsbTool::reopen()
     if (g_upgradeDeviceIndex < 0 || g_upgradeDeviceIndex >= g_upgradeDevicePaths.size() || !hidAccess())
         return false;
     const QString chosen = g_upgradeDevicePaths.at(g_upgradeDeviceIndex);
-    const QString port = chosen == g_openedPath ? g_openedPort : QString();
+    const QString port = chosen == m_openedPath ? m_openedPort : QString();
 
     // The restarted processor may come back under another node: find it on
     // its port. A device on another port is another processor, which must

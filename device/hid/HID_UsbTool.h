@@ -1,9 +1,10 @@
 #pragma once
 // The USB HID transport: finds the processor, keeps two running instances of
 // the program off one device, opens, closes and reopens it, and starts the
-// device watcher. All of it runs in the GUI thread, over hidAccess(). It keeps
-// no state of its own: the path, the open device (usbDevice()), the report
-// buffers and the flags are program-wide.
+// device watcher. All of it runs in the GUI thread, over hidAccess(). The path,
+// the open device (usbDevice()), the report buffers and the flags are
+// program-wide; the tool itself keeps only the node and USB port of the device
+// it opened last, which reopen() needs after the firmware restart.
 
 #include <QObject>
 #include <QString>
@@ -21,8 +22,12 @@ public:
     // cleared to "Name" = the application name, g_deviceOpen is cleared and the
     // result is false. Never touches a device that is open.
     bool findDevices();
-    // True unless the instance record names this path.
-    bool isPathFree(const QString &path);
+    // True unless the instance record names this path (an unreadable record
+    // counts as free). Reads the settings only.
+    static bool isPathFree(const QString &path);
+    // isPathFree, and when the record could not be read, writes this path as
+    // the record, so that another instance sees the device taken.
+    static bool claimIfFree(const QString &path);
     // Keeps g_devicePath while free, else takes the first free matching device.
     bool selectDevice();
     // Opens g_devicePath exclusively and records it.
@@ -44,4 +49,9 @@ public:
 
 private:
     bool selectDevice(bool *enumerated);
+
+    // The device last opened and its USB port: the node of a removed device
+    // has no port any more, and reopen() needs it after the restart.
+    QString m_openedPath;
+    QString m_openedPort;
 };

@@ -1,5 +1,7 @@
 #include "HidNodeLock.h"
 
+#include "LogCategories.h"
+
 #include <QDebug>
 #include <QFile>
 
@@ -18,7 +20,7 @@ std::unique_ptr<HidNodeLock> HidNodeLock::acquire(const QString &path)
     // Opened for writing too, so the lock is only had with the rights to use it.
     const int fd = ::open(node.constData(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
-        qDebug() << "HID open failed:" << path << std::strerror(errno);
+        qCDebug(lcHid) << "HID open failed:" << path << std::strerror(errno);
         return nullptr;
     }
     struct stat st;
@@ -27,7 +29,7 @@ std::unique_ptr<HidNodeLock> HidNodeLock::acquire(const QString &path)
         return nullptr;
     }
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        qDebug() << "HID device busy:" << path;
+        qCDebug(lcHid) << "HID device busy:" << path;
         ::close(fd);
         return nullptr;
     }

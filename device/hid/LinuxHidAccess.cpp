@@ -3,6 +3,8 @@
 #include "HidrawNode.h"
 #include "LinuxHidDevice.h"
 
+#include "LogCategories.h"
+
 #include <QDebug>
 #include <QFile>
 #include <QSocketNotifier>
@@ -14,7 +16,7 @@ LinuxHidAccess::LinuxHidAccess(QObject *parent)
     : HidAccess(parent)
 {
     if (hid_init() != 0)
-        qDebug() << "hidapi could not start";
+        qCWarning(lcHid) << "hidapi could not start";
 }
 
 LinuxHidAccess::~LinuxHidAccess()
@@ -72,7 +74,7 @@ void LinuxHidAccess::startMonitor()
     m_monitor = udev_monitor_new_from_netlink(m_udev, "udev");
     if (!m_monitor || udev_monitor_filter_add_match_subsystem_devtype(m_monitor, "hidraw", nullptr) < 0
         || udev_monitor_enable_receiving(m_monitor) < 0) {
-        qDebug() << "udev monitor unavailable: no device notices";
+        qCWarning(lcHid) << "udev monitor unavailable: no device notices";
         if (m_monitor)
             udev_monitor_unref(m_monitor);
         m_monitor = nullptr;

@@ -3,6 +3,8 @@
 #include "HidrawNode.h"
 #include "Timing.h"
 
+#include "LogCategories.h"
+
 #include <QDebug>
 #include <QFile>
 
@@ -22,7 +24,7 @@ std::unique_ptr<LinuxHidDevice> LinuxHidDevice::open(const QString &path)
         return nullptr;
     hid_device *device = hid_open_path(QFile::encodeName(path).constData());
     if (!device) {
-        qDebug() << "HID open failed:" << path;
+        qCDebug(lcHid) << "HID open failed:" << path;
         return nullptr;
     }
     return std::unique_ptr<LinuxHidDevice>(new LinuxHidDevice(device, std::move(lock)));

@@ -4,6 +4,7 @@
 #include "Conversions.h"
 #include "FirmwareState.h"
 #include "FirmwareTransfer.h"
+#include "LogCategories.h"
 #include "Model.h"
 #include "ReplyParser.h"
 #include "SendQueue.h"
@@ -27,6 +28,12 @@ bool isStatusRead(const QByteArray &frame)
         && uint8_t(frame[8]) == kItemStatus;
 }
 
+bool isIdentificationRead(const QByteArray &frame)
+{
+    return frame.size() >= kFrameOverhead && uint8_t(frame[4]) == kOpRead && uint8_t(frame[7]) == kFrameTypeSystem
+        && uint8_t(frame[8]) == kItemIdentify;
+}
+
 bool isAllZero(const uint8_t *bytes, int n)
 {
     return std::all_of(bytes, bytes + n, [](uint8_t b) { return b == 0; });
@@ -38,6 +45,16 @@ DataCommunication::DataCommunication(QObject *parent)
     : QThread(parent)
     , m_scanner(new BufDataProce)
 {
+    // A bulk sequence writes the last-sent copies (the output switch) while it
+    // queues: the scanner looks at the records again only once the whole
+    // sequence is queued. These direct connections run in the emitting thread
+    // and come first, so the count is up before the queued request can run.
+    const auto bulkAsked = [this] { ++m_bulkPending; };
+    connect(m_scanner, &BufDataProce::sendPresetFile, this, bulkAsked, Qt::DirectConnection);
+    connect(m_scanner, &BufDataProce::getAllUserProgrom, this, bulkAsked, Qt::DirectConnection);
+    connect(m_scanner, &BufDataProce::setConfigFlg, this, bulkAsked, Qt::DirectConnection);
+    connect(m_scanner, &BufDataProce::setDownMCUPreset, this, bulkAsked, Qt::DirectConnection);
+    connect(m_scanner, &BufDataProce::setUpMCUPreset, this, bulkAsked, Qt::DirectConnection);
     // The scanner emits in the transfer thread; these slots run in the thread
     // this object lives in, so every request is delivered queued.
     connect(m_scanner, &BufDataProce::sendSYSData, this, &DataCommunication::SendSYSID);
@@ -136,6 +153,15 @@ void DataCommunication::queueOutputSwitch(bool on)
     queueWrite(kFrameTypeSystem, kItemOutputSwitch, 0, 0, false, bulkNumber());
 }
 
+// A bulk slot has queued its whole sequence (or given up): the scanner may
+// run again. A slot called directly was never counted.
+void DataCommunication::bulkQueued()
+{
+    int pending = m_bulkPending.load();
+    while (pending > 0 && !m_bulkPending.compare_exchange_weak(pending, pending - 1)) {
+    }
+}
+
 void DataCommunication::renameIfEdited()
 {
     if (!g_editedFlag.exchange(0))
@@ -177,6 +203,7 @@ void DataCommunication::DelPGGroupID(int mPGID)
 
 void DataCommunication::DownPresetFile()
 {
+    const BulkGuard queued(this);
     if (m_stop)
         return;
     m_frameCount = 0;
@@ -202,6 +229,7 @@ void DataCommunication::DownPresetFile()
 
 void DataCommunication::GetAllUserProgroms()
 {
+    const BulkGuard queued(this);
     if (m_stop)
         return;
     m_frameCount = 0;
@@ -214,6 +242,7 @@ void DataCommunication::GetAllUserProgroms()
 
 void DataCommunication::SetCHType_Config(int config)
 {
+    const BulkGuard queued(this);
     if (m_stop)
         return;
     m_frameCount = 0;
@@ -234,6 +263,7 @@ void DataCommunication::SetCHType_Config(int config)
 
 void DataCommunication::DownMCUPreset(bool nFlag)
 {
+    const BulkGuard queued(this);
     if (m_stop)
         return;
     const int n = g_presetNumber;
@@ -253,6 +283,7 @@ void DataCommunication::DownMCUPreset(bool nFlag)
 
 void DataCommunication::UpMCUPreset()
 {
+    const BulkGuard queued(this);
     if (m_stop)
         return;
     const int n = g_presetNumber;
@@ -434,7 +465,7 @@ void DataCommunication::exchange()
     QByteArray frame;
     if (!SendQueue::head(&frame)) {
         // Nothing goes to a processor that has not identified itself.
-        if (m_identified && !m_stop && m_scanner->scanChanges(!m_statusPollPending))
+        if (m_identified && !m_stop && m_bulkPending == 0 && m_scanner->scanChanges(!m_statusPollPending))
             m_statusPollPending = true;
         return;
     }
@@ -467,7 +498,7 @@ bool DataCommunication::writeHead(const QByteArray &frame)
 {
     if (!m_scanner->setFrame(frame)) {
         // Frames built here are at most 312 bytes; one that is not can never go out.
-        qWarning("DataCommunication: dropped a frame of %d bytes", int(frame.size()));
+        qCWarning(lcLink) << "dropped a frame of" << frame.size() << "bytes";
         removeHead();
         return false;
     }
@@ -528,6 +559,20 @@ bool DataCommunication::handleReply()
         const int progress = SendQueue::headProgress();
         if (progress > 0)
             emit submitPersent(progress);
+    }
+    // Nothing is sent before a known model has identified itself, so a reply
+    // to the identification read that carries none would leave the link
+    // connected for ever, with nothing read back: it ends the link.
+    // ('R' and other statuses keep the head, which goes out again.)
+    const bool answered = h.operation == kReplyAck || h.operation == kReplyData;
+    if (!g_upgradeMode && !m_identified && answered
+        && !(h.operation == kReplyData && h.type == kFrameTypeSystem && h.channel == kItemIdentify)) {
+        QByteArray head;
+        if (SendQueue::head(&head) && isIdentificationRead(head)) {
+            QMetaObject::invokeMethod(this, [] { g_deviceIdText.clear(); }, Qt::QueuedConnection);
+            linkLost();
+            return true;
+        }
     }
     switch (h.operation) {
     case kReplyAck:

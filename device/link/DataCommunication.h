@@ -128,6 +128,15 @@ private:
     void queueOutputSwitch(bool on);
     int bulkNumber() { return ++m_frameCount; }
     void renameIfEdited();
+    void bulkQueued();
+    // Releases the scanner when a bulk slot returns, however it returns.
+    struct BulkGuard {
+        explicit BulkGuard(DataCommunication *dc) : m_dc(dc) {}
+        ~BulkGuard() { m_dc->bulkQueued(); }
+        BulkGuard(const BulkGuard &) = delete;
+        BulkGuard &operator=(const BulkGuard &) = delete;
+        DataCommunication *m_dc;
+    };
 
     BufDataProce *m_scanner;
     QMutex m_transferLock;
@@ -144,4 +153,6 @@ private:
     // A status read was asked for and has not been answered yet.
     std::atomic<bool> m_statusPollPending{false};
     std::atomic<int> m_frameCount{0};
+    // Bulk requests the scanner emitted whose slot has not queued them yet.
+    std::atomic<int> m_bulkPending{0};
 };

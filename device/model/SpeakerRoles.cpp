@@ -81,13 +81,14 @@ void setRoleCrossoverDefaults(int output)
     if (!validOutput(output))
         return;
     const int role = g_channelRoles[output];
-    // Only roles 0..24 reach an output; a byte outside that range leaves it as it is.
-    if (role >= kRoleCount)
+    // The crossover table reaches past the menu's roles (25..29 stand in the
+    // seat groups); a byte from 30 on leaves the output as it is.
+    if (role >= kCrossoverRoleCount)
         return;
     int hp = 20, lp = 20000;
     switch (role) {
     case 1: case 7: case 13: case 16: case 19: hp = 2200; lp = 20000; break;
-    case 2: case 8: hp = 600; lp = 1500; break;
+    case 2: case 8: case 25: case 26: hp = 600; lp = 1500; break;
     case 3: case 9: case 14: case 17: case 20: hp = 20; lp = 500; break;
     case 4: case 10: hp = 600; lp = 20000; break;
     case 5: case 11: hp = 20; lp = 1600; break;

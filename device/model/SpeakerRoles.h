@@ -6,6 +6,7 @@
 #include <QList>
 
 constexpr int kRoleCount = 25; // codes 0..24
+constexpr int kCrossoverRoleCount = 30; // codes the crossover defaults know: 0..29
 constexpr int kDefaultRoles[8] = {6, 12, 15, 18, 22, 23, 0, 0};
 
 extern const QList<QList<int>> g_roleExclusions; // 25 lists, indexed by role

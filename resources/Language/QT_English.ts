@@ -2,6 +2,183 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US" sourcelanguage="zh_CN">
 <context>
+    <name>AboutDlg</name>
+    <message>
+        <source>关于</source>
+        <translation>About</translation>
+    </message>
+    <message>
+        <source>软件版本：</source>
+        <translation>SoftWare Version:</translation>
+    </message>
+    <message>
+        <source>设备版本：</source>
+        <translation>Device Version:</translation>
+    </message>
+</context>
+<context>
+    <name>CH_Map_Button</name>
+    <message>
+        <source>空</source>
+        <translation>NULL</translation>
+    </message>
+    <message>
+        <source>前左高频</source>
+        <translation>FL-Tweeter</translation>
+    </message>
+    <message>
+        <source>前左中频</source>
+        <translation>FL-Midrange</translation>
+    </message>
+    <message>
+        <source>前左低频</source>
+        <translation>FL-Woofer</translation>
+    </message>
+    <message>
+        <source>前左中高</source>
+        <translation>FL-M &amp;&amp; T</translation>
+    </message>
+    <message>
+        <source>前左中低</source>
+        <translation>FL-M &amp;&amp; WF</translation>
+    </message>
+    <message>
+        <source>前左全频</source>
+        <translation>FL-Full</translation>
+    </message>
+    <message>
+        <source>前右高频</source>
+        <translation>FR-Tweeter</translation>
+    </message>
+    <message>
+        <source>前右中频</source>
+        <translation>FR-Midrange</translation>
+    </message>
+    <message>
+        <source>前右低频</source>
+        <translation>FR-Woofer</translation>
+    </message>
+    <message>
+        <source>前右中高</source>
+        <translation>FR-M &amp;&amp; T</translation>
+    </message>
+    <message>
+        <source>前右中低</source>
+        <translation>FR-M &amp;&amp; WF</translation>
+    </message>
+    <message>
+        <source>前右全频</source>
+        <translation>FR-Full</translation>
+    </message>
+    <message>
+        <source>后左高频</source>
+        <translation>RL-Tweeter</translation>
+    </message>
+    <message>
+        <source>后左低频</source>
+        <translation>RL-Woofer</translation>
+    </message>
+    <message>
+        <source>后左全频</source>
+        <translation>RL-Full</translation>
+    </message>
+    <message>
+        <source>后右高频</source>
+        <translation>RR-Tweeter</translation>
+    </message>
+    <message>
+        <source>后右低频</source>
+        <translation>RR-Woofer</translation>
+    </message>
+    <message>
+        <source>后右全频</source>
+        <translation>RR-Full</translation>
+    </message>
+    <message>
+        <source>中置高频</source>
+        <translation>C-Tweeter</translation>
+    </message>
+    <message>
+        <source>中置低频</source>
+        <translation>C-Woofer</translation>
+    </message>
+    <message>
+        <source>中置全频</source>
+        <translation>C-Full</translation>
+    </message>
+    <message>
+        <source>左超低</source>
+        <translation>L-Subwoofer</translation>
+    </message>
+    <message>
+        <source>右超低</source>
+        <translation>R-Subwoofer</translation>
+    </message>
+    <message>
+        <source>超低</source>
+        <translation>Subwoofer</translation>
+    </message>
+    <message>
+        <source>高频</source>
+        <translation>Tweeter</translation>
+    </message>
+    <message>
+        <source>中频</source>
+        <translation>Midrange</translation>
+    </message>
+    <message>
+        <source>低频</source>
+        <translation>Woofer</translation>
+    </message>
+    <message>
+        <source>中高频</source>
+        <translation>Midrange Tweeter</translation>
+    </message>
+    <message>
+        <source>中低频</source>
+        <translation>Midrange Woofer</translation>
+    </message>
+    <message>
+        <source>全频</source>
+        <translation>Full</translation>
+    </message>
+    <message>
+        <source>左</source>
+        <translation>Left</translation>
+    </message>
+    <message>
+        <source>右</source>
+        <translation>Right</translation>
+    </message>
+    <message>
+        <source>前置</source>
+        <translation>Front</translation>
+    </message>
+    <message>
+        <source>后置</source>
+        <translation>Rear</translation>
+    </message>
+    <message>
+        <source>中置</source>
+        <translation>Center</translation>
+    </message>
+</context>
+<context>
+    <name>CH_OutRoute</name>
+    <message>
+        <source>正相</source>
+        <translation>0°</translation>
+    </message>
+    <message>
+        <source>反相</source>
+        <translation>180°</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>OFF</translation>
+    </message>
+</context>
+<context>
     <name>DataCommunication</name>
     <message>
         <source>连接Usb</source>
@@ -10,6 +187,29 @@
     <message>
         <source>擦除中...</source>
         <translation>Erase...</translation>
+    </message>
+</context>
+<context>
+    <name>DefaultSourceDlg</name>
+    <message>
+        <source>开机默认音源</source>
+        <translation>Boot default source</translation>
+    </message>
+    <message>
+        <source>请选择开机默认音源：</source>
+        <translation>Please select the default source for powering up:</translation>
+    </message>
+    <message>
+        <source>高电平</source>
+        <translation>Hi.Level</translation>
+    </message>
+    <message>
+        <source>低电平</source>
+        <translation>AUX</translation>
+    </message>
+    <message>
+        <source>光纤</source>
+        <translation>Optical</translation>
     </message>
 </context>
 <context>
@@ -518,6 +718,56 @@
     <message>
         <source>固件更新完成！</source>
         <translation>Firmware update completed!</translation>
+    </message>
+</context>
+<context>
+    <name>UpgradeDlg</name>
+    <message>
+        <source>固件更新</source>
+        <translation>Firmware update</translation>
+    </message>
+    <message>
+        <source>更新</source>
+        <translation>Update</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>请选择固件文件</source>
+        <translation>Please select the firmware file</translation>
+    </message>
+    <message>
+        <source>没有连接可以打开！</source>
+        <translation>No connection can be opened!</translation>
+    </message>
+    <message>
+        <source>文件不存在！</source>
+        <translation>file does not exist!</translation>
+    </message>
+    <message>
+        <source>更新固件错误!</source>
+        <translation>Update firmware error!</translation>
+    </message>
+</context>
+<context>
+    <name>UpgradeProcessDlg</name>
+    <message>
+        <source>固件升级中，请勿关闭</source>
+        <translation>Do not close during firmware upgrade</translation>
+    </message>
+    <message>
+        <source>固件升级中，请勿关闭！</source>
+        <translation>Do not close during firmware upgrade!</translation>
+    </message>
+    <message>
+        <source>固件更新</source>
+        <translation>Firmware update</translation>
+    </message>
+    <message>
+        <source>固件升级中，当前进度：%1</source>
+        <translation>Firmware is being updated : %1</translation>
     </message>
 </context>
 </TS>

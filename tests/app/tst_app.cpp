@@ -54,6 +54,15 @@ struct Run {
 Run runProgram(const QStringList &args)
 {
     QProcess p;
+    // A normal run prints nothing on stderr. The environment must not turn
+    // diagnostics on, nor make Qt itself complain about a missing runtime
+    // folder (as a login session provides one).
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("QT_LOGGING_RULES"));
+    QTemporaryDir runtime;
+    if (!env.contains(QStringLiteral("XDG_RUNTIME_DIR")) && runtime.isValid())
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    p.setProcessEnvironment(env);
     QElapsedTimer clock;
     clock.start();
     p.start(QStringLiteral(SONTRIX_SIM_PROGRAM), args);
@@ -393,6 +402,8 @@ void TestApp::closeWhileLinkedExitsCleanly()
     QVERIFY2(r.ms < 30000, qPrintable(QString::number(r.ms)));
     // No unlink message on the way out, nor any other.
     QVERIFY2(!r.out.contains("message"), r.out.constData());
+    // Nor a diagnostic line (the close of the device said "CloseUSB").
+    QVERIFY2(r.err.isEmpty(), r.err.constData());
 }
 
 void TestApp::screenshotOfLinkedWindow()
@@ -403,6 +414,7 @@ void TestApp::screenshotOfLinkedWindow()
     const Run r = runProgram({QStringLiteral("--screenshot"), file, QStringLiteral("--record-messages")});
     QVERIFY2(r.finished, r.err.constData());
     QCOMPARE(r.exitCode, 0);
+    QVERIFY2(r.err.isEmpty(), r.err.constData());
     QVERIFY2(!r.out.contains("message"), r.out.constData());
     const QImage shot(file);
     QCOMPARE(shot.size(), QSize(1160, 720));
@@ -417,6 +429,7 @@ void TestApp::screenshotWithoutProcessor()
                               QStringLiteral("--record-messages")});
     QVERIFY2(r.finished, r.err.constData());
     QCOMPARE(r.exitCode, 0);
+    QVERIFY2(r.err.isEmpty(), r.err.constData());
     // The silent attempt finds nothing and says nothing.
     QVERIFY2(!r.out.contains("message"), r.out.constData());
     QCOMPARE(QImage(file).size(), QSize(1160, 720));

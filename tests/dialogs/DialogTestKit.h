@@ -1,8 +1,9 @@
 #pragma once
-// Shared by the dialog tests: a recorded notice as one comparable text, child
-// lookup by object name, and a window drag by hand-made mouse events.
+// Shared by the dialog tests (besides WindowTestKit): a recorded notice as one
+// comparable text, and a window drag by hand-made mouse events.
 
 #include "MessageRecorder.h"
+#include "WindowTestKit.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -30,14 +31,7 @@ inline QStringList notices(const MessageRecorder &messages)
     return out;
 }
 
-template <typename T>
-T *child(const QWidget &window, const char *name)
-{
-    T *w = window.findChild<T *>(QLatin1String(name));
-    if (!w)
-        qWarning("no child %s", name);
-    return w;
-}
+using WindowTestKit::child;
 
 // A left press at local y, a move by (40, 30) with the button held, a release.
 // Returns how far the window moved.

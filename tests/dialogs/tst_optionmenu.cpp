@@ -26,6 +26,7 @@
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUrl>
 #include <QtTest>
 
@@ -91,6 +92,8 @@ private slots:
     void factoryReset();
     void help_data();
     void help();
+    void dialogEntries_data();
+    void dialogEntries();
 
 private:
     Tarvos &window() { return *m_window; }
@@ -377,6 +380,39 @@ void TestOptionMenu::help()
         QVERIFY(desktop.urls.isEmpty());
         QCOMPARE(calls(*m_messages), QStringList{call("没有发现帮助文件!", 1, 0, 2000)});
     }
+}
+
+void TestOptionMenu::dialogEntries_data()
+{
+    QTest::addColumn<QByteArray>("entryName");
+    QTest::addColumn<QString>("dialogName");
+    QTest::newRow("about") << QByteArray("QBtn_About") << QStringLiteral("AboutDlg");
+    QTest::newRow("firmware") << QByteArray("QBtn_Upgrade") << QStringLiteral("UpgradeDlg");
+}
+
+// Each entry runs its dialog modally and returns once it is closed; the
+// firmware dialog is gone afterwards.
+void TestOptionMenu::dialogEntries()
+{
+    QFETCH(QByteArray, entryName);
+    QFETCH(QString, dialogName);
+    QString seen;
+    QTimer closer;
+    closer.setInterval(20);
+    connect(&closer, &QTimer::timeout, this, [&] {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            seen = modal->objectName();
+            modal->close();
+        }
+    });
+    closer.start();
+    QTest::mouseClick(entry(entryName.constData()), Qt::LeftButton);
+    closer.stop();
+    QCOMPARE(seen, dialogName);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(QApplication::topLevelWidgets().count() > 0);
+    for (QWidget *w : QApplication::topLevelWidgets())
+        QVERIFY2(w->objectName() != dialogName, qPrintable(dialogName + QStringLiteral(" still exists")));
 }
 
 QTEST_MAIN(TestOptionMenu)

@@ -72,6 +72,7 @@ private slots:
     void connectWithoutDevice();
     void connectAndUnlinkByButton();
     void sixOutputModel();
+    void unknownModelEndsLink_data();
     void unknownModelEndsLink();
     void unplugAndReplug();
     void removal_data();
@@ -205,9 +206,22 @@ void TestDeviceLink::sixOutputModel()
     QCOMPARE(g_deviceIdText, kDeviceTagSix);
 }
 
+void TestDeviceLink::unknownModelEndsLink_data()
+{
+    QTest::addColumn<bool>("acknowledged");
+    QTest::newRow("unknown identification text") << false;
+    // Acknowledged without an identification: the same failed link, not one
+    // left connected and silent.
+    QTest::newRow("Q without data") << true;
+}
+
 void TestDeviceLink::unknownModelEndsLink()
 {
-    m_sim->setIdText("ABCD-XY1.00");
+    QFETCH(bool, acknowledged);
+    if (acknowledged)
+        m_sim->setItemReply(kItemIdentify, QByteArray());
+    else
+        m_sim->setIdText("ABCD-XY1.00");
     window().tryConnect(false);
     QTRY_VERIFY_WITH_TIMEOUT(!g_connected, kLinkTimeoutMs);
     QCOMPARE(m_messages->count(), 1);

@@ -6,6 +6,7 @@
 #include "BiquadReference.h"
 #include "Conversions.h"
 #include "EQFilter.h"
+#include "EqTestKit.h"
 #include "Model.h"
 
 #include <QtTest>
@@ -13,38 +14,16 @@
 #include <cmath>
 #include <memory>
 
+using EqTestKit::flatOutput;
+using EqTestKit::setBand;
+using EqTestKit::setPass;
+
 namespace {
 
 // The graph's plot at the main window's size: (40, 10)-(866, 341), 827 x 332.
 const QRect kPlot(QPoint(40, 10), QPoint(866, 341));
 constexpr int kGrid1k = 136;  // 1000 Hz
 constexpr int kGrid250 = 88;  // 250 Hz
-
-// Output `ch` with every band at 0 dB and both passes off.
-void flatOutput(int ch)
-{
-    OutputChannel &o = g_currentScene.outputs[ch];
-    for (EqBand &b : o.eq)
-        b.gain = 600;
-    o.hpFreq = 20;
-    o.lpFreq = 20000;
-}
-
-void setBand(int ch, int band, int freq, int gain, int bw)
-{
-    EqBand &b = g_currentScene.outputs[ch].eq[band];
-    b.freq = uint16_t(freq);
-    b.gain = uint16_t(gain);
-    b.bandwidth = uint16_t(bw);
-}
-
-void setPass(int ch, bool high, int freq, int type, int slope)
-{
-    OutputChannel &o = g_currentScene.outputs[ch];
-    (high ? o.hpFreq : o.lpFreq) = uint16_t(freq);
-    (high ? o.hpType : o.lpType) = uint8_t(type);
-    (high ? o.hpSlope : o.lpSlope) = uint8_t(slope);
-}
 
 // Largest difference between a curve and the complex evaluation of `sections`.
 template <typename Sections>

@@ -13,6 +13,7 @@
 #include "SettingsStore.h"
 #include "SkinLoader.h"
 #include "Tarvos.h"
+#include "TextFit.h"
 #include "Timing.h"
 #include "myPushButton.h"
 
@@ -25,6 +26,8 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QtTest>
+
+#include <algorithm>
 
 #include <cstring>
 #include <memory>
@@ -98,6 +101,8 @@ private slots:
     void readBackClearsLinks();
     void bypassButtonFollowsModel();
     void retranslateToEnglish();
+    void textsFitTheirControls_data();
+    void textsFitTheirControls();
     void closeFadeEndsLoop();
     void keyFilterKeepsWindowOpen();
     void dragByTopBand();
@@ -171,7 +176,8 @@ void TestTarvos::formGeometry_data()
     QTest::newRow("lock") << "QBtn_CHLock" << QRect(148, 687, 21, 21);
     QTest::newRow("link") << "QBtn_RL_Link" << QRect(222, 687, 21, 21);
     QTest::newRow("eq reset") << "QBtn_EQ_Reset" << QRect(306, 60, 54, 23);
-    QTest::newRow("eq bypass") << "QBtn_EQ_Bypass" << QRect(360, 60, 55, 23);
+    // A few pixels off the reset button, which it would touch at 360.
+    QTest::newRow("eq bypass") << "QBtn_EQ_Bypass" << QRect(364, 60, 55, 23);
     QTest::newRow("band strip") << "EQCtlScrollArea" << QRect(315, 465, 841, 111);
     QTest::newRow("option menu") << "QBtn_OptionMenu" << QRect(10, 5, 51, 31);
     QTest::newRow("effect name") << "QLabel_CurEffName" << QRect(170, 13, 321, 21);
@@ -464,6 +470,42 @@ void TestTarvos::retranslateToEnglish()
     QCOMPARE(comboItems(w), (QStringList{QString::fromUtf8("模拟"), QString::fromUtf8("蓝牙")}));
 }
 
+void TestTarvos::textsFitTheirControls_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<int>("model");
+    QTest::newRow("Chinese, eight outputs") << 2 << 1;
+    QTest::newRow("Chinese, six outputs") << 2 << 0;
+    QTest::newRow("English, eight outputs") << 1 << 1;
+    QTest::newRow("English, six outputs") << 1 << 0;
+}
+
+// Every text of the window, in both states of its image buttons, fits its control.
+void TestTarvos::textsFitTheirControls()
+{
+    QFETCH(int, language);
+    QFETCH(int, model);
+    m_window = std::make_unique<Tarvos>();
+    Tarvos &w = *m_window;
+    g_modelIsTarvos = uint8_t(model);
+    g_connected = 1; // the model and the effect name are shown
+    SetLanguage::instance()->setLanguage(language == 1 ? 2 : 1);
+    SetLanguage::instance()->setLanguage(language);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(!child<QLabel>(w, "QLabel_CurEffName")->text().isEmpty());
+    const QStringList cut = textOverflows(&w);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
+    // The EQ reset and bypass buttons side by side: one font, and apart.
+    auto *reset = child<QPushButton>(w, "QBtn_EQ_Reset");
+    auto *bypass = child<myPushButton>(w, "QBtn_EQ_Bypass");
+    const QFontInfo resetFont(reset->font()), bypassFont(bypass->textFont());
+    QCOMPARE(resetFont.family(), bypassFont.family());
+    QCOMPARE(resetFont.pixelSize(), bypassFont.pixelSize());
+    QVERIFY(reset->geometry().right() + 1 < bypass->geometry().left());
+    g_connected = 0;
+}
+
 void TestTarvos::closeFadeEndsLoop()
 {
     m_window = std::make_unique<Tarvos>();
@@ -474,10 +516,12 @@ void TestTarvos::closeFadeEndsLoop()
         // A second click does not start a second fade.
         child<QPushButton>(*m_window, "btnMenu_Close")->click();
     });
-    QTimer::singleShot(Timing::kCloseFadeMs / 2, m_window.get(), [this] {
-        const double opacity = m_window->windowOpacity();
-        QVERIFY(opacity < 0.9 && opacity > 0.0);
-    });
+    // The opacity over the fade, as often as the loop gets to it: its order
+    // and its end are what counts, not its value at any one moment.
+    QVector<double> opacities;
+    QTimer sampler;
+    connect(&sampler, &QTimer::timeout, [&] { opacities.append(m_window->windowOpacity()); });
+    sampler.start(5);
     // Bounds the wait should the fade never end the loop.
     QTimer guard;
     guard.setSingleShot(true);
@@ -486,7 +530,13 @@ void TestTarvos::closeFadeEndsLoop()
     QElapsedTimer clock;
     clock.start();
     QCOMPARE(QCoreApplication::exec(), 0);
+    sampler.stop();
     QVERIFY(clock.elapsed() >= Timing::kCloseFadeMs - 50);
+    // Down from fully opaque and never up again: a second fade would restart at 1.
+    QVERIFY(!opacities.isEmpty());
+    QVERIFY(opacities.first() <= 1.0);
+    QVERIFY(std::is_sorted(opacities.rbegin(), opacities.rend()));
+    QVERIFY(m_window->windowOpacity() < 0.01);
     QVERIFY(!SettingsStore::contains(kSettingsGroupUsb, kSettingsKeyPath));
 }
 

@@ -2,6 +2,7 @@
 
 #include "DeferredReset.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QtTest>
 
@@ -21,11 +22,14 @@ void DeferredResetTest::setAtOnceClearedLater()
 {
     QObject context;
     bool flag = false;
+    QElapsedTimer clock;
+    clock.start();
     armDeferredReset(&context, flag, 1500);
     QVERIFY(flag);
-    QTest::qWait(100);
-    QVERIFY(flag);
+    // Cleared, and not before its time (a coarse timer may fire 5 % early);
+    // later is fine on a loaded machine.
     QTRY_VERIFY_WITH_TIMEOUT(!flag, 15000);
+    QVERIFY2(clock.elapsed() >= 1400, qPrintable(QString::number(clock.elapsed())));
 }
 
 void DeferredResetTest::firstTimerToFireClears()

@@ -3,6 +3,7 @@
 #include "Constants.h"
 #include "FirmwareState.h"
 
+#include <QFile>
 #include <QRandomGenerator>
 
 namespace FirmwareImages {
@@ -36,6 +37,22 @@ void load(const QByteArray &dspImage, const QByteArray &mcuImage, int packetTota
     g_mcuStep = dspImage.isEmpty() ? kMcuStepStart : kMcuStepHeader;
     g_dspChunkOffset = 0;
     g_wakeupPending = 1;
+}
+
+QByteArray fileBytes(const QByteArray &dspImage, const QByteArray &mcuImage)
+{
+    if (dspImage.isEmpty())
+        return kFirmwareTagMcu + mcuImage;
+    QByteArray b = kFirmwareTagDsp + dspImage + QByteArray(1, char(0x5A));
+    if (!mcuImage.isEmpty())
+        b += kFirmwareTagMcu + mcuImage;
+    return b;
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
 }
 
 } // namespace FirmwareImages

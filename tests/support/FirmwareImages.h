@@ -3,6 +3,7 @@
 // leaves it for a file holding them.
 
 #include <QByteArray>
+#include <QString>
 
 #include <cstdint>
 
@@ -17,5 +18,12 @@ uint8_t checkByte(const QByteArray &mcuImage);
 // start (the controller one at its header when a DSP image goes first) and
 // the wake-up request.
 void load(const QByteArray &dspImage, const QByteArray &mcuImage, int packetTotal);
+
+// The bytes of a firmware file: "WMCU" and the controller image when there is
+// no DSP image; else "WDSP", the DSP image, one unused byte and, when a
+// controller image is given, "WMCU" and that image.
+QByteArray fileBytes(const QByteArray &dspImage, const QByteArray &mcuImage);
+// Writes bytes to a new file at path; false when it could not.
+bool writeFile(const QString &path, const QByteArray &bytes);
 
 } // namespace FirmwareImages

@@ -83,7 +83,8 @@ public:
     void unplugOnFrame(int nth = 1, int dev = 0);
     // Refuses every open, as a device held by another program.
     void setBusy(bool busy, int dev = 0);
-    // A read of this system item is answered with this payload.
+    // A read of this system item is answered with this payload (a null one:
+    // acknowledged with no data).
     void setItemReply(int item, const QByteArray &payload, int dev = 0);
     // Back to plain answers: no delay, fault, noise, split, unplug or override.
     void clearFaults(int dev = 0);

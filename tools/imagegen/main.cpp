@@ -190,6 +190,46 @@ void drawArrow(QPainter &p, const QRectF &r, const QColor &colour)
     p.drawPath(tri);
 }
 
+// A slider track across the image: the whole height of a thin image, else a
+// 4-pixel band in the lower part, where the handle travels. `from`..`to` (0..1
+// of the width) is drawn in the accent colour.
+// The track's centre sits at `centre` of the height (tall images only).
+void drawGroove(QPainter &p, const QRect &r, qreal from, qreal to, qreal centre = 2.0 / 3.0)
+{
+    const int h = r.height() <= 8 ? r.height() : 4;
+    const int y = r.height() <= 8 ? 0 : qRound(r.height() * centre) - h / 2;
+    const QRect track(0, y, r.width(), h);
+    p.fillRect(track, kBorder);
+    if (to > from)
+        p.fillRect(QRect(qRound(r.width() * from), y, qRound(r.width() * (to - from)), h), kAccent);
+}
+
+void drawSpeaker(QPainter &p, const QRectF &r, const QColor &colour, bool crossed)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    const qreal u = r.height() / 8;
+    const qreal cx = r.center().x() - 1.5 * u, cy = r.center().y();
+    QPainterPath body;
+    body.moveTo(cx - 2 * u, cy - u);
+    body.lineTo(cx - 0.5 * u, cy - u);
+    body.lineTo(cx + 1.5 * u, cy - 2.8 * u);
+    body.lineTo(cx + 1.5 * u, cy + 2.8 * u);
+    body.lineTo(cx - 0.5 * u, cy + u);
+    body.lineTo(cx - 2 * u, cy + u);
+    body.closeSubpath();
+    p.setPen(Qt::NoPen);
+    p.setBrush(colour);
+    p.drawPath(body);
+    p.setPen(QPen(colour, u * 0.7, Qt::SolidLine, Qt::RoundCap));
+    if (crossed) {
+        p.drawLine(QPointF(cx + 2.6 * u, cy - 1.4 * u), QPointF(cx + 5 * u, cy + 1.4 * u));
+        p.drawLine(QPointF(cx + 2.6 * u, cy + 1.4 * u), QPointF(cx + 5 * u, cy - 1.4 * u));
+    } else {
+        p.setBrush(Qt::NoBrush);
+        p.drawArc(QRectF(cx - 0.5 * u, cy - 3 * u, 6 * u, 6 * u), -50 * 16, 100 * 16);
+    }
+}
+
 void draw(QPainter &p, const SkinImage &s)
 {
     const QRect r(0, 0, s.width, s.height);
@@ -296,15 +336,30 @@ void draw(QPainter &p, const SkinImage &s)
     case ImageLook::ArrowDownHover:
         drawArrow(p, inset(icon, 0.15, 0.3), kAccent);
         break;
-    case ImageLook::SliderGroove:
-    case ImageLook::SliderGrooveOn: {
-        // A track of a fifth of the height (at least 3 pixels), centred.
-        const int h = qMax(3, s.height / 5);
-        const QRect track(1, (s.height - h) / 2, s.width - 2, h);
-        drawButton(p, track, s.look == ImageLook::SliderGroove ? kPanelLight : kAccent,
-                   s.look == ImageLook::SliderGroove ? kBorder : kAccent);
+    case ImageLook::Groove:
+        drawGroove(p, r, 0, 0);
         break;
-    }
+    case ImageLook::GrooveFilled:
+        drawGroove(p, r, 0, 1);
+        break;
+    case ImageLook::GrooveFilledLeft:
+        drawGroove(p, r, 0, 0.5);
+        break;
+    case ImageLook::GrooveFilledRight:
+        drawGroove(p, r, 0.5, 1);
+        break;
+    case ImageLook::Handle:
+        drawButton(p, r, kLightFace, kText);
+        break;
+    case ImageLook::GrooveCentred:
+        drawGroove(p, r, 0, 0, 0.5);
+        break;
+    case ImageLook::GrooveCentredFilled:
+        drawGroove(p, r, 0, 1, 0.5);
+        break;
+    case ImageLook::HandleFocus:
+        drawButton(p, r, kLightFace, kAccent);
+        break;
     case ImageLook::MixerFace: {
         // The mixer's columns start at x 90, one every 114 pixels, 104 wide.
         drawFace(p, r);
@@ -316,12 +371,36 @@ void draw(QPainter &p, const SkinImage &s)
             p.drawText(QRect(90 + 114 * n, 74, 104, 18), Qt::AlignCenter, QStringLiteral("CH%1").arg(n + 1));
         break;
     }
-    case ImageLook::SliderHandle:
-        drawButton(p, r, kLightFace, kBorder);
+    case ImageLook::StripPanel:
+        p.fillRect(r, kPanel);
+        p.fillRect(QRect(0, r.height() - 1, r.width(), 1), kBorder);
         break;
-    case ImageLook::SliderHandleOn:
-        drawButton(p, r, kLightFace, kAccent);
+    case ImageLook::StripPanelFocus:
+        p.fillRect(r, kPanelLight);
+        p.fillRect(QRect(0, 0, 3, r.height()), kAccent);
+        p.fillRect(QRect(0, r.height() - 1, r.width(), 1), kBorder);
         break;
+    case ImageLook::Speaker:
+        drawButton(p, r, kPanelLight, kBorder);
+        drawSpeaker(p, icon, kText, false);
+        break;
+    case ImageLook::SpeakerMuted:
+        drawButton(p, r, kAccent, kAccent);
+        drawSpeaker(p, icon, Qt::white, true);
+        break;
+    case ImageLook::ArrowRight: {
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath tri;
+        const QRectF a = inset(icon, 0.2, 0.1);
+        tri.moveTo(a.left(), a.top());
+        tri.lineTo(a.right(), a.center().y());
+        tri.lineTo(a.left(), a.bottom());
+        tri.closeSubpath();
+        p.setPen(Qt::NoPen);
+        p.setBrush(kText);
+        p.drawPath(tri);
+        break;
+    }
     }
     drawLabel(p, r, label, labelColour);
 }

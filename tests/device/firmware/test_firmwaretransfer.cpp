@@ -11,12 +11,12 @@
 #include "HID_UsbTool.h"
 #include "HidAccess.h"
 #include "Model.h"
+#include "QueuedSignalSpy.h"
 #include "SendQueue.h"
 #include "SimulatedProcessor.h"
 #include "Timing.h"
 
 #include <QElapsedTimer>
-#include <QSignalSpy>
 #include <QtTest>
 
 #include <memory>
@@ -105,10 +105,10 @@ private:
     std::unique_ptr<SimulatedProcessor> m_sim;
     std::unique_ptr<UpgradeWindow> m_window;
     DataCommunication *m_dc = nullptr;
-    std::unique_ptr<QSignalSpy> m_closed;
-    std::unique_ptr<QSignalSpy> m_end;
-    std::unique_ptr<QSignalSpy> m_progress;
-    std::unique_ptr<QSignalSpy> m_texts;
+    std::unique_ptr<QueuedSignalSpy> m_closed;
+    std::unique_ptr<QueuedSignalSpy> m_end;
+    std::unique_ptr<QueuedSignalSpy> m_progress;
+    std::unique_ptr<QueuedSignalSpy> m_texts;
 };
 
 void TestFirmwareTransfer::init()
@@ -157,10 +157,10 @@ void TestFirmwareTransfer::startUpgrade()
     g_connected = 1;
     m_dc = new DataCommunication;
     m_window->link = m_dc;
-    m_closed = std::make_unique<QSignalSpy>(m_dc, &DataCommunication::USB_Closed);
-    m_end = std::make_unique<QSignalSpy>(m_dc, &DataCommunication::closeUpDateHex);
-    m_progress = std::make_unique<QSignalSpy>(m_dc, &DataCommunication::submitPersent);
-    m_texts = std::make_unique<QSignalSpy>(m_dc, &DataCommunication::showHexProcess);
+    m_closed = std::make_unique<QueuedSignalSpy>(m_dc, &DataCommunication::USB_Closed);
+    m_end = std::make_unique<QueuedSignalSpy>(m_dc, &DataCommunication::closeUpDateHex);
+    m_progress = std::make_unique<QueuedSignalSpy>(m_dc, &DataCommunication::submitPersent);
+    m_texts = std::make_unique<QueuedSignalSpy>(m_dc, &DataCommunication::showHexProcess);
     connect(m_dc, &DataCommunication::ReOpenUSB, m_window.get(), &UpgradeWindow::onReopen,
             Qt::BlockingQueuedConnection);
     m_dc->start();
@@ -192,8 +192,13 @@ void TestFirmwareTransfer::wakeupBurst()
     const int reports = fw.wakeups.size();
     qInfo("%d wake-up reports", reports);
     // One report every 20 ms (scaled) for a bit more than a second: about 50,
-    // never more than 51; fewer only when the machine is slow.
-    QVERIFY2(reports >= 10 && reports <= 51, qPrintable(QString::number(reports)));
+    // never more than 51; fewer when the machine is slow, so the lower bound
+    // only says it is a burst.
+    QVERIFY2(reports >= 2 && reports <= 51, qPrintable(QString::number(reports)));
+    // Paced: no two reports closer than the pacing.
+    for (int i = 1; i < reports; ++i)
+        QVERIFY(fw.wakeups[i] - fw.wakeups[i - 1]
+                >= std::chrono::microseconds(qint64(Timing::kWakeupPacingMs * 1000 * Timing::scale() * 0.9)));
     const qint64 spanUs =
         std::chrono::duration_cast<std::chrono::microseconds>(fw.wakeups.last() - fw.wakeups.first()).count();
     QVERIFY(spanUs >= qint64(900 * 1000 * Timing::scale()));
@@ -404,7 +409,8 @@ void TestFirmwareTransfer::stopDuringTheRestartWait()
     QElapsedTimer clock;
     clock.start();
     QVERIFY(m_dc->stopAndWait());
-    QVERIFY(clock.elapsed() < 2000);
+    // Ended within the wait, not after it.
+    QVERIFY(clock.elapsed() < Timing::scaledMs(Timing::kRestartSleepMs));
     QCOMPARE(m_window->reopens, 0);
 }
 

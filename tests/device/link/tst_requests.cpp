@@ -23,7 +23,7 @@ QStringList queued()
         QString text = describeFrame(f);
         QByteArray payload;
         if (text == QLatin1String("W(9,5,0,0)") && decodeFrame(f, nullptr, &payload))
-            text += payload[6] == 0 ? QStringLiteral(" off") : payload[6] == 1 ? QStringLiteral(" on") : QStringLiteral(" ?");
+            text += payload.at(6) == 0 ? QStringLiteral(" off") : payload.at(6) == 1 ? QStringLiteral(" on") : QStringLiteral(" ?");
         out.append(text);
     }
     return out;

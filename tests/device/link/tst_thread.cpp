@@ -6,6 +6,7 @@
 #include "FakeHidDevice.h"
 #include "FrameFields.h"
 #include "Model.h"
+#include "QueuedSignalSpy.h"
 #include "SendQueue.h"
 #include "Timing.h"
 
@@ -61,6 +62,8 @@ private slots:
     void closeDuringReadIsSilent();
     void stopDuringLongReadEndsPromptly();
     void unknownModelGetsNothingMore();
+    void replyWithoutIdentificationEndsTheLink_data();
+    void replyWithoutIdentificationEndsTheLink();
     void readBackProgress();
     void idlePollsNeverPileUp();
 
@@ -123,7 +126,7 @@ void TestThread::linkLostOnce()
         };
     }
     m_device->setFailWrites(failure == 2);
-    QSignalSpy closed(m_dc, &DataCommunication::USB_Closed);
+    QueuedSignalSpy closed(m_dc, &DataCommunication::USB_Closed);
     startThread();
     QTRY_COMPARE_WITH_TIMEOUT(closed.size(), 1, 10000);
     QTest::qWait(300);
@@ -142,8 +145,8 @@ void TestThread::retryThenAnswer()
         return QList<QByteArray>{ack(frame)};
     };
     g_modelIsTarvos = 1;
-    QSignalSpy shown(m_dc, &DataCommunication::showProcessBar);
-    QSignalSpy closed(m_dc, &DataCommunication::USB_Closed);
+    QueuedSignalSpy shown(m_dc, &DataCommunication::showProcessBar);
+    QueuedSignalSpy closed(m_dc, &DataCommunication::USB_Closed);
     startThread();
     QTRY_COMPARE_WITH_TIMEOUT(shown.size(), 1, 10000);
     QCOMPARE(int(g_modelIsTarvos), 0);
@@ -155,7 +158,7 @@ void TestThread::retryThenAnswer()
 void TestThread::closeDuringReadIsSilent()
 {
     Timing::setScale(1.0); // the read would wait 5 s
-    QSignalSpy closed(m_dc, &DataCommunication::USB_Closed);
+    QueuedSignalSpy closed(m_dc, &DataCommunication::USB_Closed);
     startThread();
     QTRY_COMPARE(m_device->frames().size(), 1);
     g_deviceOpen = 0;
@@ -167,7 +170,7 @@ void TestThread::closeDuringReadIsSilent()
 void TestThread::stopDuringLongReadEndsPromptly()
 {
     Timing::setScale(1.0);
-    QSignalSpy closed(m_dc, &DataCommunication::USB_Closed);
+    QueuedSignalSpy closed(m_dc, &DataCommunication::USB_Closed);
     startThread();
     QTRY_COMPARE(m_device->frames().size(), 1);
     QVERIFY(m_dc->stopAndWait());
@@ -181,7 +184,7 @@ void TestThread::unknownModelGetsNothingMore()
 {
     m_device->respond = identifyingAs("ACME-XX1.00");
     g_modelIsTarvos = 1;
-    QSignalSpy closed(m_dc, &DataCommunication::USB_Closed);
+    QueuedSignalSpy closed(m_dc, &DataCommunication::USB_Closed);
     startThread();
     QTRY_COMPARE_WITH_TIMEOUT(closed.size(), 1, 10000);
     QTRY_COMPARE(g_deviceIdText, QString());
@@ -193,10 +196,56 @@ void TestThread::unknownModelGetsNothingMore()
     QCOMPARE(m_device->frames().size(), 1);
 }
 
+void TestThread::replyWithoutIdentificationEndsTheLink_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("item");
+    QTest::addColumn<QByteArray>("payload");
+    const QByteArray text("ZEDE-ZI1.00\0\0\0\0\0", 16);
+    QTest::newRow("Q without data") << int(kReplyAck) << 9 << 4 << QByteArray();
+    QTest::newRow("Q with bytes") << int(kReplyAck) << 9 << 4 << QByteArray(8, '\0');
+    QTest::newRow("an output frame") << int(kReplyData) << 4 << 4 << text;
+    QTest::newRow("an input frame") << int(kReplyData) << 3 << 0 << text;
+    QTest::newRow("another system item") << int(kReplyData) << 9 << 2 << QByteArray(8, '\0');
+    QTest::newRow("empty identification") << int(kReplyData) << 9 << 4 << QByteArray(16, '\0');
+}
+
+// A reply to the identification read that carries no identification ends the
+// link as an unknown model does, rather than leaving it connected and silent.
+void TestThread::replyWithoutIdentificationEndsTheLink()
+{
+    QFETCH(int, status);
+    QFETCH(int, type);
+    QFETCH(int, item);
+    QFETCH(QByteArray, payload);
+    m_device->respond = [=](const QByteArray &frame) {
+        FrameFields f;
+        decodeFrame(frame, &f, nullptr);
+        f.operation = uint8_t(status);
+        f.type = uint8_t(type);
+        f.channel = uint8_t(item);
+        f.length = uint16_t(payload.size());
+        return QList<QByteArray>{encodeFrame(f, reinterpret_cast<const uint8_t *>(payload.constData()))};
+    };
+    QueuedSignalSpy closed(m_dc, &DataCommunication::USB_Closed);
+    QueuedSignalSpy shown(m_dc, &DataCommunication::showProcessBar);
+    startThread();
+    QTRY_COMPARE_WITH_TIMEOUT(closed.size(), 1, 10000);
+    QTRY_COMPARE(g_deviceIdText, QString());
+    QVERIFY(m_dc->stopAndWait());
+    QCoreApplication::processEvents();
+    QCOMPARE(closed.size(), 1);
+    QCOMPARE(shown.size(), 0);
+    // Nothing but the identification read went to the processor.
+    QCOMPARE(m_device->frames().size(), 1);
+    QVERIFY(isRead(m_device->frames().first(), 9, 4));
+}
+
 void TestThread::readBackProgress()
 {
     m_device->respond = identifyingAs("ZEDE-ZI1.00");
-    QSignalSpy progress(m_dc, &DataCommunication::submitPersent);
+    QueuedSignalSpy progress(m_dc, &DataCommunication::submitPersent);
     startThread();
     QTRY_COMPARE_WITH_TIMEOUT(progress.size(), 26, 10000);
     for (int i = 0; i < 26; ++i)

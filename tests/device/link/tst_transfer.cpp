@@ -1,11 +1,13 @@
 // The transfer thread end to end against the simulated processor: link,
 // identification, read-back, edits, bulk exchanges and the failures of a link.
 
+#include "BufDataProce.h"
 #include "Constants.h"
 #include "DataCommunication.h"
 #include "FrameText.h"
 #include "Model.h"
 #include "SendQueue.h"
+#include "QueuedSignalSpy.h"
 #include "SimulatedProcessor.h"
 #include "Timing.h"
 
@@ -59,6 +61,7 @@ QByteArray nameOf(const SceneBlock &s)
 }
 
 // As a scene-file load leaves the model: channels loaded, and marked as sent.
+// Called with the scanner held (holdScanner), as the program loads a file.
 void loadChannels(int seed)
 {
     const SceneBlock loaded = variedScene(seed);
@@ -101,9 +104,14 @@ private slots:
     void stoppedLinkLeavesTheNextAlone();
     void bulk_data();
     void bulk();
+    void bulkQueuedWholeBeforeTheNextPass();
 
 private:
     void startLink();
+    // Raises g_bulkRequest, which keeps the scanner's passes off the records,
+    // and waits for a pass that began after it: the test may then write the
+    // model as a window does before it raises the companion flag.
+    void holdScanner();
     // Waits for the link to be idle after the read-back of frames from `from` on.
     void waitLinked(int from = 0);
     // True once n frames other than status reads were taken since `from` and
@@ -114,8 +122,8 @@ private:
     std::unique_ptr<SimulatedProcessor> m_sim;
     std::shared_ptr<HidDevice> m_device;
     DataCommunication *m_dc = nullptr;
-    std::unique_ptr<QSignalSpy> m_closed;
-    std::unique_ptr<QSignalSpy> m_readBack;
+    std::unique_ptr<QueuedSignalSpy> m_closed;
+    std::unique_ptr<QueuedSignalSpy> m_readBack;
 };
 
 void TestTransfer::init()
@@ -164,10 +172,27 @@ void TestTransfer::startLink()
     g_connected = 1;
     m_dc = new DataCommunication;
     m_dc->setDevice(m_device);
-    m_closed = std::make_unique<QSignalSpy>(m_dc, &DataCommunication::USB_Closed);
-    m_readBack = std::make_unique<QSignalSpy>(m_dc, &DataCommunication::reDataOver);
+    m_closed = std::make_unique<QueuedSignalSpy>(m_dc, &DataCommunication::USB_Closed);
+    m_readBack = std::make_unique<QueuedSignalSpy>(m_dc, &DataCommunication::reDataOver);
     m_dc->start();
     m_dc->startLink();
+}
+
+void TestTransfer::holdScanner()
+{
+    g_bulkRequest = 1;
+    // The second status read taken from now on was asked for by a pass that
+    // started after the first one was answered.
+    const int mark = m_sim->frameCount();
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            int polls = 0;
+            const QVector<SimulatedProcessor::Frame> log = m_sim->log();
+            for (int i = mark; i < log.size(); ++i)
+                polls += isStatusRead(log[i]) ? 1 : 0;
+            return polls >= 2;
+        }(),
+        10000);
 }
 
 void TestTransfer::waitLinked(int from)
@@ -210,8 +235,8 @@ void TestTransfer::linkReadsBack()
     m_sim->setIdText(idText);
     g_modelIsTarvos = uint8_t(1 - model);
     startLink();
-    QSignalSpy shown(m_dc, &DataCommunication::showProcessBar);
-    QSignalSpy progress(m_dc, &DataCommunication::submitPersent);
+    QueuedSignalSpy shown(m_dc, &DataCommunication::showProcessBar);
+    QueuedSignalSpy progress(m_dc, &DataCommunication::submitPersent);
     waitLinked();
     QCOMPARE(int(g_modelIsTarvos), model);
     QCOMPARE(shown.size(), 1);
@@ -245,8 +270,7 @@ void TestTransfer::linkReadsBack()
         QCOMPARE(nameOf(g_presetScenes[n - 1]).left(13), nameOf(m_sim->slot(n)).left(13));
     // Nothing read back is sent again: an idle link only polls the status.
     const int mark = m_sim->frameCount();
-    QTest::qWait(200);
-    QVERIFY(m_sim->frameCount() > mark);
+    QTRY_VERIFY_WITH_TIMEOUT(m_sim->frameCount() > mark + 3, 10000);
     QCOMPARE(loggedSince(mark), QStringList());
     QCOMPARE(g_signalLevelCount.load(), 16);
     QCOMPARE(g_signalLevels[0].load(), 2);
@@ -326,9 +350,9 @@ void TestTransfer::stoppedLinkLeavesTheNextAlone()
     startLink();
     waitLinked();
     DataCommunication *old = m_dc;
-    QSignalSpy oldClosed(old, &DataCommunication::USB_Closed);
-    QSignalSpy oldProgress(old, &DataCommunication::submitPersent);
-    QSignalSpy oldReadBack(old, &DataCommunication::reDataOver);
+    QueuedSignalSpy oldClosed(old, &DataCommunication::USB_Closed);
+    QueuedSignalSpy oldProgress(old, &DataCommunication::submitPersent);
+    QueuedSignalSpy oldReadBack(old, &DataCommunication::reDataOver);
     QVERIFY(old->stopAndWait());
     QVERIFY(old->isFinished());
     m_device->close();
@@ -369,7 +393,6 @@ void TestTransfer::bulk_data()
         << SimStep([](SimulatedProcessor &) {
                g_presetScenes[2] = variedScene(40);
                g_presetNumber = 3;
-               g_bulkRequest = 1;
                g_savePresetRequest = 1;
            })
         << 16
@@ -396,7 +419,6 @@ void TestTransfer::bulk_data()
     QTest::newRow("send a loaded scene (16)")
         << SimStep([](SimulatedProcessor &) {
                loadChannels(50);
-               g_bulkRequest = 1;
                g_sendLoadedScene = 1;
            })
         << 16
@@ -411,7 +433,6 @@ void TestTransfer::bulk_data()
                    g_presetScenes[g] = variedScene(61 + g);
                g_inputSource = 0;
                std::memcpy(g_sentSystemItems, g_systemItems, sizeof g_sentSystemItems);
-               g_bulkRequest = 1;
                g_sendAllRequest = 1;
            })
         << 111
@@ -440,14 +461,12 @@ void TestTransfer::bulk_data()
                // Both copies, as after a role change sent this way: the scanner
                // finds nothing, so only the configuration carries the value.
                g_currentScene.outputs[5].mix[2] = g_sentScene.outputs[5].mix[2] = 77;
-               g_bulkRequest = 1;
                g_roleConfig3Request = 1;
            })
         << 34 << SimStep([](SimulatedProcessor &sim) { QCOMPARE(int(sim.scene().outputs[5].mix[2]), 77); });
     QTest::newRow("role configuration 4")
         << SimStep([](SimulatedProcessor &) {
                g_currentScene.outputs[6].eq[3].gain = g_sentScene.outputs[6].eq[3].gain = 611;
-               g_bulkRequest = 1;
                g_roleConfig4Request = 1;
            })
         << 12 << SimStep([](SimulatedProcessor &sim) { QCOMPARE(int(sim.scene().outputs[6].eq[3].gain), 611); });
@@ -460,10 +479,75 @@ void TestTransfer::bulk()
     QFETCH(SimStep, check);
     startLink();
     waitLinked();
+    // Every row writes the model or its flags as a window does: with the
+    // scanner held. A row that asks for no bulk sequence lets it go again.
+    holdScanner();
     const int mark = m_sim->frameCount();
     setup(*m_sim);
+    if (!g_sendLoadedScene && !g_sendAllRequest && !g_roleConfig3Request && !g_roleConfig4Request
+        && !g_savePresetRequest && !g_loadPresetRequest)
+        g_bulkRequest = 0;
     QTRY_VERIFY_WITH_TIMEOUT(idleAfter(mark, frames), 20000);
     check(*m_sim);
+    QCOMPARE(m_closed->size(), 0);
+}
+
+// The scanner emits a bulk request and the slot queues it later in the GUI
+// thread, writing the last-sent output switch as it goes: no pass may run in
+// between, or it would race those writes and send item 5 on its own. The test
+// thread is kept busy after the request so that a pass would have the time.
+void TestTransfer::bulkQueuedWholeBeforeTheNextPass()
+{
+    startLink();
+    waitLinked();
+    QMutex mutex;
+    QStringList events;
+    const auto record = [&](const QString &e) {
+        QMutexLocker lock(&mutex);
+        events.append(e);
+    };
+    const auto seen = [&](const QString &e) {
+        QMutexLocker lock(&mutex);
+        return events.contains(e);
+    };
+    // The recorders below use these locals from the transfer thread: the link
+    // ends before they go, however the test ends.
+    struct StopFirst {
+        DataCommunication *dc;
+        ~StopFirst() { dc->stopAndWait(); }
+    } stopFirst{m_dc};
+    BufDataProce *scanner = m_dc->scanner();
+    connect(scanner, &BufDataProce::sendPresetFile, scanner, [&] { record("sendPresetFile"); }, Qt::DirectConnection);
+    connect(scanner, &BufDataProce::getAllUserProgrom, scanner, [&] { record("getAllUserProgrom"); },
+            Qt::DirectConnection);
+    connect(scanner, &BufDataProce::sendSYSData, scanner, [&](int item) {
+        if (item != kItemStatus)
+            record(QStringLiteral("sendSYSData(%1)").arg(item));
+    }, Qt::DirectConnection);
+    connect(m_dc, &DataCommunication::sendDownPresetFile, m_dc, [&](bool all) {
+        record(all ? "queued the scene" : "queued the preset reads");
+    }, Qt::DirectConnection);
+
+    const int mark = m_sim->frameCount();
+    g_sendLoadedScene = 1;
+    g_bulkRequest = 1;
+    QElapsedTimer clock;
+    clock.start();
+    while (!seen("sendPresetFile") && clock.elapsed() < 10000)
+        QThread::msleep(1);
+    QVERIFY(seen("sendPresetFile"));
+    // A later request, and a busy GUI thread: the slot has not run yet.
+    g_readAllPresetsRequest = 1;
+    QThread::msleep(150);
+    QTRY_VERIFY_WITH_TIMEOUT(idleAfter(mark, 16 + 84), 20000);
+    QMutexLocker lock(&mutex);
+    QCOMPARE(events, (QStringList{"sendPresetFile", "queued the scene", "getAllUserProgrom", "queued the preset reads"}));
+    // The scene went out whole, muted and switched on again, with nothing in between.
+    const QStringList sent = loggedSince(mark);
+    QCOMPARE(sent.mid(0, 16).first(), QStringLiteral("W(9,5,0,0)"));
+    QCOMPARE(sent.mid(0, 16).last(), QStringLiteral("W(9,5,0,0)"));
+    QCOMPARE(sent.count(QStringLiteral("W(9,5,0,0)")), 2);
+    QCOMPARE(int(m_sim->item(5)[6]), 1);
     QCOMPARE(m_closed->size(), 0);
 }
 

@@ -59,6 +59,8 @@ private slots:
     void roleDefaults();
     void roleOutOfRangeLeavesOutput_data();
     void roleOutOfRangeLeavesOutput();
+    void rolesPastTheMenu_data();
+    void rolesPastTheMenu();
     void applyRole();
     void linkPairs_data();
     void linkPairs();
@@ -283,8 +285,6 @@ void TestModel::roleDefaults()
 void TestModel::roleOutOfRangeLeavesOutput_data()
 {
     QTest::addColumn<int>("role");
-    QTest::newRow("25") << 25;
-    QTest::newRow("29") << 29;
     QTest::newRow("30") << 30;
     QTest::newRow("255") << 255;
 }
@@ -299,6 +299,40 @@ void TestModel::roleOutOfRangeLeavesOutput()
     QVERIFY(std::memcmp(&before, &g_currentScene.outputs[1], sizeof before) == 0);
     QVERIFY(roleExclusions(role).isEmpty());
     QCOMPARE(roleMirror(role), -1);
+}
+
+void TestModel::rolesPastTheMenu_data()
+{
+    QTest::addColumn<int>("role");
+    QTest::addColumn<int>("hp");
+    QTest::addColumn<int>("lp");
+    QTest::newRow("25") << 25 << 600 << 1500;
+    QTest::newRow("26") << 26 << 600 << 1500;
+    QTest::newRow("27") << 27 << 20 << 20000;
+    QTest::newRow("28") << 28 << 20 << 20000;
+    QTest::newRow("29") << 29 << 20 << 20000;
+}
+
+// Roles 25..29 have crossover defaults but no mixer defaults.
+void TestModel::rolesPastTheMenu()
+{
+    QFETCH(int, role);
+    QFETCH(int, hp);
+    QFETCH(int, lp);
+    OutputChannel &o = g_currentScene.outputs[1];
+    o.hpFreq = o.lpFreq = 1234;
+    o.hpType = o.hpSlope = o.lpType = o.lpSlope = 3;
+    std::memset(o.mix, 77, sizeof o.mix);
+    g_channelRoles[1] = uint8_t(role);
+    setRoleCrossoverDefaults(1);
+    setRoleMixDefaults(1);
+    QCOMPARE(int(o.hpFreq), hp);
+    QCOMPARE(int(o.lpFreq), lp);
+    QCOMPARE(int(o.hpType), 1);
+    QCOMPARE(int(o.hpSlope), 1);
+    QCOMPARE(int(o.lpType), 1);
+    QCOMPARE(int(o.lpSlope), 1);
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(o.mix), sizeof o.mix), QByteArray(sizeof o.mix, char(77)));
 }
 
 void TestModel::applyRole()

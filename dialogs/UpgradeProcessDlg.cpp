@@ -1,0 +1,91 @@
+#include "UpgradeProcessDlg.h"
+#include "ui_UpgradeProcessDlg.h"
+
+#include "FirmwareState.h"
+#include "ShowMessage.h"
+#include "Timing.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyleOption>
+
+UpgradeProcessDlg::UpgradeProcessDlg(QWidget *parent)
+    : QDialog(parent)
+    , ui(new Ui::UpgradeProcessDlg)
+    // No total, no percentage (rather than an infinite one).
+    , m_percentStep(g_firmwarePacketTotal > 0 ? 100.0 / g_firmwarePacketTotal : 0.0)
+{
+    ui->setupUi(this);
+    setWindowFlags(Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                   | Qt::WindowMaximizeButtonHint);
+    setAttribute(Qt::WA_TranslucentBackground);
+    // Busy until the transfer's count is under way.
+    ui->QUpgrade_Bar->setRange(0, 0);
+}
+
+UpgradeProcessDlg::~UpgradeProcessDlg()
+{
+    delete ui;
+}
+
+void UpgradeProcessDlg::setProgressText(const QString &text)
+{
+    ui->Qlabel_Upgrade_Text->setText(tr("固件升级中，当前进度：%1").arg(text));
+}
+
+void UpgradeProcessDlg::setProgress(int count)
+{
+    QProgressBar *bar = ui->QUpgrade_Bar;
+    if (bar->value() == 2)
+        bar->setMaximum(g_firmwarePacketTotal);
+    // While the range is 0..0 the bar takes any value and stays busy.
+    if (count > 1)
+        bar->setValue(count);
+    setProgressText(QString::number(count * m_percentStep, 'f', 2) + QLatin1Char('%'));
+    if (count == g_firmwarePacketTotal)
+        close();
+}
+
+void UpgradeProcessDlg::on_QB_CloseDlg_clicked()
+{
+    if (g_upgradeRunning) {
+        showMessage(tr("固件更新中，禁止关闭进度窗口···"), 1, 0, Timing::kNoticeCloseMs);
+        return;
+    }
+    close();
+}
+
+void UpgradeProcessDlg::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void UpgradeProcessDlg::mousePressEvent(QMouseEvent *event)
+{
+    m_drag.press(this, event, WindowDrag::localY(event) < kDragBandHeight);
+}
+
+void UpgradeProcessDlg::mouseMoveEvent(QMouseEvent *event)
+{
+    m_drag.move(this, event);
+}
+
+void UpgradeProcessDlg::mouseReleaseEvent(QMouseEvent *)
+{
+    m_drag.release();
+}
+
+void UpgradeProcessDlg::paintEvent(QPaintEvent *event)
+{
+    // The style sheet's background on a translucent window.
+    QStyleOption opt;
+    opt.initFrom(this);
+    QPainter p(this);
+    style()->drawPrimitive(QStyle::PE_Widget, &opt, &p, this);
+    QWidget::paintEvent(event);
+}

@@ -1,0 +1,299 @@
+// The strips and band editors in the main window, linked to the simulated
+// processor: what one edit puts on the wire, and what a read-back shows.
+
+#include "WindowTestKit.h"
+
+#include "CH_Map_Button.h"
+#include "CH_OutRoute.h"
+#include "Conversions.h"
+#include "FrameFields.h"
+#include "HidAccess.h"
+#include "MessageRecorder.h"
+#include "Model.h"
+#include "NumSpin.h"
+#include "OutEQControls.h"
+#include "PixmapSlider.h"
+#include "SettingsStore.h"
+#include "SimulatedProcessor.h"
+#include "SkinLoader.h"
+#include "Tarvos.h"
+#include "myPushButton.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QPair>
+#include <QSet>
+#include <QtTest>
+
+#include <cstring>
+#include <memory>
+
+using WindowTestKit::child;
+using WindowTestKit::linkedAndRead;
+
+namespace {
+
+constexpr int kLinkTimeoutMs = 10000;
+constexpr int kWireTimeoutMs = 10000;
+
+using Target = QPair<int, int>; // (channel or item, data id)
+
+bool isWrite(const SimulatedProcessor::Frame &f)
+{
+    return f.operation == kOpWrite;
+}
+
+bool isStatusRead(const SimulatedProcessor::Frame &f)
+{
+    return f.operation == kOpRead && f.type == kFrameTypeSystem && f.channel == kItemStatus;
+}
+
+QList<SimulatedProcessor::Frame> writesOfType(const QVector<SimulatedProcessor::Frame> &log, int type)
+{
+    QList<SimulatedProcessor::Frame> out;
+    for (const auto &f : log)
+        if (isWrite(f) && f.type == type)
+            out << f;
+    return out;
+}
+
+// The processor has answered the writes and polled its status twice since the
+// last of them: the scanner found nothing more to send.
+bool settled(const QVector<SimulatedProcessor::Frame> &log)
+{
+    int polls = 0;
+    for (int i = log.size() - 1; i >= 0 && !isWrite(log[i]); --i)
+        polls += isStatusRead(log[i]);
+    return polls >= 2;
+}
+
+QString sceneName(const SceneBlock &scene)
+{
+    return bytesToText(scene.system.name, int(sizeof scene.system.name));
+}
+
+} // namespace
+
+class TestStripsWindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void placedPerModel_data();
+    void placedPerModel();
+    void bandGainEditOnTheWire();
+    void roleChangeOnTheWire();
+    void readBackShownEverywhere();
+
+private:
+    void link();
+    Tarvos &window() { return *m_window; }
+
+    std::unique_ptr<SimulatedProcessor> m_sim;
+    std::unique_ptr<MessageRecorder> m_messages;
+    std::unique_ptr<Tarvos> m_window;
+};
+
+void TestStripsWindow::initTestCase()
+{
+    loadSkin(g_skinIndex);
+}
+
+void TestStripsWindow::init()
+{
+    WindowTestKit::resetState();
+    SettingsStore::removeUsbPath();
+    m_sim = std::make_unique<SimulatedProcessor>();
+    setHidAccess(m_sim.get());
+    m_messages = std::make_unique<MessageRecorder>();
+}
+
+void TestStripsWindow::cleanup()
+{
+    m_window.reset();
+    m_messages.reset();
+    setHidAccess(nullptr);
+    m_sim.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void TestStripsWindow::link()
+{
+    m_window = std::make_unique<Tarvos>();
+    window().tryConnect(false);
+    QTRY_VERIFY_WITH_TIMEOUT(linkedAndRead(window()), kLinkTimeoutMs);
+}
+
+void TestStripsWindow::placedPerModel_data()
+{
+    QTest::addColumn<bool>("six");
+    QTest::newRow("eight outputs") << false;
+    QTest::newRow("six outputs") << true;
+}
+
+void TestStripsWindow::placedPerModel()
+{
+    QFETCH(bool, six);
+    if (six)
+        m_sim->setIdText(kDeviceTagSix.toLatin1());
+    link();
+    window().show();
+    for (int i = 0; i < kOutputCount; ++i) {
+        CH_OutRoute *s = window().strip(i);
+        QCOMPARE(s->parentWidget(), &window());
+        QCOMPARE(s->channel(), i);
+        QCOMPARE(s->geometry(), Tarvos::stripPlace(i, !six));
+        QCOMPARE(s->isVisible(), !six || i < 6);
+    }
+    auto *contents = child<QWidget>(window(), "scrollEQAreaWidgetContents");
+    for (int b = 0; b < kOutputBands; ++b) {
+        OutEQControls *e = window().bandEditor(b);
+        QCOMPARE(e->parentWidget(), contents);
+        QCOMPARE(e->geometry(), QRect(120 * b, 0, 115, 98));
+        QCOMPARE(e->band(), b);
+        QVERIFY(e->isVisible());
+    }
+    QCOMPARE(m_messages->count(), 0);
+}
+
+void TestStripsWindow::bandGainEditOnTheWire()
+{
+    SceneBlock stored = m_sim->scene();
+    writeTextField(stored.system.name, 16, QStringLiteral("Night"));
+    m_sim->setScene(stored);
+    link();
+    auto *label = child<QLabel>(window(), "QLabel_CurEffName");
+    QCOMPARE(label->text(), QString::fromUtf8("当前音效：Night"));
+
+    m_sim->clearLog();
+    OutEQControls *editor = window().bandEditor(3);
+    child<PixmapSlider>(*editor, "QSlider_DB")->setValue(650, true);
+    QCOMPARE(int(g_currentScene.outputs[0].eq[3].gain), 650);
+
+    QTRY_VERIFY_WITH_TIMEOUT(m_sim->scene().outputs[0].eq[3].gain == 650, kWireTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(sceneName(m_sim->scene()), QStringLiteral("Custom"), kWireTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(settled(m_sim->log()), kWireTimeoutMs);
+
+    const auto log = m_sim->log();
+    const auto outputWrites = writesOfType(log, kFrameTypeOutput);
+    QCOMPARE(outputWrites.size(), 1);
+    const auto &band = outputWrites.first();
+    QCOMPARE(int(band.channel), 0);
+    QCOMPARE(int(band.dataId), 3);
+    QCOMPARE(band.bytes.size(), 24);
+    QCOMPARE(band.payload, QByteArray(reinterpret_cast<const char *>(&g_currentScene.outputs[0].eq[3]), 8));
+    QVERIFY(writesOfType(log, kFrameTypeInput).isEmpty());
+    for (const auto &f : writesOfType(log, kFrameTypeSystem))
+        QCOMPARE(int(f.channel), kItemSceneName);
+    QCOMPARE(label->text(), QString::fromUtf8("当前音效：自定义"));
+    QVERIFY(m_sim->protocolErrors().isEmpty());
+}
+
+void TestStripsWindow::roleChangeOnTheWire()
+{
+    SceneBlock stored = m_sim->scene();
+    stored.outputs[2].bassPhase = 100;
+    m_sim->setScene(stored);
+    link();
+    QCOMPARE(int(g_currentScene.outputs[2].bassPhase), 100);
+
+    m_sim->clearLog();
+    CH_OutRoute *strip = window().strip(2);
+    strip->roleButton()->prepareMenu();
+    strip->roleButton()->roleAction(24)->trigger();
+    // The window shows the role's defaults at once.
+    auto *phase = child<NumSpin>(*strip, "QSpin_PhaseType");
+    QVERIFY(phase->isEnabled());
+    QCOMPARE(phase->text(), QString::fromUtf8("0°"));
+    QCOMPARE(strip->roleButton()->text(), QString::fromUtf8("超低"));
+
+    QTRY_VERIFY_WITH_TIMEOUT(m_sim->scene().outputs[2].bassPhase == 20, kWireTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(settled(m_sim->log()), kWireTimeoutMs);
+
+    const SceneBlock now = m_sim->scene();
+    QCOMPARE(int(now.outputs[2].hpFreq), 20);
+    QCOMPARE(int(now.outputs[2].lpFreq), 150);
+    QVERIFY(std::memcmp(now.outputs[2].mix, g_currentScene.outputs[2].mix, 16) == 0);
+    QCOMPARE(int(uint8_t(m_sim->item(6).at(2))), 24);
+
+    const auto log = m_sim->log();
+    // The mixer groups go once per changed byte; nothing of another output or
+    // of this output's bands, gain or delay.
+    QSet<Target> outputs;
+    for (const auto &f : writesOfType(log, kFrameTypeOutput))
+        outputs.insert({f.channel, f.dataId});
+    QCOMPARE(outputs, (QSet<Target>{{2, 32}, {2, 33}, {2, 34}, {2, 35}}));
+    // The role item, and the scene name: a crossover change renames the scene.
+    QSet<int> items;
+    for (const auto &f : writesOfType(log, kFrameTypeSystem))
+        items.insert(f.channel);
+    QCOMPARE(items, (QSet<int>{6, kItemSceneName}));
+    QVERIFY(writesOfType(log, kFrameTypeInput).isEmpty());
+}
+
+void TestStripsWindow::readBackShownEverywhere()
+{
+    const int roles[kOutputCount] = {24, 3, 0, 22, 13, 9, 23, 1};
+    SceneBlock stored = m_sim->scene();
+    for (int i = 0; i < kOutputCount; ++i) {
+        OutputChannel &out = stored.outputs[i];
+        out.gain = int16_t(100 + 60 * i);
+        out.phase = uint8_t(i % 2);
+        out.outputOn = i % 3 == 0 ? 0 : 1;
+        out.bassPhase = int16_t(20 + 20 * i);
+        for (int b = 0; b < kOutputBands; ++b) {
+            out.eq[b].gain = uint16_t(480 + (7 * b + 11 * i) % 241);
+            out.eq[b].bandwidth = uint16_t((10 * b + i) % 296);
+            out.eq[b].freq = uint16_t(out.eq[b].freq + (b < kOutputBands - 1 ? i : 0)); // still rising
+        }
+    }
+    m_sim->setScene(stored);
+    QByteArray roleItem(8, 0);
+    for (int i = 0; i < kOutputCount; ++i)
+        roleItem[i] = char(roles[i]);
+    m_sim->setItem(6, roleItem);
+    link();
+    window().show();
+
+    for (int i = 0; i < kOutputCount; ++i) {
+        const QString at = QStringLiteral("output %1").arg(i);
+        const OutputChannel &out = stored.outputs[i];
+        CH_OutRoute *s = window().strip(i);
+        QVERIFY2(child<NumSpin>(*s, "QSpin_CH_Gain")->value() == out.gain, qPrintable(at));
+        QVERIFY2(child<PixmapSlider>(*s, "QSlider_Gain")->value() == out.gain, qPrintable(at));
+        QVERIFY2(child<myPushButton>(*s, "QCH_B_Pharse")->state() == (out.phase != 0), qPrintable(at));
+        QVERIFY2(child<myPushButton>(*s, "QCH_B_Mute")->state() == (out.outputOn == 0), qPrintable(at));
+        QVERIFY2(s->roleButton()->text() == CH_Map_Button::roleName(roles[i]), qPrintable(at));
+        auto *phase = child<NumSpin>(*s, "QSpin_PhaseType");
+        QVERIFY2(phase->value() == out.bassPhase, qPrintable(at));
+        QVERIFY2(phase->isEnabled() == (roles[i] >= 22), qPrintable(at));
+    }
+
+    // The band editors show the current output, then the one chosen by its strip.
+    for (int channel : {0, 5}) {
+        if (channel != g_currentChannel)
+            QTest::mouseClick(child<myPushButton>(*window().strip(channel), "QButton_CH"), Qt::LeftButton);
+        QCOMPARE(g_currentChannel, channel);
+        for (int b = 0; b < kOutputBands; ++b) {
+            const QString at = QStringLiteral("output %1 band %2").arg(channel).arg(b);
+            const EqBand &band = stored.outputs[channel].eq[b];
+            OutEQControls *e = window().bandEditor(b);
+            QVERIFY2(child<NumSpin>(*e, "QSpin_EQDB")->value() == band.gain, qPrintable(at));
+            QVERIFY2(child<PixmapSlider>(*e, "QSlider_DB")->value() == band.gain, qPrintable(at));
+            QVERIFY2(child<NumSpin>(*e, "QSpin_Freq")->value() == band.freq, qPrintable(at));
+            QVERIFY2(child<PixmapSlider>(*e, "QSlider_Freq")->value() == crossoverFreqIndex(band.freq), qPrintable(at));
+            QVERIFY2(child<NumSpin>(*e, "QSpin_EQBW")->value() == band.bandwidth, qPrintable(at));
+            QVERIFY2(child<PixmapSlider>(*e, "QSlider_EQBW")->value() == band.bandwidth, qPrintable(at));
+            QVERIFY2(child<myPushButton>(*e, "QB_ByPass")->state() == (band.gain != 600), qPrintable(at));
+        }
+    }
+    // Showing it wrote nothing back.
+    QVERIFY(std::memcmp(g_currentScene.outputs, stored.outputs, sizeof stored.outputs) == 0);
+    QCOMPARE(m_messages->count(), 0);
+}
+
+QTEST_MAIN(TestStripsWindow)
+#include "tst_stripswindow.moc"
