@@ -245,7 +245,8 @@ void OptionMenuDlg::SLOT_ResetFactory_Clicked()
 
 void OptionMenuDlg::SLOT_Mixer_Clicked()
 {
-    // Runs the mixer dialog through the main window, once the window has it.
+    if (g_mainWindow)
+        g_mainWindow->openMixInputDlg();
 }
 
 // The keys reach the three preset-slot commands while their entries are

@@ -12,6 +12,8 @@
 #include "HidAccess.h"
 #include "LogCategories.h"
 #include "LoadDisplayDlg.h"
+#include "MainGain_Dlg.h"
+#include "MixInputDlg.h"
 #include "Model.h"
 #include "OptionMenuDlg.h"
 #include "OutEQControls.h"
@@ -109,7 +111,10 @@ Tarvos::Tarvos(QWidget *parent)
     setupGraph();
     connect(ui->QOutputEQ_Map, &CCFStatic::eqChanged, this, &Tarvos::SLOT_UpdateEQData);
 
-    // Master-volume panel (MainGain_Dlg at 560, 50, 600 x 45), placed and shown.
+    m_mainGain = new MainGain_Dlg(this);
+    m_mainGain->setGeometry(560, 50, 600, 45);
+    m_mainGain->show();
+    connect(m_mainGain, &MainGain_Dlg::subVolChanged, this, &Tarvos::SLOT_Update_SubVol);
 
     createStrips();
 
@@ -281,8 +286,8 @@ void Tarvos::updateControls()
         editor->setChannel(g_currentChannel);
         editor->updateFromModel();
     }
-    // HLP_Dlg::UpdateHLPShow, DelayForm::UpdateDelayShow,
-    // MainGain_Dlg::UpdateGainShow.
+    // HLP_Dlg::UpdateHLPShow, DelayForm::UpdateDelayShow.
+    m_mainGain->UpdateGainShow();
     m_optionMenu->updateFromModel();
     SLOT_CheckEQByPass();
     ui->QOutputEQ_Map->selectBand(-1);
@@ -314,7 +319,28 @@ void Tarvos::on_QCom_InputSource_currentIndexChanged(int index)
         return;
     holdDeviceRefresh();
     g_inputSource = uint8_t(source);
-    // MainGain_Dlg::UpdateGainShow: the panel shows the new source's volume.
+    m_mainGain->UpdateGainShow();
+}
+
+void Tarvos::openMixInputDlg()
+{
+    if (m_mixDlg)
+        return;
+    auto *dlg = new MixInputDlg;
+    m_mixDlg = dlg;
+    dlg->exec();
+    m_mixDlg = nullptr;
+    dlg->deleteLater();
+}
+
+MixInputDlg *Tarvos::mixInputDlg() const
+{
+    return m_mixDlg.data();
+}
+
+void Tarvos::SLOT_Update_SubVol(int nvol)
+{
+    Q_UNUSED(nvol)
 }
 
 void Tarvos::fillInputSources()
@@ -360,7 +386,9 @@ void Tarvos::SLOT_ReDataOver()
     SLOT_Show_CurEffName();
     clearLink();
     layoutChannels();
-    // Channel_LineDlg::UpdateLayout; MixInputDlg::UpdateLayout while the mixer is open.
+    // Channel_LineDlg::UpdateLayout.
+    if (m_mixDlg)
+        m_mixDlg->UpdateLayout();
     updateModelLabel();
     update();
 }
@@ -378,7 +406,9 @@ void Tarvos::SLOT_ReLampDataOver()
     if (source != g_inputSource && masterVolumeOf(source)) {
         g_inputSource = uint8_t(source);
         updateInputSourceCombo();
-        // MainGain_Dlg::UpdateGainShow; MixInputDlg::InitMixData while the mixer is open.
+        m_mainGain->UpdateGainShow();
+        if (m_mixDlg)
+            m_mixDlg->InitMixData();
     }
 
     bool changed = false;
@@ -394,9 +424,8 @@ void Tarvos::SLOT_ReLampDataOver()
         g_outputOn = uint8_t(g_signalLevels[kStatusOutputOn]);
         changed = true;
     }
-    if (changed) {
-        // MainGain_Dlg::UpdateGainShow.
-    }
+    if (changed)
+        m_mainGain->UpdateGainShow();
 }
 
 void Tarvos::SLOT_showProcessBar()
@@ -457,7 +486,8 @@ void Tarvos::retranslate()
     setStateTexts();
     for (CH_OutRoute *strip : m_strips)
         strip->retranslate();
-    // MainGain_Dlg::ReTranslate, DelayForm::ReTranslate.
+    m_mainGain->ReTranslate();
+    // DelayForm::ReTranslate.
     m_optionMenu->retranslate();
     // HLP_Dlg::ReTranslate, Channel_LineDlg::ReTranslate.
     armDeferredReset(this, m_sourceGuard, Timing::kSourceGuardMs);
@@ -915,8 +945,11 @@ bool Tarvos::eventFilter(QObject *watched, QEvent *event)
 {
     // Clicks outside the open option menu close it; Return, Enter and the
     // arrows move between the numeric boxes; Up, Down and the wheel step the
-    // focused box or slider and scroll the band strip; keys go to an open
-    // mixer. Those come with the controls they act on. What no control took:
+    // focused box or slider and scroll the band strip. Those come with the
+    // controls they act on. While the mixer runs, it takes the keys that move
+    // between its boxes and nothing else is swallowed. What no control took:
+    if (event->type() == QEvent::KeyPress && m_mixDlg)
+        return m_mixDlg->focusNextSpin(static_cast<QKeyEvent *>(event));
     if (event->type() == QEvent::KeyPress && g_keyHandlingOn) {
         switch (static_cast<QKeyEvent *>(event)->key()) {
         case Qt::Key_Return:

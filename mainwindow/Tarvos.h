@@ -30,6 +30,8 @@ class Tarvos;
 }
 class CH_OutRoute;
 class DataCommunication;
+class MainGain_Dlg;
+class MixInputDlg;
 class OptionMenuDlg;
 class OutEQControls;
 class LoadDisplayDlg;
@@ -98,6 +100,13 @@ public:
     // The overlay shown modally during bulk transfers; lives as long as the window.
     LoadDisplayDlg *loadingOverlay() const { return m_overlay; }
 
+    // The master-volume panel.
+    MainGain_Dlg *mainGainPanel() const { return m_mainGain; }
+    // Runs the mixer dialog modally; while it runs the window forwards keys to
+    // it and refreshes it. A second call while it runs does nothing.
+    void openMixInputDlg();
+    // The mixer dialog while it runs, else null.
+    MixInputDlg *mixInputDlg() const;
     // The option menu, and what the outside-click test needs of it: whether
     // it is open and the area it then occupies (window coordinates).
     OptionMenuDlg *optionMenu() const { return m_optionMenu; }
@@ -124,6 +133,8 @@ public slots:
     void SLOT_SetHexPersent(int mPos);
     void SLOT_SetHexProcess(QString str);
     void on_QBtn_LinkUSB_clicked();
+    // The master-volume panel's subVolChanged(int); the panel never emits it.
+    void SLOT_Update_SubVol(int nvol);
     // Opens the option menu with its slide-down, or closes it.
     void on_QBtn_OptionMenu_clicked();
     // Channel selection: the strip's channel button.
@@ -176,10 +187,12 @@ private:
     // The strips of the outputs linked to `channel` (not its own) show `on`.
     void showLinkedChannels(int channel, bool on);
 
+    MainGain_Dlg *m_mainGain = nullptr;
     Ui::Tarvos *ui;
     HID_UsbTool m_usb;
     // The object of the current or last link; it deletes itself when its thread ends.
     QPointer<DataCommunication> m_transfer;
+    QPointer<MixInputDlg> m_mixDlg;
     quint64 m_linkSerial = 0;
     quint64 m_currentLink = 0; // serial of the link in force, 0 while unlinked
     bool m_firmwareLink = false;

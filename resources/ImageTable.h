@@ -38,6 +38,9 @@ enum class ImageLook {
     GrooveFilledLeft,
     GrooveFilledRight,
     Handle,
+    GrooveCentred,       // track across the middle, for handles centred in the groove
+    GrooveCentredFilled, // the same track in the accent colour
+    HandleFocus,         // knob with an accent edge: its slider has the focus
     StripPanel,      // output strip background
     StripPanelFocus, // the same with the accent edge: the current channel
     Speaker,         // speaker symbol on a button face (mute off)
@@ -48,6 +51,7 @@ enum class ImageLook {
     SliderGroove,   // slider groove: dim bar along the long side, centred at 2/3 of the short side
     SliderFill,     // slider groove overlay: the same bar in the accent colour
     SliderHandle,   // slider handle: light knob
+    MixerFace,       // mixer dialog background: Face with an output heading over each column
 };
 
 struct SkinImage {
@@ -165,6 +169,33 @@ inline constexpr SkinImage kSkinImages[] = {
     // MCUPresetDlg: the call and store icons.
     {"Theme/Default/MCUPreset/ReadPreset_ICO", 22, 15, ImageLook::ArrowDown, ""},
     {"Theme/Default/MCUPreset/WritePreset_ICO", 22, 15, ImageLook::ArrowDownHover, ""},
+    // MainGain_Dlg (its mute images are CH_OutRoute's).
+    {"Theme/Default/MainGain/MainVol_Back", 232, 31, ImageLook::GrooveCentred, ""},
+    {"Theme/Default/MainGain/MainVol_Back_active", 232, 31, ImageLook::GrooveCentredFilled, ""},
+    {"Theme/Default/MainGain/Main_Thumb", 12, 22, ImageLook::Handle, ""},
+    {"Theme/Default/Button/Redu_Normal", 31, 23, ImageLook::Button, "−"},
+    {"Theme/Default/Button/Redu_Focus", 31, 23, ImageLook::ButtonHover, "−"},
+    {"Theme/Default/Button/Add_Normal", 31, 23, ImageLook::Button, "+"},
+    {"Theme/Default/Button/Add_Focus", 31, 23, ImageLook::ButtonHover, "+"},
+
+    // Msg_LinkCH_Dlg (background and close button: the message box's).
+    {"Theme/Default/Public/LR_Link_Msg/Radio_Normal", 24, 24, ImageLook::Check, ""},
+    {"Theme/Default/Public/LR_Link_Msg/Radio_Sel", 24, 24, ImageLook::CheckOn, ""},
+
+    // MixInputDlg, MixControl.
+    {"Theme/Default/MixInput/Hilevel_AUX_Mixer_BG", 1008, 630, ImageLook::MixerFace, ""},
+    {"Theme/Default/MixInput/BLE_OPT_Mix_BG", 1008, 630, ImageLook::MixerFace, ""},
+    {"Theme/Default/MixInput/Hilevel_AUX_Mixer_Moravo_BG", 814, 476, ImageLook::MixerFace, ""},
+    {"Theme/Default/MixInput/BLE_OPT_Mix_Moravo_BG", 814, 476, ImageLook::MixerFace, ""},
+    {"Theme/Default/MixInput/Source_Normal", 75, 23, ImageLook::Button, ""},
+    {"Theme/Default/MixInput/Source_Focus", 75, 23, ImageLook::ButtonHover, ""},
+    {"Theme/Default/MixInput/Source_Sel", 75, 23, ImageLook::ButtonOn, ""},
+    {"Theme/Default/MixInput/switch_OFF", 20, 10, ImageLook::Check, ""},
+    {"Theme/Default/MixInput/switch_ON", 20, 10, ImageLook::CheckOn, ""},
+    {"Theme/Default/MixInput/mixer_channel", 80, 20, ImageLook::GrooveCentred, ""},
+    {"Theme/Default/MixInput/mixer_channel_ACT", 80, 20, ImageLook::GrooveCentredFilled, ""},
+    {"Theme/Default/MixInput/no_focusThumb", 10, 14, ImageLook::Handle, ""},
+    {"Theme/Default/MixInput/focusThumb", 10, 14, ImageLook::HandleFocus, ""},
 
     // Second skin: three button images (nothing selects this skin).
     {"Theme/OB/Button/LinkUSB_Normal", 75, 23, ImageLook::Button, ""},

@@ -320,6 +320,106 @@
     </message>
 </context>
 <context>
+    <name>MainGain_Dlg</name>
+    <message>
+        <source>主音量：</source>
+        <translation>Master volume:</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>OFF</translation>
+    </message>
+</context>
+<context>
+    <name>MixInputDlg</name>
+    <message>
+        <source>混音混频</source>
+        <translation>Mixer</translation>
+    </message>
+    <message>
+        <source>光纤</source>
+        <translation>Optical</translation>
+    </message>
+    <message>
+        <source>蓝牙</source>
+        <translation>Bluetooth</translation>
+    </message>
+    <message>
+        <source>模拟</source>
+        <translation>Analog</translation>
+    </message>
+    <message>
+        <source>模拟输入</source>
+        <translation>Analog input </translation>
+    </message>
+    <message>
+        <source>蓝牙输入左</source>
+        <translation>BLE input-L</translation>
+    </message>
+    <message>
+        <source>蓝牙输入右</source>
+        <translation>BLE input-R</translation>
+    </message>
+    <message>
+        <source>光纤输入左</source>
+        <translation>Optical input-L</translation>
+    </message>
+    <message>
+        <source>光纤输入右</source>
+        <translation>Optical input-R</translation>
+    </message>
+</context>
+<context>
+    <name>MixRouteWidget</name>
+    <message>
+        <source>模拟</source>
+        <translation>Analog</translation>
+    </message>
+    <message>
+        <source>蓝牙左</source>
+        <translation>BLE-L</translation>
+    </message>
+    <message>
+        <source>蓝牙右</source>
+        <translation>BLE-R</translation>
+    </message>
+    <message>
+        <source>光纤左</source>
+        <translation>Optical-L</translation>
+    </message>
+    <message>
+        <source>光纤右</source>
+        <translation>Optical-R</translation>
+    </message>
+</context>
+<context>
+    <name>Msg_LinkCH_Dlg</name>
+    <message>
+        <source>联调</source>
+        <translation>L/R Link</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>从右复制到左</source>
+        <translation>Copy from right to left</translation>
+    </message>
+    <message>
+        <source>从左复制到右</source>
+        <translation>Copy from left to right</translation>
+    </message>
+    <message>
+        <source>联调前需要同步左右通道的数据，前选择同步方式：</source>
+        <translation>Need to synchronize the data transfer,please select sync mode:</translation>
+    </message>
+</context>
+<context>
     <name>NumSpin</name>
     <message>
         <source>Q值</source>

@@ -194,10 +194,11 @@ void drawArrow(QPainter &p, const QRectF &r, const QColor &colour)
 // A slider track across the image: the whole height of a thin image, else a
 // 4-pixel band in the lower part, where the handle travels. `from`..`to` (0..1
 // of the width) is drawn in the accent colour.
-void drawGroove(QPainter &p, const QRect &r, qreal from, qreal to)
+// The track's centre sits at `centre` of the height (tall images only).
+void drawGroove(QPainter &p, const QRect &r, qreal from, qreal to, qreal centre = 2.0 / 3.0)
 {
     const int h = r.height() <= 8 ? r.height() : 4;
-    const int y = r.height() <= 8 ? 0 : r.height() * 2 / 3 - h / 2;
+    const int y = r.height() <= 8 ? 0 : qRound(r.height() * centre) - h / 2;
     const QRect track(0, y, r.width(), h);
     p.fillRect(track, kBorder);
     if (to > from)
@@ -383,6 +384,26 @@ void draw(QPainter &p, const SkinImage &s)
     case ImageLook::Handle:
         drawButton(p, r, kLightFace, kText);
         break;
+    case ImageLook::GrooveCentred:
+        drawGroove(p, r, 0, 0, 0.5);
+        break;
+    case ImageLook::GrooveCentredFilled:
+        drawGroove(p, r, 0, 1, 0.5);
+        break;
+    case ImageLook::HandleFocus:
+        drawButton(p, r, kLightFace, kAccent);
+        break;
+    case ImageLook::MixerFace: {
+        // The mixer's columns start at x 90, one every 114 pixels, 104 wide.
+        drawFace(p, r);
+        QFont f;
+        f.setPixelSize(12);
+        p.setFont(f);
+        p.setPen(kTextDim);
+        for (int n = 0; 90 + 114 * n + 104 <= s.width; ++n)
+            p.drawText(QRect(90 + 114 * n, 74, 104, 18), Qt::AlignCenter, QStringLiteral("CH%1").arg(n + 1));
+        break;
+    }
     case ImageLook::StripPanel:
         p.fillRect(r, kPanel);
         p.fillRect(QRect(0, r.height() - 1, r.width(), 1), kBorder);
