@@ -146,6 +146,15 @@ inline constexpr SkinImage kSkinImages[] = {
     {"Theme/Default/Public/EQ/EQByPass_Normal", 17, 15, ImageLook::Check, ""},
     {"Theme/Default/Public/EQ/EQByPass_Sel", 17, 15, ImageLook::CheckOn, ""},
 
+    // HLP_Dlg: slider track, step buttons and the combo arrow.
+    {"Theme/Default/HLP/HLP_Slider_Normal", 120, 16, ImageLook::Groove, ""},
+    {"Theme/Default/HLP/HLP_Slider_Active", 120, 16, ImageLook::GrooveFilled, ""},
+    {"Theme/Default/HLP/Combo_Arrow", 12, 12, ImageLook::ArrowDown, ""},
+    {"Theme/Default/Button/Redu_Normal", 21, 23, ImageLook::Button, "-"},
+    {"Theme/Default/Button/Redu_Focus", 21, 23, ImageLook::ButtonHover, "-"},
+    {"Theme/Default/Button/Add_Normal", 21, 23, ImageLook::Button, "+"},
+    {"Theme/Default/Button/Add_Focus", 21, 23, ImageLook::ButtonHover, "+"},
+
     // Second skin: three button images (nothing selects this skin).
     {"Theme/OB/Button/LinkUSB_Normal", 75, 23, ImageLook::Button, ""},
     {"Theme/OB/Button/LinkUSB_Sel", 75, 23, ImageLook::ButtonOn, ""},
