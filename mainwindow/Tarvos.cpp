@@ -16,6 +16,7 @@
 #include "MixInputDlg.h"
 #include "Model.h"
 #include "OptionMenuDlg.h"
+#include "HLP_Dlg.h"
 #include "OutEQControls.h"
 #include "SetLanguage.h"
 #include "SettingsStore.h"
@@ -56,6 +57,7 @@ constexpr int kBandStripHeight = 100;
 constexpr int kBandEditorWidth = 115;
 constexpr int kBandEditorHeight = 98;
 constexpr int kBandEditorPitch = 120;
+constexpr QRect kCrossoverPlace(305, 583, 850, 80);
 constexpr int kDragBandHeight = 50;
 // The option menu slides down from below the top bar to the window's foot.
 constexpr int kOptionMenuLeft = 0;
@@ -125,8 +127,11 @@ Tarvos::Tarvos(QWidget *parent)
     m_bandScrollBar = ui->EQCtlScrollArea->horizontalScrollBar();
     m_bandScrollBar->setCursor(Qt::PointingHandCursor);
 
-    // Crossover panel (HLP_Dlg at 305, 583, 850 x 80; hlpChanged(int) redraws
-    // the graph), delay panel (DelayForm at 286, 675, 402 x 48), auxiliary-line
+    m_crossover = new HLP_Dlg(this);
+    m_crossover->setGeometry(kCrossoverPlace);
+    m_crossover->show();
+    connect(m_crossover, &HLP_Dlg::hlpChanged, this, &Tarvos::SLOT_Update_EQMap);
+    // Delay panel (DelayForm at 286, 675, 402 x 48), auxiliary-line
     // selector (Channel_LineDlg at 700, 688, 454 x 30; updateEQMap() redraws
     // the graph), then the option menu. Record texts use the explicit GBK
     // codec: the locale codec stays UTF-8.
@@ -286,7 +291,8 @@ void Tarvos::updateControls()
         editor->setChannel(g_currentChannel);
         editor->updateFromModel();
     }
-    // HLP_Dlg::UpdateHLPShow, DelayForm::UpdateDelayShow.
+    m_crossover->UpdateHLPShow();
+    // DelayForm::UpdateDelayShow.
     m_mainGain->UpdateGainShow();
     m_optionMenu->updateFromModel();
     SLOT_CheckEQByPass();
@@ -489,7 +495,8 @@ void Tarvos::retranslate()
     m_mainGain->ReTranslate();
     // DelayForm::ReTranslate.
     m_optionMenu->retranslate();
-    // HLP_Dlg::ReTranslate, Channel_LineDlg::ReTranslate.
+    m_crossover->ReTranslate();
+    // Channel_LineDlg::ReTranslate.
     armDeferredReset(this, m_sourceGuard, Timing::kSourceGuardMs);
     ui->retranslateUi(this);
     fillInputSources();
@@ -555,6 +562,11 @@ void Tarvos::SLOT_UpdateEQData(int mEQ_Num, bool updateEQMap)
     SLOT_CheckEQByPass();
     // The band goes to the linked outputs, the graph redraws it and the
     // band's editor is marked as the selected one (the band selection).
+}
+
+void Tarvos::SLOT_Update_EQMap(int mEQ_Num)
+{
+    ui->QOutputEQ_Map->selectBand(mEQ_Num);
 }
 
 void Tarvos::SLOT_EQScroll_mouseEnterd()

@@ -30,6 +30,7 @@ class Tarvos;
 }
 class CH_OutRoute;
 class DataCommunication;
+class HLP_Dlg;
 class MainGain_Dlg;
 class MixInputDlg;
 class OptionMenuDlg;
@@ -88,6 +89,7 @@ public:
     // The strip of output `channel` and the editor of band `band`, or null.
     CH_OutRoute *strip(int channel) const;
     OutEQControls *bandEditor(int band) const;
+    HLP_Dlg *crossoverPanel() const { return m_crossover; }
 
     // The device link.
     void tryConnect(bool silent);
@@ -145,6 +147,8 @@ public slots:
     void SLOT_Update_CH_SubVol(int mRoute, int mGain);
     // A band editor (updateEQMap true) or the graph changed band mEQ_Num.
     void SLOT_UpdateEQData(int mEQ_Num, bool updateEQMap = true);
+    // The graph redraws band or filter mEQ_Num (31 high-pass, 32 low-pass).
+    void SLOT_Update_EQMap(int mEQ_Num = -1);
     // The mouse entered a band editor: the band strip takes the focus, so the
     // wheel scrolls it.
     void SLOT_EQScroll_mouseEnterd();
@@ -203,6 +207,7 @@ private:
     QPointer<UpgradeProcessDlg> m_upgradeProgress;
 
     OptionMenuDlg *m_optionMenu = nullptr;
+    HLP_Dlg *m_crossover = nullptr;
     QRect m_optionMenuRect;
     std::array<CH_OutRoute *, kOutputCount> m_strips{};
     std::array<OutEQControls *, kOutputBands> m_bandEditors{};

@@ -173,10 +173,6 @@ inline constexpr SkinImage kSkinImages[] = {
     {"Theme/Default/MainGain/MainVol_Back", 232, 31, ImageLook::GrooveCentred, ""},
     {"Theme/Default/MainGain/MainVol_Back_active", 232, 31, ImageLook::GrooveCentredFilled, ""},
     {"Theme/Default/MainGain/Main_Thumb", 12, 22, ImageLook::Handle, ""},
-    {"Theme/Default/Button/Redu_Normal", 31, 23, ImageLook::Button, "−"},
-    {"Theme/Default/Button/Redu_Focus", 31, 23, ImageLook::ButtonHover, "−"},
-    {"Theme/Default/Button/Add_Normal", 31, 23, ImageLook::Button, "+"},
-    {"Theme/Default/Button/Add_Focus", 31, 23, ImageLook::ButtonHover, "+"},
 
     // Msg_LinkCH_Dlg (background and close button: the message box's).
     {"Theme/Default/Public/LR_Link_Msg/Radio_Normal", 24, 24, ImageLook::Check, ""},
@@ -196,6 +192,15 @@ inline constexpr SkinImage kSkinImages[] = {
     {"Theme/Default/MixInput/mixer_channel_ACT", 80, 20, ImageLook::GrooveCentredFilled, ""},
     {"Theme/Default/MixInput/no_focusThumb", 10, 14, ImageLook::Handle, ""},
     {"Theme/Default/MixInput/focusThumb", 10, 14, ImageLook::HandleFocus, ""},
+
+    // HLP_Dlg: slider track, step buttons and the combo arrow.
+    {"Theme/Default/HLP/HLP_Slider_Normal", 120, 16, ImageLook::Groove, ""},
+    {"Theme/Default/HLP/HLP_Slider_Active", 120, 16, ImageLook::GrooveFilled, ""},
+    {"Theme/Default/HLP/Combo_Arrow", 12, 12, ImageLook::ArrowDown, ""},
+    {"Theme/Default/Button/Redu_Normal", 21, 23, ImageLook::Button, "-"},
+    {"Theme/Default/Button/Redu_Focus", 21, 23, ImageLook::ButtonHover, "-"},
+    {"Theme/Default/Button/Add_Normal", 21, 23, ImageLook::Button, "+"},
+    {"Theme/Default/Button/Add_Focus", 21, 23, ImageLook::ButtonHover, "+"},
 
     // Second skin: three button images (nothing selects this skin).
     {"Theme/OB/Button/LinkUSB_Normal", 75, 23, ImageLook::Button, ""},

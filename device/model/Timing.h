@@ -53,6 +53,7 @@ constexpr int kStopJoinMs = 2000;
 constexpr int kStepFirstMs = 100;    // held step button: first step after the press
 constexpr int kStepRepeatMs = 200;   // then every this many ms, counted from the press
 constexpr int kSourceGuardMs = 500;  // input-source combo changes ignored after a refill
+constexpr int kCrossoverGuardMs = 500; // crossover type and slope picks ignored after a language change
 constexpr int kRefreshHoldMs = 700;  // device status ignored after a user change
 constexpr int kMenuDebounceMs = 200; // option-menu outside-click press and release debounces
 constexpr int kNoticeCloseMs = 2000; // message-box auto-close of a notice

@@ -259,6 +259,53 @@
     </message>
 </context>
 <context>
+    <name>HLP_Dlg</name>
+    <message>
+        <source>频率：</source>
+        <translation>Freq:</translation>
+    </message>
+    <message>
+        <source>类型：</source>
+        <translation>Type:</translation>
+    </message>
+    <message>
+        <source>斜率：</source>
+        <translation>Slope:</translation>
+    </message>
+    <message>
+        <source>宁克-锐</source>
+        <translation>Link-Ril</translation>
+    </message>
+    <message>
+        <source>巴特沃斯</source>
+        <translation>Butter-W</translation>
+    </message>
+    <message>
+        <source>贝塞尔</source>
+        <translation>Bessel</translation>
+    </message>
+    <message>
+        <source>30dB/Oct</source>
+        <translation>30dB/Oct</translation>
+    </message>
+    <message>
+        <source>36dB/Oct</source>
+        <translation>36dB/Oct</translation>
+    </message>
+    <message>
+        <source>42dB/Oct</source>
+        <translation>42dB/Oct</translation>
+    </message>
+    <message>
+        <source>48dB/Oct</source>
+        <translation>48dB/Oct</translation>
+    </message>
+    <message>
+        <source>空</source>
+        <translation>NULL</translation>
+    </message>
+</context>
+<context>
     <name>LoadDisplayDlg</name>
     <message>
         <source>数据加载中</source>

@@ -1,15 +1,22 @@
 #pragma once
 // Shared by the main-window tests: the program-wide link state reset between
-// cases, child lookup by object name, and waiting for a link to settle.
+// cases, child lookup by object name, waiting for a link to settle, what the
+// simulated processor logged, and typing into a number box.
 
 #include "Constants.h"
+#include "Conversions.h"
 #include "FirmwareState.h"
+#include "FrameFields.h"
 #include "Model.h"
+#include "NumSpin.h"
 #include "DeferredReset.h"
 #include "SendQueue.h"
+#include "SimulatedProcessor.h"
 #include "Tarvos.h"
 
 #include <QLabel>
+#include <QList>
+#include <QVector>
 #include <QtTest>
 
 namespace WindowTestKit {
@@ -57,6 +64,49 @@ inline QString modelLabel(const Tarvos &w)
 inline bool linkedAndRead(const Tarvos &w)
 {
     return g_connected && w.transfer() && modelLabel(w) != kApplicationName;
+}
+
+inline bool isWrite(const SimulatedProcessor::Frame &f)
+{
+    return f.operation == kOpWrite;
+}
+
+inline bool isStatusRead(const SimulatedProcessor::Frame &f)
+{
+    return f.operation == kOpRead && f.type == kFrameTypeSystem && f.channel == kItemStatus;
+}
+
+inline QList<SimulatedProcessor::Frame> writesOfType(const QVector<SimulatedProcessor::Frame> &log, int type)
+{
+    QList<SimulatedProcessor::Frame> out;
+    for (const auto &f : log)
+        if (isWrite(f) && f.type == type)
+            out << f;
+    return out;
+}
+
+// The processor has answered the writes and polled its status twice since the
+// last of them: the scanner found nothing more to send.
+inline bool settled(const QVector<SimulatedProcessor::Frame> &log)
+{
+    int polls = 0;
+    for (int i = log.size() - 1; i >= 0 && !isWrite(log[i]); --i)
+        polls += isStatusRead(log[i]);
+    return polls >= 2;
+}
+
+inline QString sceneName(const SceneBlock &scene)
+{
+    return bytesToText(scene.system.name, int(sizeof scene.system.name));
+}
+
+// Types the text into the box and leaves it, as a user does.
+inline void typeInto(NumSpin *box, const QString &text)
+{
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, text);
+    box->commitText();
 }
 
 } // namespace WindowTestKit

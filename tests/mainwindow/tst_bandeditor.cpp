@@ -22,6 +22,7 @@
 #include <memory>
 
 using WindowTestKit::child;
+using WindowTestKit::typeInto;
 
 namespace {
 
@@ -30,15 +31,6 @@ constexpr int kChannel = 3;
 EqBand &band(int b)
 {
     return g_currentScene.outputs[kChannel].eq[b];
-}
-
-// Types the text into the box and leaves it, as a user does.
-void type(NumSpin *box, const QString &text)
-{
-    box->setFocus();
-    box->selectAll();
-    QTest::keyClicks(box, text);
-    box->commitText();
 }
 
 } // namespace
@@ -145,7 +137,7 @@ void TestBandEditor::frequency()
     if (bySlider)
         slider->setValue(typed.toInt(), true);
     else
-        type(box, typed);
+        typeInto(box, typed);
 
     QCOMPARE(int(::band(band).freq), stored);
     QCOMPARE(box->value(), stored);
@@ -193,7 +185,7 @@ void TestBandEditor::gainEdit()
     if (bySlider)
         slider->setValue(typed.toInt(), true);
     else
-        type(box, typed);
+        typeInto(box, typed);
 
     QCOMPARE(int(band(7).gain), stored);
     QCOMPARE(box->text(), shown);

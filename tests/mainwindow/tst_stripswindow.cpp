@@ -30,6 +30,9 @@
 
 using WindowTestKit::child;
 using WindowTestKit::linkedAndRead;
+using WindowTestKit::sceneName;
+using WindowTestKit::settled;
+using WindowTestKit::writesOfType;
 
 namespace {
 
@@ -37,40 +40,6 @@ constexpr int kLinkTimeoutMs = 10000;
 constexpr int kWireTimeoutMs = 10000;
 
 using Target = QPair<int, int>; // (channel or item, data id)
-
-bool isWrite(const SimulatedProcessor::Frame &f)
-{
-    return f.operation == kOpWrite;
-}
-
-bool isStatusRead(const SimulatedProcessor::Frame &f)
-{
-    return f.operation == kOpRead && f.type == kFrameTypeSystem && f.channel == kItemStatus;
-}
-
-QList<SimulatedProcessor::Frame> writesOfType(const QVector<SimulatedProcessor::Frame> &log, int type)
-{
-    QList<SimulatedProcessor::Frame> out;
-    for (const auto &f : log)
-        if (isWrite(f) && f.type == type)
-            out << f;
-    return out;
-}
-
-// The processor has answered the writes and polled its status twice since the
-// last of them: the scanner found nothing more to send.
-bool settled(const QVector<SimulatedProcessor::Frame> &log)
-{
-    int polls = 0;
-    for (int i = log.size() - 1; i >= 0 && !isWrite(log[i]); --i)
-        polls += isStatusRead(log[i]);
-    return polls >= 2;
-}
-
-QString sceneName(const SceneBlock &scene)
-{
-    return bytesToText(scene.system.name, int(sizeof scene.system.name));
-}
 
 } // namespace
 
