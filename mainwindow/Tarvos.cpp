@@ -12,6 +12,8 @@
 #include "HidAccess.h"
 #include "Model.h"
 #include "OptionMenuDlg.h"
+#include "Channel_LineDlg.h"
+#include "DelayForm.h"
 #include "OutEQControls.h"
 #include "SetLanguage.h"
 #include "SettingsStore.h"
@@ -48,6 +50,8 @@ constexpr int kBandEditorWidth = 115;
 constexpr int kBandEditorHeight = 98;
 constexpr int kBandEditorPitch = 120;
 constexpr int kDragBandHeight = 50;
+const QRect kDelayPanelPlace(286, 675, 402, 48);
+const QRect kAuxLinePlace(700, 688, 454, 30);
 // The option menu slides down from below the top bar to the window's foot.
 constexpr int kOptionMenuLeft = 0;
 constexpr int kOptionMenuTop = 46;
@@ -115,10 +119,16 @@ Tarvos::Tarvos(QWidget *parent)
     m_bandScrollBar->setCursor(Qt::PointingHandCursor);
 
     // Crossover panel (HLP_Dlg at 305, 583, 850 x 80; hlpChanged(int) redraws
-    // the graph), delay panel (DelayForm at 286, 675, 402 x 48), auxiliary-line
-    // selector (Channel_LineDlg at 700, 688, 454 x 30; updateEQMap() redraws
-    // the graph), then the option menu. Record texts use the explicit GBK
-    // codec: the locale codec stays UTF-8.
+    // the graph), then the delay panel, the auxiliary-line selector and the
+    // option menu. Record texts use the explicit GBK codec: the locale codec
+    // stays UTF-8.
+    m_delayPanel = new DelayForm(this);
+    m_delayPanel->setGeometry(kDelayPanelPlace);
+    m_delayPanel->show();
+    m_auxLines = new Channel_LineDlg(this);
+    m_auxLines->setGeometry(kAuxLinePlace);
+    m_auxLines->show();
+    connect(m_auxLines, &Channel_LineDlg::updateEQMap, this, [this] { SLOT_Update_EQMap(); });
     m_optionMenuRect = QRect(kOptionMenuLeft, kOptionMenuTop, kOptionMenuWidth, kOptionMenuHeight);
     m_optionMenu = new OptionMenuDlg(this);
     m_optionMenu->raise();
@@ -270,7 +280,8 @@ void Tarvos::updateControls()
         editor->setChannel(g_currentChannel);
         editor->updateFromModel();
     }
-    // HLP_Dlg::UpdateHLPShow, DelayForm::UpdateDelayShow,
+    // HLP_Dlg::UpdateHLPShow.
+    m_delayPanel->UpdateDelayShow();
     // MainGain_Dlg::UpdateGainShow.
     m_optionMenu->updateFromModel();
     SLOT_CheckEQByPass();
@@ -351,7 +362,8 @@ void Tarvos::SLOT_ReDataOver()
     SLOT_Show_CurEffName();
     clearLink();
     layoutChannels();
-    // Channel_LineDlg::UpdateLayout; MixInputDlg::UpdateLayout while the mixer is open.
+    m_auxLines->UpdateLayout();
+    // MixInputDlg::UpdateLayout while the mixer is open.
     updateModelLabel();
     update();
 }
@@ -427,9 +439,11 @@ void Tarvos::retranslate()
     setStateTexts();
     for (CH_OutRoute *strip : m_strips)
         strip->retranslate();
-    // MainGain_Dlg::ReTranslate, DelayForm::ReTranslate.
+    // MainGain_Dlg::ReTranslate.
+    m_delayPanel->ReTranslate();
     m_optionMenu->retranslate();
-    // HLP_Dlg::ReTranslate, Channel_LineDlg::ReTranslate.
+    // HLP_Dlg::ReTranslate.
+    m_auxLines->ReTranslate();
     armDeferredReset(this, m_sourceGuard, Timing::kSourceGuardMs);
     ui->retranslateUi(this);
     fillInputSources();
@@ -488,6 +502,13 @@ void Tarvos::SLOT_UpdateEQData(int mEQ_Num, bool updateEQMap)
     SLOT_CheckEQByPass();
     // The band goes to the linked outputs, the graph redraws it and the
     // band's editor is marked as the selected one (the band selection).
+}
+
+void Tarvos::SLOT_Update_EQMap(int mEQ_Num)
+{
+    // The response graph redraws band mEQ_Num, or every band and the auxiliary
+    // lines of g_auxLineShow for -1.
+    Q_UNUSED(mEQ_Num)
 }
 
 void Tarvos::SLOT_EQScroll_mouseEnterd()

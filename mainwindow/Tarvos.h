@@ -29,6 +29,8 @@ namespace Ui {
 class Tarvos;
 }
 class CH_OutRoute;
+class Channel_LineDlg;
+class DelayForm;
 class DataCommunication;
 class OptionMenuDlg;
 class OutEQControls;
@@ -99,6 +101,9 @@ public:
     // it is open and the area it then occupies (window coordinates).
     OptionMenuDlg *optionMenu() const { return m_optionMenu; }
     bool isOptionMenuOpen() const;
+
+    DelayForm *delayPanel() const { return m_delayPanel; }
+    Channel_LineDlg *auxLineSelector() const { return m_auxLines; }
     QRect optionMenuRect() const { return m_optionMenuRect; }
 
 public slots:
@@ -134,6 +139,8 @@ public slots:
     // The mouse entered a band editor: the band strip takes the focus, so the
     // wheel scrolls it.
     void SLOT_EQScroll_mouseEnterd();
+    // Redraws the response graph (band mEQ_Num, or all bands for -1).
+    void SLOT_Update_EQMap(int mEQ_Num = -1);
     // The editing commands of the form's buttons (lock, left/right link, role
     // reset, EQ reset and bypass), band and channel selection come with the
     // panels they act on.
@@ -184,6 +191,8 @@ private:
     QPointer<UpgradeProcessDlg> m_upgradeProgress;
 
     OptionMenuDlg *m_optionMenu = nullptr;
+    DelayForm *m_delayPanel = nullptr;
+    Channel_LineDlg *m_auxLines = nullptr;
     QRect m_optionMenuRect;
     std::array<CH_OutRoute *, kOutputCount> m_strips{};
     std::array<OutEQControls *, kOutputBands> m_bandEditors{};

@@ -179,6 +179,13 @@
     </message>
 </context>
 <context>
+    <name>Channel_LineDlg</name>
+    <message>
+        <source>辅助线：</source>
+        <translation>Auxiliary line:</translation>
+    </message>
+</context>
+<context>
     <name>DataCommunication</name>
     <message>
         <source>连接Usb</source>
@@ -210,6 +217,25 @@
     <message>
         <source>光纤</source>
         <translation>Optical</translation>
+    </message>
+</context>
+<context>
+    <name>DelayForm</name>
+    <message>
+        <source>延时：</source>
+        <translation>Delay:</translation>
+    </message>
+    <message>
+        <source>厘米</source>
+        <translation>cm</translation>
+    </message>
+    <message>
+        <source>毫秒</source>
+        <translation>ms</translation>
+    </message>
+    <message>
+        <source>英寸</source>
+        <translation>inch</translation>
     </message>
 </context>
 <context>

@@ -6,7 +6,9 @@
 #include "FirmwareState.h"
 #include "Model.h"
 #include "DeferredReset.h"
+#include "FrameFields.h"
 #include "SendQueue.h"
+#include "SimulatedProcessor.h"
 #include "Tarvos.h"
 
 #include <QLabel>
@@ -57,6 +59,26 @@ inline QString modelLabel(const Tarvos &w)
 inline bool linkedAndRead(const Tarvos &w)
 {
     return g_connected && w.transfer() && modelLabel(w) != kApplicationName;
+}
+
+inline bool isWrite(const SimulatedProcessor::Frame &f)
+{
+    return f.operation == kOpWrite;
+}
+
+inline bool isStatusRead(const SimulatedProcessor::Frame &f)
+{
+    return f.operation == kOpRead && f.type == kFrameTypeSystem && f.channel == kItemStatus;
+}
+
+// The processor has answered the writes and polled its status twice since the
+// last of them: the scanner found nothing more to send.
+inline bool settled(const QVector<SimulatedProcessor::Frame> &log)
+{
+    int polls = 0;
+    for (int i = log.size() - 1; i >= 0 && !isWrite(log[i]); --i)
+        polls += isStatusRead(log[i]);
+    return polls >= 2;
 }
 
 } // namespace WindowTestKit

@@ -29,7 +29,9 @@
 #include <memory>
 
 using WindowTestKit::child;
+using WindowTestKit::isWrite;
 using WindowTestKit::linkedAndRead;
+using WindowTestKit::settled;
 
 namespace {
 
@@ -38,16 +40,6 @@ constexpr int kWireTimeoutMs = 10000;
 
 using Target = QPair<int, int>; // (channel or item, data id)
 
-bool isWrite(const SimulatedProcessor::Frame &f)
-{
-    return f.operation == kOpWrite;
-}
-
-bool isStatusRead(const SimulatedProcessor::Frame &f)
-{
-    return f.operation == kOpRead && f.type == kFrameTypeSystem && f.channel == kItemStatus;
-}
-
 QList<SimulatedProcessor::Frame> writesOfType(const QVector<SimulatedProcessor::Frame> &log, int type)
 {
     QList<SimulatedProcessor::Frame> out;
@@ -55,16 +47,6 @@ QList<SimulatedProcessor::Frame> writesOfType(const QVector<SimulatedProcessor::
         if (isWrite(f) && f.type == type)
             out << f;
     return out;
-}
-
-// The processor has answered the writes and polled its status twice since the
-// last of them: the scanner found nothing more to send.
-bool settled(const QVector<SimulatedProcessor::Frame> &log)
-{
-    int polls = 0;
-    for (int i = log.size() - 1; i >= 0 && !isWrite(log[i]); --i)
-        polls += isStatusRead(log[i]);
-    return polls >= 2;
 }
 
 QString sceneName(const SceneBlock &scene)
