@@ -12,12 +12,14 @@
 #include "MessageRecorder.h"
 #include "Model.h"
 #include "PixmapSlider.h"
+#include "SetLanguage.h"
 #include "SettingsStore.h"
 #include "SimulatedProcessor.h"
 #include "SkinLoader.h"
 #include "Tarvos.h"
 #include "myPushButton.h"
 
+#include <QLabel>
 #include <QSet>
 #include <QSignalSpy>
 #include <QtTest>
@@ -56,6 +58,7 @@ private slots:
     void delayEditSendsTheLinkedOutputsFrames_data();
     void delayEditSendsTheLinkedOutputsFrames();
     void auxLineClickRedrawsTheGraph();
+    void languageChangeReachesThePanels();
 
 private:
     void link();
@@ -82,6 +85,7 @@ void TestDelayWindow::init()
 
 void TestDelayWindow::cleanup()
 {
+    SetLanguage::instance()->setLanguage(2);
     m_window.reset();
     m_messages.reset();
     setHidAccess(nullptr);
@@ -202,6 +206,19 @@ void TestDelayWindow::auxLineClickRedrawsTheGraph()
     QTRY_VERIFY_WITH_TIMEOUT(settled(m_sim->log()), kWireTimeoutMs);
     for (const auto &f : m_sim->log())
         QVERIFY(!isWrite(f));
+}
+
+void TestDelayWindow::languageChangeReachesThePanels()
+{
+    m_window = std::make_unique<Tarvos>();
+    auto *delayLabel = child<QLabel>(*window().delayPanel(), "Qlabel_Func_Text");
+    auto *auxLabel = child<QLabel>(*window().auxLineSelector(), "Qlabel_Func_Text");
+    SetLanguage::instance()->setLanguage(1);
+    QCOMPARE(delayLabel->text(), QStringLiteral("Delay:"));
+    QCOMPARE(auxLabel->text(), QStringLiteral("Auxiliary line:"));
+    SetLanguage::instance()->setLanguage(2);
+    QCOMPARE(delayLabel->text(), QString::fromUtf8("延时："));
+    QCOMPARE(auxLabel->text(), QString::fromUtf8("辅助线："));
 }
 
 QTEST_MAIN(TestDelayWindow)
