@@ -17,6 +17,8 @@
 #include "Model.h"
 #include "OptionMenuDlg.h"
 #include "HLP_Dlg.h"
+#include "Channel_LineDlg.h"
+#include "DelayForm.h"
 #include "OutEQControls.h"
 #include "SetLanguage.h"
 #include "SettingsStore.h"
@@ -59,6 +61,8 @@ constexpr int kBandEditorHeight = 98;
 constexpr int kBandEditorPitch = 120;
 constexpr QRect kCrossoverPlace(305, 583, 850, 80);
 constexpr int kDragBandHeight = 50;
+const QRect kDelayPanelPlace(286, 675, 402, 48);
+const QRect kAuxLinePlace(700, 688, 454, 30);
 // The option menu slides down from below the top bar to the window's foot.
 constexpr int kOptionMenuLeft = 0;
 constexpr int kOptionMenuTop = 46;
@@ -131,10 +135,15 @@ Tarvos::Tarvos(QWidget *parent)
     m_crossover->setGeometry(kCrossoverPlace);
     m_crossover->show();
     connect(m_crossover, &HLP_Dlg::hlpChanged, this, &Tarvos::SLOT_Update_EQMap);
-    // Delay panel (DelayForm at 286, 675, 402 x 48), auxiliary-line
-    // selector (Channel_LineDlg at 700, 688, 454 x 30; updateEQMap() redraws
-    // the graph), then the option menu. Record texts use the explicit GBK
-    // codec: the locale codec stays UTF-8.
+    // Then the delay panel, the auxiliary-line selector and the option menu.
+    // Record texts use the explicit GBK codec: the locale codec stays UTF-8.
+    m_delayPanel = new DelayForm(this);
+    m_delayPanel->setGeometry(kDelayPanelPlace);
+    m_delayPanel->show();
+    m_auxLines = new Channel_LineDlg(this);
+    m_auxLines->setGeometry(kAuxLinePlace);
+    m_auxLines->show();
+    connect(m_auxLines, &Channel_LineDlg::updateEQMap, this, [this] { SLOT_Update_EQMap(); });
     m_optionMenuRect = QRect(kOptionMenuLeft, kOptionMenuTop, kOptionMenuWidth, kOptionMenuHeight);
     m_optionMenu = new OptionMenuDlg(this);
     m_optionMenu->raise();
@@ -292,7 +301,7 @@ void Tarvos::updateControls()
         editor->updateFromModel();
     }
     m_crossover->UpdateHLPShow();
-    // DelayForm::UpdateDelayShow.
+    m_delayPanel->UpdateDelayShow();
     m_mainGain->UpdateGainShow();
     m_optionMenu->updateFromModel();
     SLOT_CheckEQByPass();
@@ -392,7 +401,7 @@ void Tarvos::SLOT_ReDataOver()
     SLOT_Show_CurEffName();
     clearLink();
     layoutChannels();
-    // Channel_LineDlg::UpdateLayout.
+    m_auxLines->UpdateLayout();
     if (m_mixDlg)
         m_mixDlg->UpdateLayout();
     updateModelLabel();
@@ -493,10 +502,10 @@ void Tarvos::retranslate()
     for (CH_OutRoute *strip : m_strips)
         strip->retranslate();
     m_mainGain->ReTranslate();
-    // DelayForm::ReTranslate.
+    m_delayPanel->ReTranslate();
     m_optionMenu->retranslate();
     m_crossover->ReTranslate();
-    // Channel_LineDlg::ReTranslate.
+    m_auxLines->ReTranslate();
     armDeferredReset(this, m_sourceGuard, Timing::kSourceGuardMs);
     ui->retranslateUi(this);
     fillInputSources();

@@ -29,6 +29,8 @@ namespace Ui {
 class Tarvos;
 }
 class CH_OutRoute;
+class Channel_LineDlg;
+class DelayForm;
 class DataCommunication;
 class HLP_Dlg;
 class MainGain_Dlg;
@@ -113,6 +115,9 @@ public:
     // it is open and the area it then occupies (window coordinates).
     OptionMenuDlg *optionMenu() const { return m_optionMenu; }
     bool isOptionMenuOpen() const;
+
+    DelayForm *delayPanel() const { return m_delayPanel; }
+    Channel_LineDlg *auxLineSelector() const { return m_auxLines; }
     QRect optionMenuRect() const { return m_optionMenuRect; }
 
 public slots:
@@ -147,7 +152,7 @@ public slots:
     void SLOT_Update_CH_SubVol(int mRoute, int mGain);
     // A band editor (updateEQMap true) or the graph changed band mEQ_Num.
     void SLOT_UpdateEQData(int mEQ_Num, bool updateEQMap = true);
-    // The graph redraws band or filter mEQ_Num (31 high-pass, 32 low-pass).
+    // Redraws the graph with band mEQ_Num selected (-1: none, 31/32: a pass).
     void SLOT_Update_EQMap(int mEQ_Num = -1);
     // The mouse entered a band editor: the band strip takes the focus, so the
     // wheel scrolls it.
@@ -208,6 +213,8 @@ private:
 
     OptionMenuDlg *m_optionMenu = nullptr;
     HLP_Dlg *m_crossover = nullptr;
+    DelayForm *m_delayPanel = nullptr;
+    Channel_LineDlg *m_auxLines = nullptr;
     QRect m_optionMenuRect;
     std::array<CH_OutRoute *, kOutputCount> m_strips{};
     std::array<OutEQControls *, kOutputBands> m_bandEditors{};

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QTextCodec>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -210,6 +211,26 @@ double delayToUnit(int output, int unit)
     case kDelayUnitInch: return roundHalfUp(inch, 0);
     default: return std::numeric_limits<double>::quiet_NaN();
     }
+}
+
+QVector<int> setLinkedDelay(int output, int steps)
+{
+    QVector<int> linked;
+    if (output < 0 || output >= kOutputCount)
+        return linked;
+    steps = std::clamp(steps, 0, kDelayMaxSteps);
+    const int change = steps - g_currentScene.outputs[output].delay;
+    if (change == 0)
+        return linked;
+    g_currentScene.outputs[output].delay = int16_t(steps);
+    for (int j = 0; j < kOutputCount; ++j) {
+        if (j == output || g_linkGroups[j] != g_linkGroups[output])
+            continue;
+        const int moved = std::clamp(g_currentScene.outputs[j].delay + change, 0, kDelayMaxSteps);
+        g_currentScene.outputs[j].delay = int16_t(moved);
+        linked << j;
+    }
+    return linked;
 }
 
 namespace {

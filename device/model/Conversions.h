@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QVector>
 
 #include <array>
 #include <cstdint>
@@ -33,6 +34,15 @@ double roundHalfUp(double x, int n);
 double parseNumber(const QString &text);
 bool dirExists(const QString &path);
 double delayToUnit(int output, int unit);
+
+// Delays are 0..480 steps of 1/48 ms (0 to 10 ms).
+constexpr int kDelayMaxSteps = 480;
+// A delay edit of `output`: stores `steps` (limited to 0..480) and moves every
+// other output of its link group by the same change, each limited to 0..480,
+// so a linked output at a bound does not get its old offset back later.
+// Returns those other outputs in ascending order; nothing (and no write) for
+// an output outside 0..7 or a value equal to the stored one.
+QVector<int> setLinkedDelay(int output, int steps);
 
 // Input channels use kind 3, output channels kind 4 (any kind other than 4 in
 // isEqModified means an input).

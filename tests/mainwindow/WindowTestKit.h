@@ -10,6 +10,7 @@
 #include "Model.h"
 #include "NumSpin.h"
 #include "DeferredReset.h"
+#include "FrameFields.h"
 #include "SendQueue.h"
 #include "SimulatedProcessor.h"
 #include "Tarvos.h"

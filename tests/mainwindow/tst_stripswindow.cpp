@@ -29,6 +29,7 @@
 #include <memory>
 
 using WindowTestKit::child;
+using WindowTestKit::isWrite;
 using WindowTestKit::linkedAndRead;
 using WindowTestKit::sceneName;
 using WindowTestKit::settled;

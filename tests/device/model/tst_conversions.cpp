@@ -35,6 +35,8 @@ private slots:
     void parseNumber();
     void delayUnits_data();
     void delayUnits();
+    void linkedDelay_data();
+    void linkedDelay();
     void eqModified();
     void copiesAndLinks();
     void gbkFields_data();
@@ -286,6 +288,46 @@ void TestConversions::delayUnits()
     QCOMPARE(delayToUnit(3, kDelayUnitInch), inch);
     QVERIFY(std::isnan(delayToUnit(3, 7)));
     QVERIFY(std::isnan(delayToUnit(8, kDelayUnitMs)));
+}
+
+void TestConversions::linkedDelay_data()
+{
+    // Outputs 1, 4 and 6 form one link group; the others are alone.
+    QTest::addColumn<int>("output");
+    QTest::addColumn<int>("steps");
+    QTest::addColumn<QVector<int>>("delays"); // of outputs 0..7 afterwards, from 100 each
+    QTest::addColumn<QVector<int>>("moved");
+    QTest::newRow("unlinked output") << 2 << 130 << QVector<int>{100, 100, 130, 100, 100, 100, 100, 100}
+                                     << QVector<int>{};
+    QTest::newRow("linked, up") << 4 << 150 << QVector<int>{100, 150, 100, 100, 150, 100, 150, 100}
+                                << QVector<int>{1, 6};
+    QTest::newRow("linked, down to 0") << 6 << 0 << QVector<int>{100, 0, 100, 100, 0, 100, 0, 100}
+                                       << QVector<int>{1, 4};
+    QTest::newRow("value above 480 limited") << 1 << 900 << QVector<int>{100, 480, 100, 100, 480, 100, 480, 100}
+                                             << QVector<int>{4, 6};
+    QTest::newRow("same value: nothing") << 4 << 100 << QVector<int>{100, 100, 100, 100, 100, 100, 100, 100}
+                                         << QVector<int>{};
+    QTest::newRow("output -1") << -1 << 50 << QVector<int>{100, 100, 100, 100, 100, 100, 100, 100}
+                               << QVector<int>{};
+    QTest::newRow("output 8") << 8 << 50 << QVector<int>{100, 100, 100, 100, 100, 100, 100, 100}
+                              << QVector<int>{};
+}
+
+void TestConversions::linkedDelay()
+{
+    QFETCH(int, output);
+    QFETCH(int, steps);
+    QFETCH(QVector<int>, delays);
+    QFETCH(QVector<int>, moved);
+    for (int i = 0; i < kOutputCount; ++i)
+        g_currentScene.outputs[i].delay = 100;
+    g_linkGroups[4] = g_linkGroups[1];
+    g_linkGroups[6] = g_linkGroups[1];
+    QCOMPARE(setLinkedDelay(output, steps), moved);
+    QVector<int> after;
+    for (int i = 0; i < kOutputCount; ++i)
+        after << g_currentScene.outputs[i].delay;
+    QCOMPARE(after, delays);
 }
 
 void TestConversions::eqModified()
