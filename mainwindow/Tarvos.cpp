@@ -1126,14 +1126,42 @@ void Tarvos::optionMenuClickTest(QMouseEvent *event, bool press)
 
 namespace {
 
-// The box or slider of the list that has the keyboard focus, or -1.
-template <typename T>
-int focusedIndex(const QList<T *> &list)
+// The box of the list that has the keyboard focus, or -1.
+int focusedIndex(const QList<NumSpin *> &boxes)
 {
-    for (int i = 0; i < list.size(); ++i)
-        if (list[i]->hasFocus())
+    for (int i = 0; i < boxes.size(); ++i)
+        if (boxes[i]->hasFocus())
             return i;
     return -1;
+}
+
+void stepControl(NumSpin *box, bool up)
+{
+    if (up)
+        box->stepUpValue();
+    else
+        box->stepDownValue();
+}
+
+void stepControl(PixmapSlider *slider, bool up)
+{
+    if (up)
+        slider->stepUp();
+    else
+        slider->stepDown();
+}
+
+// Steps the first focused control of type T below `root`; whether there was one.
+template <typename T>
+bool stepFocused(const QObject *root, bool up)
+{
+    for (T *control : root->findChildren<T *>()) {
+        if (control->hasFocus()) {
+            stepControl(control, up);
+            return true;
+        }
+    }
+    return false;
 }
 
 // Moves the focus from box `from` to the next box (step 1) or the previous
@@ -1155,6 +1183,7 @@ void moveBoxFocus(const QList<NumSpin *> &boxes, int from, int step)
 bool Tarvos::keyFilter(QKeyEvent *event)
 {
     const int key = event->key();
+    const bool upOrDown = key == Qt::Key_Up || key == Qt::Key_Down;
     // In the order of the widget tree: the band editors first, as the form
     // creates their strip.
     const QList<NumSpin *> boxes = findChildren<NumSpin *>();
@@ -1170,24 +1199,15 @@ bool Tarvos::keyFilter(QKeyEvent *event)
             moveBoxFocus(boxes, box, -1);
             return true;
         case Qt::Key_Up:
-            boxes[box]->stepUpValue();
-            return true;
         case Qt::Key_Down:
-            boxes[box]->stepDownValue();
+            stepControl(boxes[box], key == Qt::Key_Up);
             return true;
         default:
             break;
         }
     }
-    const QList<PixmapSlider *> sliders = findChildren<PixmapSlider *>();
-    const int slider = focusedIndex(sliders);
-    if (slider >= 0 && (key == Qt::Key_Up || key == Qt::Key_Down)) {
-        if (key == Qt::Key_Up)
-            sliders[slider]->stepUp();
-        else
-            sliders[slider]->stepDown();
+    if (upOrDown && stepFocused<PixmapSlider>(this, key == Qt::Key_Up))
         return true;
-    }
     if (m_mixerDialog)
         return mixerKeyFilter(event);
     // No dialog of the application reacts to these, and the window never
@@ -1205,24 +1225,9 @@ bool Tarvos::mixerKeyFilter(QKeyEvent *event)
 bool Tarvos::wheelFilter(QWheelEvent *event)
 {
     const int delta = event->angleDelta().y();
-    const QList<NumSpin *> boxes = findChildren<NumSpin *>();
-    const int box = focusedIndex(boxes);
-    if (box >= 0) {
-        if (delta <= 0)
-            boxes[box]->stepDownValue();
-        else
-            boxes[box]->stepUpValue();
+    const bool up = delta > 0;
+    if (stepFocused<NumSpin>(this, up) || stepFocused<PixmapSlider>(this, up))
         return true;
-    }
-    const QList<PixmapSlider *> sliders = findChildren<PixmapSlider *>();
-    const int slider = focusedIndex(sliders);
-    if (slider >= 0) {
-        if (delta <= 0)
-            sliders[slider]->stepDown();
-        else
-            sliders[slider]->stepUp();
-        return true;
-    }
     // The band strip after the mouse entered a band editor: down-wheel to the right.
     if (ui->scrollEQAreaWidgetContents->hasFocus()) {
         const int value = m_bandScrollBar->value();
@@ -1231,18 +1236,7 @@ bool Tarvos::wheelFilter(QWheelEvent *event)
         else if (delta >= 0 && value > m_bandScrollBar->minimum())
             m_bandScrollBar->setSliderPosition(value - kBandWheelStep);
     }
-    if (m_mixerDialog) {
-        const QList<NumSpin *> mixerBoxes = m_mixerDialog->findChildren<NumSpin *>();
-        const int focused = focusedIndex(mixerBoxes);
-        if (focused >= 0) {
-            if (delta <= 0)
-                mixerBoxes[focused]->stepDownValue();
-            else
-                mixerBoxes[focused]->stepUpValue();
-            return true;
-        }
-    }
-    return false;
+    return m_mixerDialog && stepFocused<NumSpin>(m_mixerDialog.data(), up);
 }
 
 void Tarvos::mousePressEvent(QMouseEvent *event)

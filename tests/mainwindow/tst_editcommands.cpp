@@ -19,6 +19,7 @@
 #include "OutEQControls.h"
 #include "PixmapSlider.h"
 #include "SettingsStore.h"
+#include "SetLanguage.h"
 #include "SimulatedProcessor.h"
 #include "SkinLoader.h"
 #include "SpeakerRoles.h"
@@ -182,6 +183,8 @@ private slots:
     void wheelScrollsTheBandStripOncePerNotch();
     void optionMenuOutsideClick_data();
     void optionMenuOutsideClick();
+    void questionsInEnglish_data();
+    void questionsInEnglish();
     void linkedEditReachesTheProcessor();
 
 private:
@@ -294,17 +297,18 @@ void TestEditCommands::linkPairs_data()
     QTest::addColumn<QVector<int>>("groups");
     // (source, target) of every copy made.
     QTest::addColumn<QVector<QPoint>>("copies");
+    QTest::addColumn<int>("partner"); // current output 0's partner, shown like it; -1 none
 
     // Role 1 front-left tweeter, 7 front-right tweeter; 6/12 the full-range pair.
     QTest::newRow("left on 3, right on 0, left to right")
-        << Roles{7, 0, 0, 1, 0, 0, 0, 0} << 0 << QVector<int>{3, 1, 2, 3, 4, 5, 6, 7} << QVector<QPoint>{{3, 0}};
+        << Roles{7, 0, 0, 1, 0, 0, 0, 0} << 0 << QVector<int>{3, 1, 2, 3, 4, 5, 6, 7} << QVector<QPoint>{{3, 0}} << 3;
     QTest::newRow("left on 3, right on 0, right to left")
-        << Roles{7, 0, 0, 1, 0, 0, 0, 0} << 1 << QVector<int>{0, 1, 2, 0, 4, 5, 6, 7} << QVector<QPoint>{{0, 3}};
+        << Roles{7, 0, 0, 1, 0, 0, 0, 0} << 1 << QVector<int>{0, 1, 2, 0, 4, 5, 6, 7} << QVector<QPoint>{{0, 3}} << 3;
     QTest::newRow("two pairs, left to right")
         << Roles{1, 7, 12, 0, 6, 0, 0, 0} << 0 << QVector<int>{0, 0, 4, 3, 4, 5, 6, 7}
-        << QVector<QPoint>{{0, 1}, {4, 2}};
+        << QVector<QPoint>{{0, 1}, {4, 2}} << 1;
     QTest::newRow("declined") << Roles{1, 7, 0, 0, 0, 0, 0, 0} << -1 << QVector<int>{0, 1, 2, 3, 4, 5, 6, 7}
-                              << QVector<QPoint>{};
+                              << QVector<QPoint>{} << -1;
 }
 
 void TestEditCommands::linkPairs()
@@ -313,6 +317,7 @@ void TestEditCommands::linkPairs()
     QFETCH(int, direction);
     QFETCH(QVector<int>, groups);
     QFETCH(QVector<QPoint>, copies);
+    QFETCH(int, partner);
     setRoles(roles);
     markOutputs();
     const SceneBlock before = g_currentScene;
@@ -341,8 +346,8 @@ void TestEditCommands::linkPairs()
     QCOMPARE(g_outputLocked, linked);
     // The current output's partner is shown like the current output; the
     // editors show the copied bands.
-    QCOMPARE(stripSelected(w, copies.isEmpty() ? 1 : copies.first().x() == 0 ? copies.first().y() : copies.first().x()),
-             linked && !copies.isEmpty());
+    for (int o = 1; o < kOutputCount; ++o)
+        QCOMPARE(stripSelected(w, o), o == partner);
     QCOMPARE(box(w, 0, "QSpin_EQDB")->value(), int(g_currentScene.outputs[0].eq[0].gain));
 
     // The link button again unlinks and unlocks.
@@ -835,6 +840,31 @@ void TestEditCommands::optionMenuOutsideClick()
     press(target, QEvent::MouseButtonRelease, at);
     QCOMPARE(w.isOptionMenuOpen(), !closedAfterRelease);
     QCOMPARE(w.optionMenu()->isVisible(), !closedAfterRelease);
+}
+
+void TestEditCommands::questionsInEnglish_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("lock without roles") << "QBtn_CHLock"
+                                        << "All output map is empty, the output map could not be locked.";
+    QTest::newRow("link without pairs") << "QBtn_RL_Link" << "No link L&R output!";
+    QTest::newRow("role reset") << "QB_Reset_map" << "The output map emptied or restore default";
+    QTest::newRow("EQ reset") << "QBtn_EQ_Reset" << "Resetting the EQ will erase all settings. \nDo you want to continue?";
+    QTest::newRow("EQ bypass") << "QBtn_EQ_Bypass" << "Disable EQ?";
+}
+
+void TestEditCommands::questionsInEnglish()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, text);
+    setRoles(Roles(8, 0));
+    g_currentScene.outputs[0].eq[2].gain = 610;
+    Tarvos &w = window();
+    SetLanguage::instance()->setLanguage(1);
+    w.findChild<QPushButton *>(button)->click();
+    SetLanguage::instance()->setLanguage(2);
+    QCOMPARE(m_messages->last().text, text);
 }
 
 // --- against the processor ------------------------------------------------------
