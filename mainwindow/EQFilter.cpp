@@ -631,6 +631,12 @@ void EQFilter::bypassAll(bool restore)
         EqBand *eq = modelBands(o);
         const EqBand *defaults = isOutput() ? g_linkScene.outputs[o].eq : g_linkScene.inputs[o].eq;
         EqBand *kept = isOutput() ? g_eqBypassScene.outputs[o].eq : g_eqBypassScene.inputs[o].eq;
+        // A channel already at its default gains is bypassed as it is: keeping
+        // them would overwrite the gains kept by the bypass before, and a
+        // second bypass would lose the user's EQ.
+        if (!restore && std::equal(eq, eq + m_bandCount, defaults,
+                                   [](const EqBand &a, const EqBand &d) { return a.gain == d.gain; }))
+            continue;
         for (int k = 0; k < m_bandCount; ++k) {
             if (restore) {
                 eq[k].gain = kept[k].gain;

@@ -58,7 +58,8 @@ public:
     // EQ reset from the start-up defaults, for the channel and its linked channels.
     void resetEq();
     // All bands to their default gain, the gains kept in the bypass copy
-    // (restore false), or taken back from it (restore true).
+    // (restore false; a channel already at its defaults keeps what was kept),
+    // or taken back from it (restore true).
     void bypassAll(bool restore);
 
     QString hoverText(int index) const;

@@ -3,27 +3,31 @@
 
 #include "CH_Map_Button.h"
 #include "CH_OutRoute.h"
+#include "Channel_LineDlg.h"
 #include "Constants.h"
 #include "Conversions.h"
 #include "DataCommunication.h"
 #include "DeferredReset.h"
+#include "DelayForm.h"
 #include "FirmwareState.h"
 #include "FrameFields.h"
 #include "HidAccess.h"
-#include "LogCategories.h"
+#include "HLP_Dlg.h"
 #include "LoadDisplayDlg.h"
+#include "LogCategories.h"
 #include "MainGain_Dlg.h"
 #include "MixInputDlg.h"
 #include "Model.h"
+#include "Msg_LinkCH_Dlg.h"
+#include "NumSpin.h"
 #include "OptionMenuDlg.h"
-#include "HLP_Dlg.h"
-#include "Channel_LineDlg.h"
-#include "DelayForm.h"
 #include "OutEQControls.h"
+#include "PixmapSlider.h"
 #include "SetLanguage.h"
 #include "SettingsStore.h"
 #include "ShowMessage.h"
 #include "SkinLoader.h"
+#include "SpeakerRoles.h"
 #include "Timing.h"
 #include "UpgradeProcessDlg.h"
 
@@ -35,6 +39,7 @@
 #include <QPropertyAnimation>
 #include <QScrollBar>
 #include <QTimer>
+#include <QWheelEvent>
 
 #ifdef Q_OS_WIN
 #include <cstddef>
@@ -69,6 +74,13 @@ constexpr int kOptionMenuTop = 46;
 constexpr int kOptionMenuWidth = 280;
 constexpr int kOptionMenuHeight = 674;
 constexpr int kOptionMenuSlideMs = 600;
+// A release is examined against the menu's head only.
+constexpr int kOptionMenuReleaseBottom = 160;
+// Band selection from the graph scrolls the band strip to band x 100.
+constexpr int kBandScrollPerBand = 100;
+constexpr int kBandScrollMs = 500;
+// One wheel event over the band strip.
+constexpr int kBandWheelStep = 10;
 
 // The status values the window reads: the source, the six master volumes (one
 // per source, the order of bytes 2..7 of item 2) and the master output-on.
@@ -148,7 +160,12 @@ Tarvos::Tarvos(QWidget *parent)
     m_optionMenu = new OptionMenuDlg(this);
     m_optionMenu->raise();
     m_optionMenu->hide();
-    connect(m_optionMenu, &OptionMenuDlg::closeDlg, this, &Tarvos::on_QBtn_OptionMenu_clicked);
+    // The close request closes only: the press of the same click may have
+    // closed the menu already, and the toggle would open it again.
+    connect(m_optionMenu, &OptionMenuDlg::closeDlg, this, [this] {
+        if (isOptionMenuOpen())
+            on_QBtn_OptionMenu_clicked();
+    });
     connect(m_optionMenu, &OptionMenuDlg::updateControls, this, &Tarvos::SLOT_ReDataOver);
 
     // Loading overlay, no parent, hidden; each link connects its progress.
@@ -311,8 +328,15 @@ void Tarvos::updateControls()
 void Tarvos::SLOT_CheckEQByPass()
 {
     const bool active = isEqModified(g_currentChannel, kKindOutput);
+    const bool kept = isEqBypassCopyModified(g_currentChannel, kKindOutput);
     ui->QOutputEQ_Map->setEqFlat(!active);
     ui->QBtn_EQ_Bypass->setState(active, true);
+    m_eqBypassAvailable = active || kept;
+}
+
+void Tarvos::SLOT_Update_EQMap(int mEQ_Num)
+{
+    ui->QOutputEQ_Map->selectBand(mEQ_Num);
 }
 
 void Tarvos::updateInputSourceCombo()
@@ -346,6 +370,11 @@ void Tarvos::openMixInputDlg()
     dlg->exec();
     m_mixDlg = nullptr;
     dlg->deleteLater();
+}
+
+void Tarvos::setMixerDialog(MixInputDlg *dialog)
+{
+    m_mixDlg = dialog;
 }
 
 MixInputDlg *Tarvos::mixInputDlg() const
@@ -459,6 +488,10 @@ void Tarvos::SLOT_showProcessBar()
     m_overlayRunning = true;
     m_overlay->exec();
     m_overlayRunning = false;
+    // The overlay is a window of its own and took the activation: keys go to
+    // the window again once it is gone.
+    if (isVisible())
+        activateWindow();
     if (m_refreshAfterOverlay) {
         m_refreshAfterOverlay = false;
         updateControls();
@@ -496,6 +529,104 @@ void Tarvos::setOutputLock(bool lock)
     ui->QBtn_CHLock->setState(lock, true);
 }
 
+// --- editing commands --------------------------------------------------------
+
+void Tarvos::on_QBtn_CHLock_clicked()
+{
+    if (ui->QBtn_CHLock->state()) {
+        if (showMessage(tr("是否解锁输出配置?"), 2, 4, 0) == 1)
+            clearLink();
+        return;
+    }
+    if (!hasChannelRoles()) {
+        showMessage(tr("所有输出配置为空，输出配置不能锁定。"), 1, 0, 0);
+        return;
+    }
+    if (showMessage(tr("是否锁定输出配置?"), 2, 4, 0) == 1)
+        setOutputLock(true);
+}
+
+int Tarvos::askLinkDirection()
+{
+    int mode = 0;
+    return Msg_LinkCH_Dlg::askSyncMode(mode) ? mode : -1;
+}
+
+void Tarvos::on_QBtn_RL_Link_clicked()
+{
+    if (ui->QBtn_RL_Link->state()) {
+        clearLink();
+        return;
+    }
+    if (!hasPairableRoles()) {
+        showMessage(tr("没有左右通道可以联调!"), 1, 0, Timing::kNoticeCloseLongMs);
+        return;
+    }
+    const int direction = askLinkDirection();
+    if (direction != 0 && direction != 1)
+        return;
+    if (buildLinkPairs() && applyLinkPairs(direction))
+        updateControls();
+    showLinkedChannels(g_currentChannel, true);
+    setOutputLock(true);
+    ui->QBtn_RL_Link->setState(true, true);
+}
+
+void Tarvos::on_QB_Reset_map_clicked()
+{
+    switch (showMessage(tr("输出配置清空或恢复默认"), 2, 5, 0)) {
+    case 1:
+        for (uint8_t &role : g_channelRoles)
+            role = 0;
+        break;
+    case 2:
+        resetChannelRoles();
+        break;
+    default:
+        return;
+    }
+    for (int i = 0; i < kOutputCount; ++i) {
+        m_strips[i]->roleButton()->updateText();
+        setRoleMixDefaults(i);
+        setRoleCrossoverDefaults(i);
+    }
+    updateControls();
+    setOutputLock(false);
+    clearLink();
+}
+
+void Tarvos::on_QBtn_EQ_Reset_clicked()
+{
+    if (showMessage(tr("确认重置所有均衡？"), 1, 1, 0) != 1)
+        return;
+    ui->QOutputEQ_Map->resetEq();
+    SLOT_CheckEQByPass();
+    SLOT_Update_EQMap(-1);
+    for (OutEQControls *editor : m_bandEditors)
+        editor->updateFromModel();
+}
+
+void Tarvos::on_QBtn_EQ_Bypass_clicked()
+{
+    // The button's state is brought to the model first: a bypass of an EQ
+    // that is already flat would overwrite the kept gains with the defaults.
+    SLOT_CheckEQByPass();
+    if (!m_eqBypassAvailable)
+        return;
+    const bool on = ui->QBtn_EQ_Bypass->state();
+    if (showMessage(on ? tr("是否直通所有均衡?") : tr("是否恢复所有均衡?"), 1, 4, 0) != 1)
+        return;
+    ui->QOutputEQ_Map->bypassAll(!on);
+    for (OutEQControls *editor : m_bandEditors)
+        editor->updateFromModel();
+    const EqBand *current = g_currentScene.outputs[g_currentChannel].eq;
+    for (int o : linkedOutputs(g_currentChannel))
+        for (int b = 0; b < kOutputBands; ++b)
+            g_currentScene.outputs[o].eq[b].gain = current[b].gain;
+    SLOT_Update_EQMap(-1);
+    ui->QBtn_EQ_Bypass->setState(!on, true);
+}
+
 void Tarvos::retranslate()
 {
     setStateTexts();
@@ -522,13 +653,21 @@ void Tarvos::setupGraph()
     ui->QOutputEQ_Map->setup(g.left(), g.top(), g.right(), g.bottom(), kKindOutput, g_currentChannel);
 }
 
-void Tarvos::showLinkedChannels(int channel, bool on)
+QVector<int> Tarvos::linkedOutputs(int channel) const
 {
+    QVector<int> linked;
     if (channel < 0 || channel >= kOutputCount)
-        return;
+        return linked;
     for (int i = 0; i < kOutputCount; ++i)
         if (i != channel && g_linkGroups[i] == g_linkGroups[channel])
-            m_strips[i]->setSelected(on);
+            linked << i;
+    return linked;
+}
+
+void Tarvos::showLinkedChannels(int channel, bool on)
+{
+    for (int i : linkedOutputs(channel))
+        m_strips[i]->setSelected(on);
 }
 
 void Tarvos::SLOT_RouteIDChanged(int mRouteID)
@@ -564,18 +703,56 @@ void Tarvos::SLOT_Update_CH_SubVol(int mRoute, int mGain)
 
 void Tarvos::SLOT_UpdateEQData(int mEQ_Num, bool updateEQMap)
 {
-    Q_UNUSED(updateEQMap)
-    // Above 30: the graph's crossover markers (HLP_Dlg::UpdateHLPShow).
-    if (mEQ_Num < 0 || mEQ_Num >= kOutputBands)
+    // Above 30: the graph's crossover markers.
+    if (mEQ_Num >= kOutputBands) {
+        refreshCrossoverPanel();
+        return;
+    }
+    if (mEQ_Num < 0 || g_currentChannel < 0 || g_currentChannel >= kOutputCount)
         return;
     SLOT_CheckEQByPass();
-    // The band goes to the linked outputs, the graph redraws it and the
-    // band's editor is marked as the selected one (the band selection).
+    // The band's values go to the linked outputs; the two carried bytes stay
+    // each output's own.
+    const EqBand &edited = g_currentScene.outputs[g_currentChannel].eq[mEQ_Num];
+    for (int o : linkedOutputs(g_currentChannel)) {
+        EqBand &band = g_currentScene.outputs[o].eq[mEQ_Num];
+        band.gain = edited.gain;
+        band.bandwidth = edited.bandwidth;
+        band.freq = edited.freq;
+    }
+    OutEQControls *editor = m_bandEditors[mEQ_Num];
+    if (updateEQMap) {
+        SLOT_Update_EQMap(mEQ_Num);
+    } else {
+        // Pressed or dragged on the graph: the band's editor shows it.
+        editor->updateFromModel();
+        editor->focusGain();
+        if (mEQ_Num != g_currentBand)
+            scrollToBand(mEQ_Num);
+    }
+    if (OutEQControls *old = bandEditor(g_currentBand))
+        old->setSelected(false);
+    editor->setSelected(true);
+    g_currentBand = mEQ_Num;
 }
 
-void Tarvos::SLOT_Update_EQMap(int mEQ_Num)
+void Tarvos::scrollToBand(int band)
 {
-    ui->QOutputEQ_Map->selectBand(mEQ_Num);
+    // A scroll still running would fight the new one over the position.
+    if (m_bandScroll)
+        m_bandScroll->stop();
+    auto *scroll = new QPropertyAnimation(m_bandScrollBar, "sliderPosition", m_bandScrollBar);
+    scroll->setDuration(kBandScrollMs);
+    scroll->setStartValue(m_bandScrollBar->value());
+    scroll->setEndValue(band * kBandScrollPerBand);
+    scroll->setEasingCurve(QEasingCurve(QEasingCurve::BezierSpline));
+    m_bandScroll = scroll;
+    scroll->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void Tarvos::refreshCrossoverPanel()
+{
+    m_crossover->UpdateHLPShow();
 }
 
 void Tarvos::SLOT_EQScroll_mouseEnterd()
@@ -962,26 +1139,185 @@ void Tarvos::on_QBtn_OptionMenu_clicked()
     ui->QBtn_OptionMenu->setState(!open, true);
 }
 
+bool Tarvos::firstDelivery(QObject *watched, QEvent *event)
+{
+    // The window-system step hands on the key itself and makes a new event
+    // of a press or a wheel turn: only widgets count.
+    if (!watched->isWidgetType())
+        return false;
+    // An event a widget did not take goes on to its parent, or is handed on
+    // (a scroll area gives the wheel to its scroll bar), and the filter sees
+    // the same event again. A new one differs in type or time; the next input
+    // event of another type ends the record.
+    const auto *input = static_cast<const QInputEvent *>(event);
+    const bool again = event == m_filteredEvent && event->type() == m_filteredType
+        && input->timestamp() == m_filteredTimestamp;
+    m_filteredEvent = event;
+    m_filteredType = event->type();
+    m_filteredTimestamp = input->timestamp();
+    return !again;
+}
+
 bool Tarvos::eventFilter(QObject *watched, QEvent *event)
 {
-    // Clicks outside the open option menu close it; Return, Enter and the
-    // arrows move between the numeric boxes; Up, Down and the wheel step the
-    // focused box or slider and scroll the band strip. Those come with the
-    // controls they act on. While the mixer runs, it takes the keys that move
-    // between its boxes and nothing else is swallowed. What no control took:
-    if (event->type() == QEvent::KeyPress && m_mixDlg)
-        return m_mixDlg->focusNextSpin(static_cast<QKeyEvent *>(event));
-    if (event->type() == QEvent::KeyPress && g_keyHandlingOn) {
-        switch (static_cast<QKeyEvent *>(event)->key()) {
+    const QEvent::Type type = event->type();
+    // A key release ends the record of the press before it.
+    if (type == QEvent::KeyRelease) {
+        firstDelivery(watched, event);
+        return QDialog::eventFilter(watched, event);
+    }
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease && type != QEvent::KeyPress
+        && type != QEvent::Wheel)
+        return QDialog::eventFilter(watched, event);
+    if (!firstDelivery(watched, event))
+        return false;
+    bool consumed = false;
+    switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+        optionMenuClickTest(static_cast<QMouseEvent *>(event), type == QEvent::MouseButtonPress);
+        break;
+    case QEvent::KeyPress:
+        consumed = keyFilter(static_cast<QKeyEvent *>(event));
+        break;
+    default:
+        consumed = wheelFilter(static_cast<QWheelEvent *>(event));
+        break;
+    }
+    // Accepted as well: an ignored key or wheel event would go on to the parent.
+    if (consumed)
+        event->accept();
+    return consumed;
+}
+
+void Tarvos::optionMenuClickTest(QMouseEvent *event, bool press)
+{
+    bool &debounce = press ? m_pressDebounce : m_releaseDebounce;
+    if (!isOptionMenuOpen() || debounce)
+        return;
+    armDeferredReset(this, debounce, Timing::kMenuDebounceMs);
+    // Where the receiving widget was hit, in its own coordinates.
+    const QPoint at = event->localPos().toPoint();
+    if (ui->QBtn_OptionMenu->geometry().contains(at))
+        return;
+    QRect area = m_optionMenuRect;
+    if (!press)
+        area.setBottom(kOptionMenuReleaseBottom);
+    if (!area.contains(at))
+        on_QBtn_OptionMenu_clicked();
+}
+
+namespace {
+
+// The box of the list that has the keyboard focus, or -1.
+int focusedIndex(const QList<NumSpin *> &boxes)
+{
+    for (int i = 0; i < boxes.size(); ++i)
+        if (boxes[i]->hasFocus())
+            return i;
+    return -1;
+}
+
+void stepControl(NumSpin *box, bool up)
+{
+    if (up)
+        box->stepUpValue();
+    else
+        box->stepDownValue();
+}
+
+void stepControl(PixmapSlider *slider, bool up)
+{
+    if (up)
+        slider->stepUp();
+    else
+        slider->stepDown();
+}
+
+// Steps the first focused control of type T below `root`; whether there was one.
+template <typename T>
+bool stepFocused(const QObject *root, bool up)
+{
+    for (T *control : root->findChildren<T *>()) {
+        if (control->hasFocus()) {
+            stepControl(control, up);
+            return true;
+        }
+    }
+    return false;
+}
+
+// Moves the focus from box `from` to the next box (step 1) or the previous
+// one (step -1) that can take it, round the end of the list.
+void moveBoxFocus(const QList<NumSpin *> &boxes, int from, int step)
+{
+    const int n = boxes.size();
+    for (int k = 1; k < n; ++k) {
+        NumSpin *box = boxes[((from + step * k) % n + n) % n];
+        if (box->isVisible() && box->isEnabled()) {
+            box->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+}
+
+} // namespace
+
+bool Tarvos::keyFilter(QKeyEvent *event)
+{
+    const int key = event->key();
+    const bool upOrDown = key == Qt::Key_Up || key == Qt::Key_Down;
+    // In the order of the widget tree: the band editors first, as the form
+    // creates their strip.
+    const QList<NumSpin *> boxes = findChildren<NumSpin *>();
+    const int box = focusedIndex(boxes);
+    if (box >= 0) {
+        switch (key) {
         case Qt::Key_Return:
         case Qt::Key_Enter:
-        case Qt::Key_Escape:
+        case Qt::Key_Right:
+            moveBoxFocus(boxes, box, 1);
+            return true;
+        case Qt::Key_Left:
+            moveBoxFocus(boxes, box, -1);
+            return true;
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+            stepControl(boxes[box], key == Qt::Key_Up);
             return true;
         default:
             break;
         }
     }
-    return QDialog::eventFilter(watched, event);
+    if (upOrDown && stepFocused<PixmapSlider>(this, key == Qt::Key_Up))
+        return true;
+    if (m_mixDlg)
+        return mixerKeyFilter(event);
+    // No dialog of the application reacts to these, and the window never
+    // closes on a stray Escape.
+    return g_keyHandlingOn && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape);
+}
+
+bool Tarvos::mixerKeyFilter(QKeyEvent *event)
+{
+    return m_mixDlg && m_mixDlg->focusNextSpin(event);
+}
+
+bool Tarvos::wheelFilter(QWheelEvent *event)
+{
+    const int delta = event->angleDelta().y();
+    const bool up = delta > 0;
+    if (stepFocused<NumSpin>(this, up) || stepFocused<PixmapSlider>(this, up))
+        return true;
+    // The band strip after the mouse entered a band editor: down-wheel to the right.
+    if (ui->scrollEQAreaWidgetContents->hasFocus()) {
+        const int value = m_bandScrollBar->value();
+        if (delta < 0 && value < m_bandScrollBar->maximum())
+            m_bandScrollBar->setSliderPosition(value + kBandWheelStep);
+        else if (delta >= 0 && value > m_bandScrollBar->minimum())
+            m_bandScrollBar->setSliderPosition(value - kBandWheelStep);
+    }
+    return m_mixDlg && stepFocused<NumSpin>(m_mixDlg.data(), up);
 }
 
 void Tarvos::mousePressEvent(QMouseEvent *event)
@@ -1004,6 +1340,15 @@ void Tarvos::mouseReleaseEvent(QMouseEvent *)
 {
     m_dragging = false;
     releaseMouse();
+}
+
+void Tarvos::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        event->ignore();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void Tarvos::paintEvent(QPaintEvent *)

@@ -14,15 +14,18 @@
 #include "Model.h"
 
 #include <QDialog>
+#include <QEvent>
 #include <QPixmap>
 #include <QPoint>
 #include <QPointer>
 #include <QRect>
 #include <QString>
+#include <QVector>
 
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace Ui {
@@ -40,7 +43,9 @@ class OutEQControls;
 class LoadDisplayDlg;
 class QPropertyAnimation;
 class UpgradeProcessDlg;
+class QKeyEvent;
 class QScrollBar;
+class QWheelEvent;
 
 class Tarvos : public QDialog
 {
@@ -120,6 +125,21 @@ public:
     Channel_LineDlg *auxLineSelector() const { return m_auxLines; }
     QRect optionMenuRect() const { return m_optionMenuRect; }
 
+    // The scroll bar of the band-editor strip.
+    QScrollBar *bandScrollBar() const { return m_bandScrollBar; }
+    // The EQ bypass command acts: the current output's EQ or its bypass copy
+    // has a band away from 0 dB (set by SLOT_CheckEQByPass).
+    bool isEqBypassAvailable() const { return m_eqBypassAvailable; }
+
+    // The link question (Msg_LinkCH_Dlg, modal): the copy direction (0 left
+    // to right, 1 right to left), or -1 when declined.
+    int askLinkDirection();
+
+    // The mixer dialog to which the key filter hands the keys no box of the
+    // window took, and whose focused box the wheel steps: the open one, set
+    // by openMixInputDlg (tests may set a modeless one).
+    void setMixerDialog(MixInputDlg *dialog);
+
 public slots:
     void SLOT_Show_CurEffName();
     void SLOT_USB_UnLink(bool mShowDlg = true);
@@ -133,7 +153,16 @@ public slots:
     void on_btnMenu_Min_clicked();
     void on_btnMenu_Close_clicked();
     void SLOT_CloseWindows();
+    // The editing commands of the form's buttons.
+    void on_QBtn_CHLock_clicked();
+    void on_QBtn_RL_Link_clicked();
+    void on_QB_Reset_map_clicked();
+    void on_QBtn_EQ_Reset_clicked();
+    void on_QBtn_EQ_Bypass_clicked();
+    // The bypass button and the graph's flat mode follow the current output's EQ.
     void SLOT_CheckEQByPass();
+    // The graph redraws with marker mEQ_Num selected (-1 none).
+    void SLOT_Update_EQMap(int mEQ_Num = -1);
     void on_QCom_InputSource_currentIndexChanged(int index);
     void SLOT_UpData_ReOpenUSB();
     void SLOT_Close_UpdateHex_Func();
@@ -152,20 +181,17 @@ public slots:
     void SLOT_Update_CH_SubVol(int mRoute, int mGain);
     // A band editor (updateEQMap true) or the graph changed band mEQ_Num.
     void SLOT_UpdateEQData(int mEQ_Num, bool updateEQMap = true);
-    // Redraws the graph with band mEQ_Num selected (-1: none, 31/32: a pass).
-    void SLOT_Update_EQMap(int mEQ_Num = -1);
     // The mouse entered a band editor: the band strip takes the focus, so the
     // wheel scrolls it.
     void SLOT_EQScroll_mouseEnterd();
-    // The editing commands of the form's buttons (lock, left/right link, role
-    // reset, EQ reset and bypass), band and channel selection come with the
-    // panels they act on.
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    // Escape never closes the window, with the key filter off as well.
+    void keyPressEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void showEvent(QShowEvent *event) override;
 #ifdef Q_OS_WIN
@@ -195,6 +221,22 @@ private:
     void createBandEditors();
     // The strips of the outputs linked to `channel` (not its own) show `on`.
     void showLinkedChannels(int channel, bool on);
+    // The outputs other than `channel` in its link group.
+    QVector<int> linkedOutputs(int channel) const;
+    // The crossover panel shows the current output again (HLP_Dlg::UpdateHLPShow).
+    void refreshCrossoverPanel();
+    // The open mixer dialog's own key handling (MixInputDlg::focusNextSpin):
+    // whether it took the key.
+    bool mixerKeyFilter(QKeyEvent *event);
+    // Scrolls the band strip so that band `band` comes into view.
+    void scrollToBand(int band);
+    // Whether the application filter meets `event` at the first widget it is
+    // delivered to; the later calls for one event, and the window-system step
+    // before the widgets, are not first.
+    bool firstDelivery(QObject *watched, QEvent *event);
+    void optionMenuClickTest(QMouseEvent *event, bool press);
+    bool keyFilter(QKeyEvent *event);
+    bool wheelFilter(QWheelEvent *event);
 
     MainGain_Dlg *m_mainGain = nullptr;
     Ui::Tarvos *ui;
@@ -222,12 +264,20 @@ private:
     bool m_overlayRunning = false;       // its modal run is in progress
     bool m_refreshAfterOverlay = false;  // a sent scene joined that run
     QScrollBar *m_bandScrollBar = nullptr;
+    QPointer<QPropertyAnimation> m_bandScroll;
+    // The last event the application filter was called with, and for which object.
+    const QEvent *m_filteredEvent = nullptr;
+    QEvent::Type m_filteredType = QEvent::None;
+    ulong m_filteredTimestamp = 0;
     QPropertyAnimation *m_closeFade = nullptr;
     QPixmap m_faceEight;
     QPixmap m_faceSix;
     QPoint m_pressPos;
     QPoint m_windowPosAtPress;
     bool m_dragging = false;
+    bool m_eqBypassAvailable = false;
+    bool m_pressDebounce = false;   // outside-click test: presses not examined while set
+    bool m_releaseDebounce = false; // the same for releases
     bool m_sourceGuard = false; // source-combo changes ignored while set
 };
 

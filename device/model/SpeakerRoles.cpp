@@ -1,5 +1,6 @@
 #include "SpeakerRoles.h"
 
+#include "Conversions.h"
 #include "Model.h"
 
 #include <cstring>
@@ -207,4 +208,19 @@ bool buildLinkPairs()
             std::swap(rec.first, rec.second);
     }
     return true;
+}
+
+bool applyLinkPairs(int direction)
+{
+    bool any = false;
+    for (const auto &rec : g_linkPairs) {
+        if (!rec.used || !validOutput(rec.first) || !validOutput(rec.second))
+            continue;
+        const int source = direction == 0 ? rec.first : rec.second;
+        const int target = direction == 0 ? rec.second : rec.first;
+        g_linkGroups[target] = source;
+        copyOutputChannel(source, target);
+        any = true;
+    }
+    return any;
 }

@@ -31,3 +31,8 @@ bool hasPairableRoles();
 bool buildLinkPairs();
 bool addLinkPair(int mirrorRole, int output);
 bool hasLinkPair();
+// Links each recorded pair {left output, right output}: direction 0 copies the
+// left output's bands and crossover onto the right one, which joins the left
+// one's link group; direction 1 the other way round. Returns whether any pair
+// was recorded.
+bool applyLinkPairs(int direction);

@@ -1044,6 +1044,39 @@
         <source>固件更新完成！</source>
         <translation>Firmware update completed!</translation>
     </message>
+    <message>
+        <source>是否解锁输出配置?</source>
+        <translation>Whether unlocked output map?</translation>
+    </message>
+    <message>
+        <source>所有输出配置为空，输出配置不能锁定。</source>
+        <translation>All output map is empty, the output map could not be locked.</translation>
+    </message>
+    <message>
+        <source>是否锁定输出配置?</source>
+        <translation>Whether locking output map?</translation>
+    </message>
+    <message>
+        <source>没有左右通道可以联调!</source>
+        <translation>No link L&amp;R output!</translation>
+    </message>
+    <message>
+        <source>输出配置清空或恢复默认</source>
+        <translation>The output map emptied or restore default</translation>
+    </message>
+    <message>
+        <source>确认重置所有均衡？</source>
+        <translation>Resetting the EQ will erase all settings. 
+Do you want to continue?</translation>
+    </message>
+    <message>
+        <source>是否直通所有均衡?</source>
+        <translation>Disable EQ?</translation>
+    </message>
+    <message>
+        <source>是否恢复所有均衡?</source>
+        <translation>Enable EQ?</translation>
+    </message>
 </context>
 <context>
     <name>UpgradeDlg</name>

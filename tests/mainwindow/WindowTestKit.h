@@ -15,6 +15,7 @@
 #include "SimulatedProcessor.h"
 #include "Tarvos.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QList>
 #include <QVector>
@@ -62,9 +63,11 @@ inline QString modelLabel(const Tarvos &w)
 }
 
 // Linked and the read-back has reached the window (the model label names the model).
+// Linked, read back, and the read-back's loading overlay gone, so the window
+// takes input again.
 inline bool linkedAndRead(const Tarvos &w)
 {
-    return g_connected && w.transfer() && modelLabel(w) != kApplicationName;
+    return g_connected && w.transfer() && modelLabel(w) != kApplicationName && !QApplication::activeModalWidget();
 }
 
 inline bool isWrite(const SimulatedProcessor::Frame &f)

@@ -1,0 +1,936 @@
+// The main window's editing commands: role lock, left/right link, role reset,
+// EQ reset and bypass, band selection with mirroring to linked outputs and the
+// band-strip scroll, the application key and wheel filter and the option
+// menu's outside-click test; then a link and an edit against the simulated
+// processor.
+
+#include "WindowTestKit.h"
+
+#include "CCFStatic.h"
+#include "CH_Map_Button.h"
+#include "CH_OutRoute.h"
+#include "Conversions.h"
+#include "FrameFields.h"
+#include "HidAccess.h"
+#include "MessageRecorder.h"
+#include "MixInputDlg.h"
+#include "Model.h"
+#include "Msg_LinkCH_Dlg.h"
+#include "NumSpin.h"
+#include "OptionMenuDlg.h"
+#include "OutEQControls.h"
+#include "PixmapSlider.h"
+#include "SettingsStore.h"
+#include "SetLanguage.h"
+#include "SimulatedProcessor.h"
+#include "SkinLoader.h"
+#include "SpeakerRoles.h"
+#include "Tarvos.h"
+#include "myPushButton.h"
+
+#include <QPropertyAnimation>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QtTest>
+#include <QtTest/qtestspontaneevent.h>
+
+#include <cstring>
+#include <memory>
+
+using WindowTestKit::child;
+
+namespace {
+
+// Answers the link question (the copy direction, or -1 to decline) while it
+// lives, in place of the modal dialog.
+struct LinkAnswer {
+    explicit LinkAnswer(std::function<int()> answer)
+    {
+        m_previous = Msg_LinkCH_Dlg::setAskHandler([answer](int &mode) {
+            const int direction = answer();
+            if (direction < 0)
+                return false;
+            mode = direction;
+            return true;
+        });
+    }
+    ~LinkAnswer() { Msg_LinkCH_Dlg::setAskHandler(m_previous); }
+    Msg_LinkCH_Dlg::AskHandler m_previous;
+};
+
+constexpr int kLinkTimeoutMs = 10000;
+
+using Roles = QVector<int>;
+
+void setRoles(const Roles &roles)
+{
+    for (int i = 0; i < kOutputCount; ++i)
+        g_channelRoles[i] = uint8_t(i < roles.size() ? roles[i] : 0);
+}
+
+QVector<int> linkGroups()
+{
+    return QVector<int>(std::begin(g_linkGroups), std::end(g_linkGroups));
+}
+
+// Every output's EQ and crossover made its own, so a copy shows where it came from.
+void markOutputs()
+{
+    for (int o = 0; o < kOutputCount; ++o) {
+        OutputChannel &out = g_currentScene.outputs[o];
+        for (int b = 0; b < kOutputBands; ++b) {
+            out.eq[b].gain = uint16_t(560 + o * 10 + b % 3);
+            out.eq[b].bandwidth = uint16_t(30 + o);
+        }
+        out.hpFreq = uint16_t(40 + o);
+        out.lpFreq = uint16_t(15000 + o);
+        out.hpSlope = uint8_t(o % 4);
+        out.gain = int16_t(100 + o);
+    }
+}
+
+bool sameBandsAndCrossover(const OutputChannel &a, const OutputChannel &b)
+{
+    return std::memcmp(a.eq, b.eq, sizeof a.eq) == 0 && a.hpFreq == b.hpFreq && a.hpType == b.hpType
+        && a.hpSlope == b.hpSlope && a.lpFreq == b.lpFreq && a.lpType == b.lpType && a.lpSlope == b.lpSlope;
+}
+
+QString call(const MessageRecorder::Call &c)
+{
+    return QStringLiteral("%1 | %2 | %3 | %4").arg(c.text).arg(c.kind).arg(c.buttons).arg(c.autoCloseMs);
+}
+
+QString call(const char *text, int kind, int buttons, int autoCloseMs = 0)
+{
+    return QStringLiteral("%1 | %2 | %3 | %4").arg(QString::fromUtf8(text)).arg(kind).arg(buttons).arg(autoCloseMs);
+}
+
+bool stripSelected(const Tarvos &w, int channel)
+{
+    return w.strip(channel)->findChild<myPushButton *>(QStringLiteral("QButton_CH"))->state();
+}
+
+NumSpin *box(const Tarvos &w, int band, const char *name)
+{
+    return w.bandEditor(band)->findChild<NumSpin *>(QLatin1String(name));
+}
+
+PixmapSlider *slider(const Tarvos &w, int band, const char *name)
+{
+    return w.bandEditor(band)->findChild<PixmapSlider *>(QLatin1String(name));
+}
+
+// The boxes the Return key walks through: the window's own, in the order of
+// its widget tree, as far as they are shown.
+QList<NumSpin *> shownBoxes(const Tarvos &w)
+{
+    QList<NumSpin *> out;
+    for (NumSpin *b : w.findChildren<NumSpin *>())
+        if (b->isVisible() && b->isEnabled())
+            out << b;
+    return out;
+}
+
+// A wheel turn as the window system delivers it: it goes up the parents of
+// the widget under the pointer until one takes it.
+void turnWheel(QWidget *under, int delta)
+{
+    static ulong time = 1000;
+    const QPointF at(5, 5);
+    QWheelEvent e(at, under->mapToGlobal(at.toPoint()), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                  Qt::NoScrollPhase, false);
+    e.setTimestamp(time += 20);
+    QSpontaneKeyEvent::setSpontaneous(&e);
+    qApp->notify(under, &e);
+}
+
+void press(QWidget *receiver, QEvent::Type type, const QPoint &local)
+{
+    const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::MouseButtons(Qt::LeftButton) : Qt::NoButton;
+    QMouseEvent e(type, local, receiver->mapToGlobal(local), Qt::LeftButton, held, Qt::NoModifier);
+    QApplication::sendEvent(receiver, &e);
+}
+
+QPoint centreOf(const QRectF &r)
+{
+    return r.center().toPoint();
+}
+
+void moveTo(QWidget *w, const QPoint &p, Qt::MouseButtons held = Qt::NoButton)
+{
+    QMouseEvent e(QEvent::MouseMove, p, w->mapToGlobal(p), Qt::NoButton, held, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
+bool scrollRunning(const Tarvos &w)
+{
+    return !w.bandScrollBar()->findChildren<QPropertyAnimation *>().isEmpty();
+}
+
+} // namespace
+
+class TestEditCommands : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void roleLock_data();
+    void roleLock();
+    void linkPairs_data();
+    void linkPairs();
+    void roleReset_data();
+    void roleReset();
+    void bandEditMirrors_data();
+    void bandEditMirrors();
+    void eqResetWithLinkedOutputs_data();
+    void eqResetWithLinkedOutputs();
+    void eqBypassWithLinkedOutputs();
+    void eqBypassNeverLosesTheKeptEq();
+    void bandSelectionFromTheGraph();
+    void graphDragMovesTheBandEditor();
+    void returnAndArrowsWalkTheBoxes_data();
+    void returnAndArrowsWalkTheBoxes();
+    void upAndDownStep_data();
+    void upAndDownStep();
+    void keysWithNothingFocused();
+    void wheel_data();
+    void wheel();
+    void wheelScrollsTheBandStripOncePerNotch_data();
+    void wheelScrollsTheBandStripOncePerNotch();
+    void optionMenuOutsideClick_data();
+    void optionMenuOutsideClick();
+    void questionsInEnglish_data();
+    void questionsInEnglish();
+    void linkedEditReachesTheProcessor();
+
+private:
+    Tarvos &window();
+    void showActive();
+
+    std::unique_ptr<MessageRecorder> m_messages;
+    std::unique_ptr<Tarvos> m_window;
+    std::unique_ptr<SimulatedProcessor> m_sim;
+};
+
+void TestEditCommands::initTestCase()
+{
+    loadSkin(g_skinIndex);
+}
+
+void TestEditCommands::init()
+{
+    WindowTestKit::resetState();
+    SettingsStore::removeUsbPath();
+    g_keyHandlingOn = 1;
+    m_messages = std::make_unique<MessageRecorder>();
+}
+
+void TestEditCommands::cleanup()
+{
+    if (m_window)
+        qApp->removeEventFilter(m_window.get());
+    m_window.reset();
+    m_messages.reset();
+    setHidAccess(nullptr);
+    m_sim.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    g_keyHandlingOn = 1;
+}
+
+Tarvos &TestEditCommands::window()
+{
+    if (!m_window)
+        m_window = std::make_unique<Tarvos>();
+    return *m_window;
+}
+
+// Shown, active and filtering the application's events, as at start-up.
+void TestEditCommands::showActive()
+{
+    Tarvos &w = window();
+    w.show();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    qApp->installEventFilter(&w);
+}
+
+// --- role lock and link -------------------------------------------------------
+
+void TestEditCommands::roleLock_data()
+{
+    QTest::addColumn<Roles>("roles");
+    QTest::addColumn<bool>("linkedBefore");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("asked");
+    QTest::addColumn<bool>("locked");
+
+    const Roles some{1, 7, 0, 0, 0, 0, 0, 0};
+    const QString lock = call("是否锁定输出配置?", 2, 4);
+    const QString unlock = call("是否解锁输出配置?", 2, 4);
+    QTest::newRow("no roles: refused") << Roles(8, 0) << false << 1
+                                       << call("所有输出配置为空，输出配置不能锁定。", 1, 0) << false;
+    QTest::newRow("roles, yes: locked") << some << false << 1 << lock << true;
+    QTest::newRow("roles, no: unlocked") << some << false << 0 << lock << false;
+    QTest::newRow("locked and linked, unlock yes") << some << true << 1 << unlock << false;
+    QTest::newRow("locked and linked, unlock no") << some << true << 0 << unlock << true;
+}
+
+void TestEditCommands::roleLock()
+{
+    QFETCH(Roles, roles);
+    QFETCH(bool, linkedBefore);
+    QFETCH(int, answer);
+    QFETCH(QString, asked);
+    QFETCH(bool, locked);
+    setRoles(roles);
+    Tarvos &w = window();
+    auto *lockButton = child<myPushButton>(w, "QBtn_CHLock");
+    auto *linkButton = child<myPushButton>(w, "QBtn_RL_Link");
+    if (linkedBefore) {
+        const LinkAnswer linkAnswer([] { return 0; });
+        linkButton->click();
+        QCOMPARE(g_linkGroups[1], 0);
+        m_messages->clear();
+    }
+
+    m_messages->script({answer});
+    lockButton->click();
+    QCOMPARE(m_messages->count(), 1);
+    QCOMPARE(call(m_messages->last()), asked);
+    QCOMPARE(g_outputLocked, locked);
+    QCOMPARE(lockButton->state(), locked);
+    for (int i = 0; i < kOutputCount; ++i)
+        QCOMPARE(w.strip(i)->roleButton()->isLocked(), locked);
+    // Unlocking removes the links; a "no" keeps them.
+    QCOMPARE(linkButton->state(), linkedBefore && locked);
+    QCOMPARE(g_linkGroups[1], linkedBefore && locked ? 0 : 1);
+}
+
+void TestEditCommands::linkPairs_data()
+{
+    QTest::addColumn<Roles>("roles");
+    QTest::addColumn<int>("direction");
+    QTest::addColumn<QVector<int>>("groups");
+    // (source, target) of every copy made.
+    QTest::addColumn<QVector<QPoint>>("copies");
+    QTest::addColumn<int>("partner"); // current output 0's partner, shown like it; -1 none
+
+    // Role 1 front-left tweeter, 7 front-right tweeter; 6/12 the full-range pair.
+    QTest::newRow("left on 3, right on 0, left to right")
+        << Roles{7, 0, 0, 1, 0, 0, 0, 0} << 0 << QVector<int>{3, 1, 2, 3, 4, 5, 6, 7} << QVector<QPoint>{{3, 0}} << 3;
+    QTest::newRow("left on 3, right on 0, right to left")
+        << Roles{7, 0, 0, 1, 0, 0, 0, 0} << 1 << QVector<int>{0, 1, 2, 0, 4, 5, 6, 7} << QVector<QPoint>{{0, 3}} << 3;
+    QTest::newRow("two pairs, left to right")
+        << Roles{1, 7, 12, 0, 6, 0, 0, 0} << 0 << QVector<int>{0, 0, 4, 3, 4, 5, 6, 7}
+        << QVector<QPoint>{{0, 1}, {4, 2}} << 1;
+    QTest::newRow("declined") << Roles{1, 7, 0, 0, 0, 0, 0, 0} << -1 << QVector<int>{0, 1, 2, 3, 4, 5, 6, 7}
+                              << QVector<QPoint>{} << -1;
+}
+
+void TestEditCommands::linkPairs()
+{
+    QFETCH(Roles, roles);
+    QFETCH(int, direction);
+    QFETCH(QVector<int>, groups);
+    QFETCH(QVector<QPoint>, copies);
+    QFETCH(int, partner);
+    setRoles(roles);
+    markOutputs();
+    const SceneBlock before = g_currentScene;
+    Tarvos &w = window();
+    int asked = 0;
+    const LinkAnswer linkAnswer([&] {
+        ++asked;
+        return direction;
+    });
+    child<myPushButton>(w, "QBtn_RL_Link")->click();
+
+    QCOMPARE(asked, 1);
+    QCOMPARE(m_messages->count(), 0);
+    QCOMPARE(linkGroups(), groups);
+    for (int o = 0; o < kOutputCount; ++o) {
+        int source = o;
+        for (const QPoint &c : copies)
+            if (c.y() == o)
+                source = c.x();
+        QVERIFY2(sameBandsAndCrossover(g_currentScene.outputs[o], before.outputs[source]), qPrintable(QString::number(o)));
+        // The mixer, gain and names are not copied.
+        QCOMPARE(g_currentScene.outputs[o].gain, before.outputs[o].gain);
+    }
+    const bool linked = direction >= 0;
+    QCOMPARE(child<myPushButton>(w, "QBtn_RL_Link")->state(), linked);
+    QCOMPARE(g_outputLocked, linked);
+    // The current output's partner is shown like the current output; the
+    // editors show the copied bands.
+    for (int o = 1; o < kOutputCount; ++o)
+        QCOMPARE(stripSelected(w, o), o == partner);
+    QCOMPARE(box(w, 0, "QSpin_EQDB")->value(), int(g_currentScene.outputs[0].eq[0].gain));
+
+    // The link button again unlinks and unlocks.
+    if (linked) {
+        child<myPushButton>(w, "QBtn_RL_Link")->click();
+        QCOMPARE(linkGroups(), (QVector<int>{0, 1, 2, 3, 4, 5, 6, 7}));
+        QVERIFY(!g_outputLocked);
+        QVERIFY(!child<myPushButton>(w, "QBtn_RL_Link")->state());
+        QVERIFY(!child<myPushButton>(w, "QBtn_CHLock")->state());
+    }
+}
+
+void TestEditCommands::roleReset_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<Roles>("rolesAfter");
+    QTest::addColumn<bool>("changed");
+    QTest::newRow("1 clears") << 1 << Roles(8, 0) << true;
+    QTest::newRow("2 restores the defaults") << 2 << Roles{6, 12, 15, 18, 22, 23, 0, 0} << true;
+    QTest::newRow("0 cancels") << 0 << Roles{1, 7, 3, 9, 0, 0, 0, 0} << false;
+}
+
+void TestEditCommands::roleReset()
+{
+    QFETCH(int, answer);
+    QFETCH(Roles, rolesAfter);
+    QFETCH(bool, changed);
+    const SceneBlock defaults = g_currentScene;
+    setRoles({1, 7, 3, 9, 0, 0, 0, 0});
+    for (int o = 0; o < kOutputCount; ++o) {
+        g_currentScene.outputs[o].hpFreq = uint16_t(333);
+        g_currentScene.outputs[o].mix[0] = 77;
+    }
+    Tarvos &w = window();
+    const LinkAnswer linkAnswer([] { return 0; });
+    child<myPushButton>(w, "QBtn_RL_Link")->click();
+    QVERIFY(g_outputLocked);
+    const SceneBlock before = g_currentScene;
+    m_messages->clear();
+
+    m_messages->script({answer});
+    child<QPushButton>(w, "QB_Reset_map")->click();
+    QCOMPARE(call(m_messages->last()), call("输出配置清空或恢复默认", 2, 5));
+    QCOMPARE(Roles(std::begin(g_channelRoles), std::end(g_channelRoles)), rolesAfter);
+    for (int o = 0; o < kOutputCount; ++o)
+        QCOMPARE(w.strip(o)->roleButton()->shownRole(), rolesAfter[o]);
+    if (!changed) {
+        QVERIFY(std::memcmp(&g_currentScene, &before, sizeof before) == 0);
+        QVERIFY(g_outputLocked);
+        QCOMPARE(g_linkGroups[1], 0);
+        return;
+    }
+    // Each output's crossover and mixer levels are its new role's.
+    for (int o = 0; o < kOutputCount; ++o) {
+        if (answer == 2) {
+            QCOMPARE(g_currentScene.outputs[o].hpFreq, defaults.outputs[o].hpFreq);
+            QCOMPARE(g_currentScene.outputs[o].mix[0], defaults.outputs[o].mix[0]);
+        } else {
+            QVERIFY(g_currentScene.outputs[o].hpFreq != 333);
+        }
+    }
+    QVERIFY(!g_outputLocked);
+    QCOMPARE(linkGroups(), (QVector<int>{0, 1, 2, 3, 4, 5, 6, 7}));
+    QVERIFY(!child<myPushButton>(w, "QBtn_RL_Link")->state());
+    QVERIFY(!child<myPushButton>(w, "QBtn_CHLock")->state());
+}
+
+// --- band edits and the EQ commands ---------------------------------------------
+
+void TestEditCommands::bandEditMirrors_data()
+{
+    QTest::addColumn<QString>("boxName");
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("gain") << "QSpin_EQDB" << "4.5";
+    QTest::newRow("frequency") << "QSpin_Freq" << "1100";
+    QTest::newRow("bandwidth") << "QSpin_EQBW" << "2.5";
+}
+
+// A band edit on output 1 reaches linked output 3 whole (gain, bandwidth,
+// frequency), but not the carried bytes, and no other output.
+void TestEditCommands::bandEditMirrors()
+{
+    QFETCH(QString, boxName);
+    QFETCH(QString, typed);
+    g_linkGroups[2] = 0;
+    EqBand &linked = g_currentScene.outputs[2].eq[17];
+    linked = EqBand{900, 630, 80, 0x5a, 0xa5};
+    g_currentScene.outputs[0].eq[17].spare0 = 1;
+    const OutputChannel other = g_currentScene.outputs[1];
+    showActive();
+    Tarvos &w = window();
+
+    NumSpin *b = w.bandEditor(17)->findChild<NumSpin *>(boxName);
+    b->setFocus();
+    b->selectAll();
+    QTest::keyClicks(b, typed);
+    b->commitText();
+
+    const EqBand &edited = g_currentScene.outputs[0].eq[17];
+    QVERIFY(edited.gain != 630 || edited.freq != 900 || edited.bandwidth != 80);
+    QCOMPARE(linked.gain, edited.gain);
+    QCOMPARE(linked.bandwidth, edited.bandwidth);
+    QCOMPARE(linked.freq, edited.freq);
+    QCOMPARE(int(linked.spare0), 0x5a);
+    QCOMPARE(int(linked.spare1), 0xa5);
+    QVERIFY(std::memcmp(&g_currentScene.outputs[1], &other, sizeof other) == 0);
+    // The graph shows the edited band selected, and so does the strip.
+    QCOMPARE(child<CCFStatic>(w, "QOutputEQ_Map")->selected(), 17);
+    QCOMPARE(g_currentBand, 17);
+}
+
+void TestEditCommands::eqResetWithLinkedOutputs_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::newRow("confirmed") << 1;
+    QTest::newRow("cancelled") << 0;
+}
+
+void TestEditCommands::eqResetWithLinkedOutputs()
+{
+    QFETCH(int, answer);
+    const SceneBlock defaults = g_currentScene;
+    markOutputs();
+    g_linkGroups[4] = 0;
+    const SceneBlock before = g_currentScene;
+    Tarvos &w = window();
+    m_messages->script({answer});
+    child<QPushButton>(w, "QBtn_EQ_Reset")->click();
+    QCOMPARE(call(m_messages->last()), call("确认重置所有均衡？", 1, 1));
+    for (int o = 0; o < kOutputCount; ++o) {
+        const bool reset = answer == 1 && (o == 0 || o == 4);
+        const OutputChannel &expected = reset ? defaults.outputs[o] : before.outputs[o];
+        QVERIFY2(std::memcmp(g_currentScene.outputs[o].eq, expected.eq, sizeof expected.eq) == 0,
+                 qPrintable(QString::number(o)));
+    }
+    QCOMPARE(box(w, 3, "QSpin_EQDB")->value(), int(g_currentScene.outputs[0].eq[3].gain));
+    QCOMPARE(child<myPushButton>(w, "QBtn_EQ_Bypass")->state(), answer != 1);
+}
+
+// Bypass and restore act on the current output and the outputs linked to it;
+// the button and the question follow the EQ.
+void TestEditCommands::eqBypassWithLinkedOutputs()
+{
+    g_currentScene.outputs[0].eq[5].gain = 650;
+    g_currentScene.outputs[0].eq[9].gain = 540;
+    std::memcpy(g_currentScene.outputs[6].eq, g_currentScene.outputs[0].eq, sizeof g_currentScene.outputs[0].eq);
+    g_currentScene.outputs[6].eq[9].freq = 777; // not a gain: never copied
+    g_linkGroups[6] = 0;
+    g_currentScene.outputs[2].eq[5].gain = 700; // not linked
+    Tarvos &w = window();
+    auto *bypass = child<myPushButton>(w, "QBtn_EQ_Bypass");
+    QVERIFY(bypass->state());
+    QVERIFY(w.isEqBypassAvailable());
+
+    // "No" changes nothing.
+    m_messages->script({0});
+    bypass->click();
+    QCOMPARE(call(m_messages->last()), call("是否直通所有均衡?", 1, 4));
+    QCOMPARE(int(g_currentScene.outputs[0].eq[5].gain), 650);
+
+    m_messages->script({1});
+    bypass->click();
+    for (int o : {0, 6}) {
+        QVERIFY(!isEqModified(o, kKindOutput));
+        QVERIFY(isEqBypassCopyModified(o, kKindOutput));
+    }
+    QCOMPARE(int(g_currentScene.outputs[6].eq[9].freq), 777);
+    QCOMPARE(int(g_currentScene.outputs[2].eq[5].gain), 700);
+    QVERIFY(!bypass->state());
+    QVERIFY(w.isEqBypassAvailable());
+    QCOMPARE(box(w, 5, "QSpin_EQDB")->value(), 600);
+
+    m_messages->script({1});
+    bypass->click();
+    QCOMPARE(call(m_messages->last()), call("是否恢复所有均衡?", 1, 4));
+    for (int o : {0, 6}) {
+        QCOMPARE(int(g_currentScene.outputs[o].eq[5].gain), 650);
+        QCOMPARE(int(g_currentScene.outputs[o].eq[9].gain), 540);
+    }
+    QVERIFY(bypass->state());
+    QCOMPARE(box(w, 9, "QSpin_EQDB")->value(), 540);
+
+    // Flat and nothing kept: the command does nothing, asks nothing.
+    w.SLOT_RouteIDChanged(3);
+    m_messages->clear();
+    bypass->click();
+    QCOMPARE(m_messages->count(), 0);
+    QVERIFY(!w.isEqBypassAvailable());
+}
+
+// A bypass of an EQ that is already flat would keep the defaults over the
+// kept gains: neither a button state out of step nor a second bypass of the
+// graph does that.
+void TestEditCommands::eqBypassNeverLosesTheKeptEq()
+{
+    g_currentScene.outputs[0].eq[5].gain = 650;
+    Tarvos &w = window();
+    auto *bypass = child<myPushButton>(w, "QBtn_EQ_Bypass");
+    m_messages->setDefaultAnswer(1);
+    bypass->click();
+    QCOMPARE(int(g_currentScene.outputs[0].eq[5].gain), 600);
+
+    bypass->setState(true, false);
+    bypass->click();
+    QCOMPARE(call(m_messages->last()), call("是否恢复所有均衡?", 1, 4));
+    QCOMPARE(int(g_currentScene.outputs[0].eq[5].gain), 650);
+
+    auto *graph = child<CCFStatic>(w, "QOutputEQ_Map");
+    graph->bypassAll(false);
+    graph->bypassAll(false);
+    graph->bypassAll(true);
+    QCOMPARE(int(g_currentScene.outputs[0].eq[5].gain), 650);
+}
+
+void TestEditCommands::bandSelectionFromTheGraph()
+{
+    showActive();
+    Tarvos &w = window();
+    QScrollBar *bar = w.bandScrollBar();
+    QCOMPARE(bar->value(), 0);
+    g_currentScene.outputs[0].eq[5].gain = 620; // the model moved under the editor
+    w.SLOT_UpdateEQData(5, false);
+    QCOMPARE(g_currentBand, 5);
+    QVERIFY(box(w, 5, "QSpin_EQDB")->hasFocus());
+    QCOMPARE(box(w, 5, "QSpin_EQDB")->value(), 620);
+    QTRY_COMPARE_WITH_TIMEOUT(bar->value(), 500, 5000);
+    QTRY_VERIFY(!scrollRunning(w));
+
+    // The same band again: no scroll.
+    bar->setValue(0);
+    w.SLOT_UpdateEQData(5, false);
+    QVERIFY(!scrollRunning(w));
+    QCOMPARE(bar->value(), 0);
+
+    // From a band editor: the graph selects the band, the strip stays.
+    w.SLOT_UpdateEQData(12, true);
+    QCOMPARE(child<CCFStatic>(w, "QOutputEQ_Map")->selected(), 12);
+    QVERIFY(!scrollRunning(w));
+    QCOMPARE(g_currentBand, 12);
+
+    // A band far right: as far as the strip goes.
+    w.SLOT_UpdateEQData(30, false);
+    QTRY_COMPARE_WITH_TIMEOUT(bar->value(), bar->maximum(), 5000);
+    QVERIFY(bar->maximum() < 3000);
+
+    // The crossover markers select no band.
+    w.SLOT_UpdateEQData(kOutputBands, false);
+    w.SLOT_UpdateEQData(kOutputBands + 1, true);
+    QCOMPARE(g_currentBand, 30);
+}
+
+// A drag on the graph moves band 17's editor: its boxes and sliders show the
+// new gain, it takes the focus and the strip scrolls to it; linked output 5
+// has the band too.
+void TestEditCommands::graphDragMovesTheBandEditor()
+{
+    g_linkGroups[5] = 0;
+    showActive();
+    Tarvos &w = window();
+    auto *graph = child<CCFStatic>(w, "QOutputEQ_Map");
+    const QPoint c = centreOf(graph->mainFilter().markerRect(17));
+    moveTo(graph, c);
+    QTest::mousePress(graph, Qt::LeftButton, {}, c);
+    moveTo(graph, QPoint(c.x(), c.y() - 60), Qt::LeftButton);
+    QTest::mouseRelease(graph, Qt::LeftButton, {}, QPoint(c.x(), c.y() - 60));
+    const int gain = g_currentScene.outputs[0].eq[17].gain;
+    QVERIFY(gain > 600);
+    QCOMPARE(box(w, 17, "QSpin_EQDB")->value(), gain);
+    QCOMPARE(slider(w, 17, "QSlider_DB")->value(), gain);
+    QVERIFY(box(w, 17, "QSpin_EQDB")->hasFocus());
+    QCOMPARE(int(g_currentScene.outputs[5].eq[17].gain), gain);
+    QCOMPARE(g_currentBand, 17);
+    QVERIFY(child<myPushButton>(w, "QBtn_EQ_Bypass")->state());
+    QTRY_COMPARE_WITH_TIMEOUT(w.bandScrollBar()->value(), std::min(1700, w.bandScrollBar()->maximum()), 5000);
+}
+
+// --- keys and wheel -------------------------------------------------------------
+
+void TestEditCommands::returnAndArrowsWalkTheBoxes_data()
+{
+    QTest::addColumn<int>("from"); // -1: the last box
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("to");
+    QTest::newRow("Return") << 0 << int(Qt::Key_Return) << 1;
+    QTest::newRow("Enter") << 4 << int(Qt::Key_Enter) << 5;
+    QTest::newRow("Right") << 1 << int(Qt::Key_Right) << 2;
+    QTest::newRow("Left") << 2 << int(Qt::Key_Left) << 1;
+    QTest::newRow("Left in the first wraps to the last") << 0 << int(Qt::Key_Left) << -1;
+    QTest::newRow("Right in the last wraps to the first") << -1 << int(Qt::Key_Right) << 0;
+    QTest::newRow("Return in the last wraps to the first") << -1 << int(Qt::Key_Return) << 0;
+}
+
+void TestEditCommands::returnAndArrowsWalkTheBoxes()
+{
+    QFETCH(int, from);
+    QFETCH(int, key);
+    QFETCH(int, to);
+    showActive();
+    Tarvos &w = window();
+    const QList<NumSpin *> boxes = shownBoxes(w);
+    QVERIFY(boxes.size() > 3);
+    // The band editors' boxes come first.
+    QCOMPARE(boxes.first()->parentWidget(), w.bandEditor(0));
+    NumSpin *start = boxes[from < 0 ? boxes.size() - 1 : from];
+    start->setFocus();
+    QVERIFY(start->hasFocus());
+    const SceneBlock before = g_currentScene;
+    QTest::keyClick(start, Qt::Key(key));
+    QVERIFY(boxes[to < 0 ? boxes.size() - 1 : to]->hasFocus());
+    QVERIFY(std::memcmp(&g_currentScene, &before, sizeof before) == 0);
+}
+
+void TestEditCommands::upAndDownStep_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("gain");
+    QTest::newRow("gain box, Up") << "QSpin_EQDB" << int(Qt::Key_Up) << 601;
+    QTest::newRow("gain box, Down") << "QSpin_EQDB" << int(Qt::Key_Down) << 599;
+    QTest::newRow("gain slider, Up") << "QSlider_DB" << int(Qt::Key_Up) << 601;
+    QTest::newRow("gain slider, Down") << "QSlider_DB" << int(Qt::Key_Down) << 599;
+}
+
+// Up and Down step the focused box or slider once, and a linked output follows.
+void TestEditCommands::upAndDownStep()
+{
+    QFETCH(QString, control);
+    QFETCH(int, key);
+    QFETCH(int, gain);
+    g_linkGroups[7] = 0;
+    showActive();
+    Tarvos &w = window();
+    QWidget *target = w.bandEditor(8)->findChild<QWidget *>(control);
+    target->setFocus();
+    QVERIFY(target->hasFocus());
+    QTest::keyClick(target, Qt::Key(key));
+    QCOMPARE(int(g_currentScene.outputs[0].eq[8].gain), gain);
+    QCOMPARE(int(g_currentScene.outputs[7].eq[8].gain), gain);
+    QCOMPARE(box(w, 8, "QSpin_EQDB")->value(), gain);
+    QCOMPARE(slider(w, 8, "QSlider_DB")->value(), gain);
+    QVERIFY(target->hasFocus());
+}
+
+// With no box or slider focused: Up and Down reach the focused widget, Return,
+// Enter and Escape no one while the key handling is on.
+void TestEditCommands::keysWithNothingFocused()
+{
+    showActive();
+    Tarvos &w = window();
+    auto *plain = new QSpinBox(&w);
+    plain->setKeyboardTracking(false);
+    plain->show();
+    plain->setFocus();
+    QTest::keyClick(plain, Qt::Key_Up);
+    QCOMPARE(plain->value(), 1);
+    QTest::keyClick(plain, Qt::Key_Down);
+    QCOMPARE(plain->value(), 0);
+
+    QSignalSpy finished(&w, &QDialog::finished);
+    for (Qt::Key k : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter})
+        QTest::keyClick(&w, k);
+    QVERIFY(w.isVisible());
+    QCOMPARE(finished.count(), 0);
+    // With the key handling off, a stray Escape still leaves the window open.
+    g_keyHandlingOn = 0;
+    QTest::keyClick(&w, Qt::Key_Escape);
+    QVERIFY(w.isVisible());
+    QCOMPARE(finished.count(), 0);
+}
+
+void TestEditCommands::wheel_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<int>("delta");
+    QTest::addColumn<int>("gain");
+    QTest::newRow("gain box, up") << "QSpin_EQDB" << 120 << 601;
+    QTest::newRow("gain box, down") << "QSpin_EQDB" << -120 << 599;
+    QTest::newRow("gain box, zero steps down") << "QSpin_EQDB" << 0 << 599;
+    QTest::newRow("gain slider, up") << "QSlider_DB" << 120 << 601;
+    QTest::newRow("gain slider, down") << "QSlider_DB" << -120 << 599;
+    QTest::newRow("in the mixer dialog") << "mixer" << 120 << 600;
+}
+
+// One wheel event steps the focused box or slider once, wherever the pointer
+// is, and goes no further.
+void TestEditCommands::wheel()
+{
+    QFETCH(QString, control);
+    QFETCH(int, delta);
+    QFETCH(int, gain);
+    showActive();
+    Tarvos &w = window();
+    QWidget *target = nullptr;
+    std::unique_ptr<QWidget> mixer;
+    NumSpin *mixerBox = nullptr;
+    if (control == QLatin1String("mixer")) {
+        // The mixer dialog, modeless here: a window of its own.
+        auto *dialog = new MixInputDlg;
+        mixer.reset(dialog);
+        dialog->show();
+        QApplication::setActiveWindow(dialog);
+        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        w.setMixerDialog(dialog);
+        QVERIFY(!dialog->spinOrder().isEmpty());
+        mixerBox = dialog->spinOrder().first();
+        target = mixerBox;
+    } else {
+        target = w.bandEditor(3)->findChild<QWidget *>(control);
+    }
+    target->setFocus();
+    QVERIFY(target->hasFocus());
+    const int mixerBefore = mixerBox ? mixerBox->value() : 0;
+    const int before = w.bandScrollBar()->value();
+    turnWheel(w.bandEditor(3)->findChild<QWidget *>(QStringLiteral("QLabel_EQ_Number")), delta);
+    QCOMPARE(int(g_currentScene.outputs[0].eq[3].gain), gain);
+    QCOMPARE(w.bandScrollBar()->value(), before);
+    if (mixerBox) {
+        QCOMPARE(mixerBox->value(), qMin(mixerBefore + 1, mixerBox->maximum()));
+        QVERIFY(mixerBox->value() != mixerBefore || mixerBefore == mixerBox->maximum());
+        mixer.reset();
+        QVERIFY(!w.mixInputDlg());
+    }
+}
+
+void TestEditCommands::wheelScrollsTheBandStripOncePerNotch_data()
+{
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("delta");
+    QTest::addColumn<int>("end"); // after two notches
+    QTest::newRow("down-wheel to the right") << 0 << -120 << 20;
+    QTest::newRow("up-wheel to the left") << 300 << 120 << 280;
+    QTest::newRow("up-wheel at the left end") << 0 << 120 << 0;
+    QTest::newRow("down-wheel at the right end") << -1 << -120 << -1;
+}
+
+void TestEditCommands::wheelScrollsTheBandStripOncePerNotch()
+{
+    QFETCH(int, start);
+    QFETCH(int, delta);
+    QFETCH(int, end);
+    showActive();
+    Tarvos &w = window();
+    QScrollBar *bar = w.bandScrollBar();
+    bar->setValue(start < 0 ? bar->maximum() : start);
+    // The pointer enters a band editor: the strip takes the focus.
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(w.bandEditor(2), &enter);
+    QVERIFY(child<QWidget>(w, "scrollEQAreaWidgetContents")->hasFocus());
+    // Over a label deep in an editor, the event passes every parent up to the window.
+    QWidget *label = w.bandEditor(2)->findChild<QWidget *>(QStringLiteral("QLabel_EQ_Number"));
+    turnWheel(label, delta);
+    turnWheel(label, delta);
+    QCOMPARE(bar->value(), end < 0 ? bar->maximum() : end);
+}
+
+void TestEditCommands::optionMenuOutsideClick_data()
+{
+    QTest::addColumn<QString>("receiver");
+    QTest::addColumn<QPoint>("at");
+    QTest::addColumn<bool>("closedByPress");
+    QTest::addColumn<bool>("closedAfterRelease");
+    QTest::newRow("the window at (700, 30)") << "window" << QPoint(700, 30) << true << true;
+    QTest::newRow("the window inside the menu's head") << "window" << QPoint(100, 100) << false << false;
+    QTest::newRow("the option menu at (100, 100)") << "menu" << QPoint(100, 100) << false << false;
+    QTest::newRow("a strip at (5, 2)") << "strip" << QPoint(5, 2) << true << true;
+    // The close entry's own click asks the menu to close as well: closed by
+    // the press, it stays closed.
+    QTest::newRow("the close entry at (5, 2)") << "QBtn_ESC" << QPoint(5, 2) << true << true;
+}
+
+void TestEditCommands::optionMenuOutsideClick()
+{
+    QFETCH(QString, receiver);
+    QFETCH(QPoint, at);
+    QFETCH(bool, closedByPress);
+    QFETCH(bool, closedAfterRelease);
+    showActive();
+    Tarvos &w = window();
+    child<myPushButton>(w, "QBtn_OptionMenu")->click();
+    QVERIFY(w.isOptionMenuOpen());
+    QWidget *target = &w;
+    if (receiver == QLatin1String("menu"))
+        target = w.optionMenu();
+    else if (receiver.startsWith(QLatin1String("QBtn_")))
+        target = w.optionMenu()->findChild<QWidget *>(receiver);
+    else if (receiver == QLatin1String("strip"))
+        target = w.strip(4);
+
+    press(target, QEvent::MouseButtonPress, at);
+    QCOMPARE(w.isOptionMenuOpen(), !closedByPress);
+    QCOMPARE(w.optionMenu()->isVisible(), !closedByPress);
+    // The release of a click whose press closed the menu finds it hidden.
+    press(target, QEvent::MouseButtonRelease, at);
+    QCOMPARE(w.isOptionMenuOpen(), !closedAfterRelease);
+    QCOMPARE(w.optionMenu()->isVisible(), !closedAfterRelease);
+}
+
+void TestEditCommands::questionsInEnglish_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("lock without roles") << "QBtn_CHLock"
+                                        << "All output map is empty, the output map could not be locked.";
+    QTest::newRow("link without pairs") << "QBtn_RL_Link" << "No link L&R output!";
+    QTest::newRow("role reset") << "QB_Reset_map" << "The output map emptied or restore default";
+    QTest::newRow("EQ reset") << "QBtn_EQ_Reset" << "Resetting the EQ will erase all settings. \nDo you want to continue?";
+    QTest::newRow("EQ bypass") << "QBtn_EQ_Bypass" << "Disable EQ?";
+}
+
+void TestEditCommands::questionsInEnglish()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, text);
+    setRoles(Roles(8, 0));
+    g_currentScene.outputs[0].eq[2].gain = 610;
+    Tarvos &w = window();
+    SetLanguage::instance()->setLanguage(1);
+    w.findChild<QPushButton *>(button)->click();
+    SetLanguage::instance()->setLanguage(2);
+    QCOMPARE(m_messages->last().text, text);
+}
+
+// --- against the processor ------------------------------------------------------
+
+// Linking outputs 1 and 2 and editing output 1's band 9 sends both outputs'
+// band frames, and the processor ends with the band equal on both.
+void TestEditCommands::linkedEditReachesTheProcessor()
+{
+    m_sim = std::make_unique<SimulatedProcessor>();
+    setHidAccess(m_sim.get());
+    showActive();
+    Tarvos &w = window();
+    w.tryConnect(false);
+    QTRY_VERIFY_WITH_TIMEOUT(WindowTestKit::linkedAndRead(w), kLinkTimeoutMs);
+
+    // Front-left and front-right tweeter on outputs 1 and 2.
+    applyChannelRole(0, 1);
+    applyChannelRole(1, 7);
+    w.updateControls();
+    const LinkAnswer linkAnswer([] { return 0; });
+    child<myPushButton>(w, "QBtn_RL_Link")->click();
+    QCOMPARE(g_linkGroups[1], 0);
+    m_sim->clearLog();
+
+    NumSpin *gain = box(w, 9, "QSpin_EQDB");
+    gain->setFocus();
+    QTRY_VERIFY(gain->hasFocus());
+    QTest::keyClick(gain, Qt::Key_Up);
+    QTest::keyClick(gain, Qt::Key_Up);
+    QCOMPARE(int(g_currentScene.outputs[0].eq[9].gain), 602);
+
+    auto bandFrames = [this](int channel) {
+        int n = 0;
+        for (const SimulatedProcessor::Frame &f : m_sim->log())
+            n += f.operation == kOpWrite && f.type == kFrameTypeOutput && f.channel == channel && f.dataId == 9;
+        return n;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(bandFrames(0) > 0 && bandFrames(1) > 0, kLinkTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(m_sim->scene().outputs[1].eq[9].gain == 602, kLinkTimeoutMs);
+    const SceneBlock stored = m_sim->scene();
+    QCOMPARE(int(stored.outputs[0].eq[9].gain), 602);
+    QVERIFY(std::memcmp(&stored.outputs[0].eq[9], &stored.outputs[1].eq[9], 6) == 0);
+    QVERIFY(m_sim->protocolErrors().isEmpty());
+}
+
+QTEST_MAIN(TestEditCommands)
+#include "tst_editcommands.moc"
