@@ -31,6 +31,7 @@
 #include <QTextCodec>
 #include <QtTest>
 
+#include <cstddef>
 #include <cstring>
 #include <memory>
 
@@ -151,6 +152,12 @@ ProcessorValues valuesOf(const SimulatedProcessor &sim)
 }
 
 // One line of the frame log.
+// The crossover group of an output record: data id 32, its 8 bytes from the
+// high-pass frequency on; the high-pass slope is its fourth byte.
+constexpr int kCrossoverDataId = 32;
+constexpr int kCrossoverBytes = 8;
+constexpr int kHpSlopeInGroup = int(offsetof(OutputChannel, hpSlope) - offsetof(OutputChannel, hpFreq));
+
 struct WireLine {
     bool end = false;
     qint64 ms = -1;
@@ -529,7 +536,8 @@ void TestApp::editThroughWindowReachesWire()
     const ProcessorValues file = writeStateFile(state, false);
 
     // A user picks Bluetooth in the source combo once the window shows the
-    // processor, waits for it to take effect and closes the window.
+    // processor, then a 24 dB/Oct high-pass slope for output 1 in the
+    // crossover panel, waits for both to take effect and closes the window.
     QProcess p;
     p.start(QStringLiteral(SONTRIX_SIM_PROGRAM), {QStringLiteral("--state"), state, QStringLiteral("--log-frames"),
                                                  logFile, QStringLiteral("--drive"), QStringLiteral("--record-messages")});
@@ -540,12 +548,19 @@ void TestApp::editThroughWindowReachesWire()
         out += p.readAllStandardOutput();
         return out.contains(text);
     };
-    QTRY_VERIFY_WITH_TIMEOUT(saw("input done: choose"), kProgramTimeoutMs);
-    const auto editOnWire = [&] {
-        QFile log(logFile);
-        return log.open(QIODevice::ReadOnly) && log.readAll().contains(" in A1 ");
+    QTRY_VERIFY_WITH_TIMEOUT(saw("input done: choose QCom_InputSource"), kProgramTimeoutMs);
+    const auto writeOnWire = [&](int type, int channel, int dataId) {
+        QString ignored;
+        for (const WireLine &l : readWireLog(logFile, &ignored))
+            if (l.dir == QLatin1String("in") && l.status == kOpWrite && l.type == type && l.channel == channel
+                && l.dataId == dataId)
+                return true;
+        return false;
     };
-    QTRY_VERIFY_WITH_TIMEOUT(editOnWire(), kProgramTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(writeOnWire(kFrameTypeSystem, 2, 0), kProgramTimeoutMs);
+    p.write("choose QComBox_HiOct 24dB/Oct\n");
+    QTRY_VERIFY_WITH_TIMEOUT(saw("input done: choose QComBox_HiOct"), kProgramTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(writeOnWire(kFrameTypeOutput, 0, kCrossoverDataId), kProgramTimeoutMs);
     p.write("click btnMenu_Close\n");
     const bool ended = p.waitForFinished(kProgramTimeoutMs);
     if (!ended)
@@ -591,24 +606,40 @@ void TestApp::editThroughWindowReachesWire()
         lastRead = qMax(lastRead, at);
     }
 
-    // The edit, after the read-back: item 2 with Bluetooth (2) and the master
-    // volumes the window took from the read-back; answered; the only write.
+    // The edits, after the read-back, each answered: item 2 with Bluetooth (2)
+    // and the master volumes the window took from the read-back; output 1's
+    // crossover group with the file's values but the new slope (index 3). The
+    // crossover change renames the scene (system writes); no other channel
+    // record is written.
     QByteArray edited = bytesOf(file.items[0], kSystemItemSize);
     edited[0] = 2;
-    int edit = -1;
+    QByteArray crossover = bytesOf(&file.scene.outputs[0].hpFreq, kCrossoverBytes);
+    crossover[kHpSlopeInGroup] = 3;
+    int sourceEdit = -1;
+    int crossoverEdit = -1;
     for (int i = 0; i < log.size(); ++i) {
         if (log[i].dir != QLatin1String("in") || log[i].status != kOpWrite)
             continue;
-        QVERIFY2(edit < 0, qPrintable(QStringLiteral("a second write, line %1").arg(i + 1)));
-        edit = i;
+        QVERIFY2(i > lastRead, qPrintable(QStringLiteral("a write during the read-back, line %1").arg(i + 1)));
+        QVERIFY(i + 1 < log.size());
+        QCOMPARE(log[i + 1].dir, QStringLiteral("out"));
+        QCOMPARE(log[i + 1].status, int(kReplyAck));
+        if (log[i].type == kFrameTypeSystem && log[i].channel == 2) {
+            QVERIFY2(sourceEdit < 0, qPrintable(QStringLiteral("a second source write, line %1").arg(i + 1)));
+            sourceEdit = i;
+            QCOMPARE(log[i].payload, edited);
+        } else if (log[i].type == kFrameTypeOutput) {
+            QVERIFY2(crossoverEdit < 0, qPrintable(QStringLiteral("a second output write, line %1").arg(i + 1)));
+            crossoverEdit = i;
+            QCOMPARE(log[i].channel, 0);
+            QCOMPARE(log[i].dataId, kCrossoverDataId);
+            QCOMPARE(log[i].payload, crossover);
+        } else {
+            QVERIFY2(log[i].type == kFrameTypeSystem, qPrintable(QStringLiteral("line %1").arg(i + 1)));
+        }
     }
-    QVERIFY(edit > lastRead);
-    QCOMPARE(log[edit].type, int(kFrameTypeSystem));
-    QCOMPARE(log[edit].channel, 2);
-    QCOMPARE(log[edit].payload, edited);
-    QVERIFY(edit + 1 < log.size());
-    QCOMPARE(log[edit + 1].dir, QStringLiteral("out"));
-    QCOMPARE(log[edit + 1].status, int(kReplyAck));
+    QVERIFY(sourceEdit > lastRead);
+    QVERIFY(crossoverEdit > sourceEdit);
 }
 
 QTEST_MAIN(TestApp)
