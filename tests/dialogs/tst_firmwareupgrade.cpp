@@ -4,12 +4,12 @@
 // to 100 %, the completion notice and what the processor's flash then holds;
 // and the ends of an upgrade that does not complete.
 
+#include "ChooserScript.h"
 #include "DialogTestKit.h"
 #include "WindowTestKit.h"
 
 #include "Constants.h"
 #include "DataCommunication.h"
-#include "FileChooser.h"
 #include "FirmwareImages.h"
 #include "FirmwareState.h"
 #include "HidAccess.h"
@@ -80,7 +80,7 @@ private:
     std::unique_ptr<SimulatedProcessor> m_sim;
     std::unique_ptr<MessageRecorder> m_messages;
     std::unique_ptr<Tarvos> m_window;
-    OpenFileChooser m_previousChooser;
+    std::unique_ptr<ChooserScript> m_files;
 };
 
 void TestFirmwareUpgrade::initTestCase()
@@ -99,7 +99,7 @@ void TestFirmwareUpgrade::init()
     setHidAccess(m_sim.get());
     m_messages = std::make_unique<MessageRecorder>();
     m_window = std::make_unique<Tarvos>();
-    m_previousChooser = setOpenFileChooser(nullptr);
+    m_files = std::make_unique<ChooserScript>();
     // Every wait on the processor shrunk; the windows' own timers stay as they are.
     Timing::setScale(0.02);
     window().tryConnect(false);
@@ -108,7 +108,7 @@ void TestFirmwareUpgrade::init()
 
 void TestFirmwareUpgrade::cleanup()
 {
-    setOpenFileChooser(std::move(m_previousChooser));
+    m_files.reset();
     m_window.reset();
     m_messages.reset();
     setHidAccess(nullptr);
@@ -132,7 +132,7 @@ UpgradeDlg *TestFirmwareUpgrade::openUpgradeDialog(const QString &file)
         },
         Qt::QueuedConnection);
     dlg->show();
-    setOpenFileChooser([file](QWidget *, const QString &, const QString &, const QString &) { return file; });
+    m_files->answer(file);
     QTest::mouseClick(child<QPushButton>(*dlg, "m_bBrowse"), Qt::LeftButton);
     return dlg;
 }

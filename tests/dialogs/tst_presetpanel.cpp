@@ -314,7 +314,7 @@ void TestPresetPanel::fileCommandsFromBothEntries()
         QTest::mouseClick(child<NumLabel>(*m_window->optionMenu(), menuEntries[command]), Qt::LeftButton);
 
     QCOMPARE(m_files->requests().size(), 1);
-    const SceneFileCommands::FileRequest &r = m_files->requests().constFirst();
+    const FileRequest &r = m_files->requests().constFirst();
     QCOMPARE(r.caption, caption);
     QCOMPARE(r.save, save);
     QCOMPARE(r.filter, filter);
