@@ -3,6 +3,7 @@
 
 #include "AboutDlg.h"
 #include "DefaultSourceDlg.h"
+#include "FactoryReset.h"
 #include "MCUPreset_Load_Save_Dlg.h"
 #include "Model.h"
 #include "SceneFileCommands.h"
@@ -235,12 +236,7 @@ void OptionMenuDlg::SLOT_DefaultSource_Clicked()
 
 void OptionMenuDlg::SLOT_ResetFactory_Clicked()
 {
-    if (showMessage(tr("是否恢复出厂设置？"), kKindWarning, 4, 0) != 1)
-        return;
-    if (g_connected)
-        g_factoryResetRequest = 1;
-    else
-        showMessage(tr("未找到设备！"), kKindWarning, 0, Timing::kNoticeCloseLongMs);
+    askFactoryReset(tr("是否恢复出厂设置？"), tr("未找到设备！"));
 }
 
 void OptionMenuDlg::SLOT_Mixer_Clicked()
