@@ -6,10 +6,12 @@
 #include "FactoryReset.h"
 #include "MCUPreset_Load_Save_Dlg.h"
 #include "Model.h"
+#include "PixmapSlider.h"
 #include "SceneFileCommands.h"
 #include "SetLanguage.h"
 #include "SettingsStore.h"
 #include "ShowMessage.h"
+#include "SkinLoader.h"
 #include "Tarvos.h"
 #include "Timing.h"
 #include "UpgradeDlg.h"
@@ -38,8 +40,13 @@ OptionMenuDlg::OptionMenuDlg(QWidget *parent)
 {
     ui->setupUi(this);
 
-    ui->QSlider_InputNoise->setRange(kNoiseGateMin, kNoiseGateMax);
-    connect(ui->QSlider_InputNoise, &QSlider::valueChanged, this, &OptionMenuDlg::SLOT_InputNoise_Changed);
+    updateNoiseImages();
+    PixmapSlider *noise = ui->QSlider_InputNoise;
+    const QString thumb = g_themePath + QStringLiteral("MainGain/InputNoise_Thumb");
+    noise->setHandleImages(thumb, thumb);
+    noise->setRange(kNoiseGateMin, kNoiseGateMax);
+    noise->setMargins(6, 2, 6, 0);
+    connect(noise, &PixmapSlider::valueChanged, this, &OptionMenuDlg::SLOT_InputNoise_Changed);
 
     ui->QBtn_DefaultSource->hide();
 
@@ -156,13 +163,21 @@ void OptionMenuDlg::updateFromModel()
         g_noiseGate = kNoiseGateMin;
     else if (g_noiseGate > kNoiseGateMax)
         g_noiseGate = kNoiseGateMax;
-    const QSignalBlocker quiet(ui->QSlider_InputNoise);
-    ui->QSlider_InputNoise->setValue(g_noiseGate);
+    ui->QSlider_InputNoise->setValue(g_noiseGate, false);
 }
 
 void OptionMenuDlg::retranslate()
 {
     ui->retranslateUi(this);
+    updateNoiseImages();
+}
+
+void OptionMenuDlg::updateNoiseImages()
+{
+    // The groove carries the language's look.
+    const QString prefix = g_themePath + (g_language == 2 ? QStringLiteral("MainGain/CH_InputNoise_")
+                                                          : QStringLiteral("MainGain/EN_InputNoise_"));
+    ui->QSlider_InputNoise->setGrooveImages(prefix + QStringLiteral("Normal"), prefix + QStringLiteral("Act"));
 }
 
 void OptionMenuDlg::updateLinkState()

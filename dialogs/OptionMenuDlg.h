@@ -75,6 +75,8 @@ protected:
 
 private:
     void addShortcuts();
+    // The noise-gate groove of the shown language.
+    void updateNoiseImages();
     // The preset-slot dialog in one mode, run modally; only while linked.
     void runPresetSlots(int mode);
     void removeShortcuts();

@@ -12,6 +12,7 @@
 #include "Model.h"
 #include "NumLabel.h"
 #include "OptionMenuDlg.h"
+#include "PixmapSlider.h"
 #include "SetLanguage.h"
 #include "SettingsStore.h"
 #include "SimulatedProcessor.h"
@@ -24,7 +25,6 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QSignalSpy>
-#include <QSlider>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
@@ -65,6 +65,10 @@ private slots:
     void noiseGateLimits();
     void limitedNoiseGateIsSent();
     void userEditsWriteTheModel();
+    void noiseSliderByMouse_data();
+    void noiseSliderByMouse();
+    void noiseSliderLooks_data();
+    void noiseSliderLooks();
     void linkDependentEntries();
     void keysOnlyWhileShown();
     void slideInAndOut();
@@ -149,12 +153,9 @@ void TestOptionMenu::noiseGateLimits()
     QFETCH(int, stored);
     QFETCH(int, shown);
     g_noiseGate = uint8_t(stored);
-    auto *slider = child<QSlider>(*menu(), "QSlider_InputNoise");
-    {
-        const QSignalBlocker quiet(slider);
-        slider->setValue(stored == 40 ? 50 : 40); // a value to move away from
-    }
-    QSignalSpy changes(slider, &QSlider::valueChanged);
+    auto *slider = child<PixmapSlider>(*menu(), "QSlider_InputNoise");
+    slider->setValue(stored == 40 ? 50 : 40, false); // a value to move away from
+    QSignalSpy changes(slider, &PixmapSlider::valueChanged);
     window().updateControls();
     QCOMPARE(int(g_noiseGate), shown);
     QCOMPARE(slider->value(), shown);
@@ -181,7 +182,7 @@ void TestOptionMenu::limitedNoiseGateIsSent()
 void TestOptionMenu::userEditsWriteTheModel()
 {
     auto *bass = child<QPushButton>(*menu(), "QBtn_DynBass");
-    auto *slider = child<QSlider>(*menu(), "QSlider_InputNoise");
+    auto *slider = child<PixmapSlider>(*menu(), "QSlider_InputNoise");
     g_dynamicBass = 0;
     window().updateControls();
     QVERIFY(!bass->isChecked());
@@ -189,12 +190,105 @@ void TestOptionMenu::userEditsWriteTheModel()
     QCOMPARE(int(g_dynamicBass), 1);
     bass->click();
     QCOMPARE(int(g_dynamicBass), 0);
-    slider->setValue(33);
+    slider->setValue(33, true);
     QCOMPARE(int(g_noiseGate), 33);
 
     g_dynamicBass = 1;
     window().updateControls();
     QVERIFY(bass->isChecked());
+}
+
+void TestOptionMenu::noiseSliderByMouse_data()
+{
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("target"); // -1: press at the groove's left end, -2: its right end; else drag to that value
+    QTest::addColumn<int>("expected");
+    QTest::newRow("press right of the handle steps up") << 40 << -2 << 41;
+    QTest::newRow("press left of the handle steps down") << 40 << -1 << 39;
+    QTest::newRow("press at the top steps no further") << 60 << -2 << 60;
+    QTest::newRow("drag to 50") << 30 << 50 << 50;
+    QTest::newRow("drag past the right end") << 30 << 999 << 60;
+    QTest::newRow("drag past the left end") << 50 << -999 << 21;
+}
+
+// The noise gate follows the user's hand on the slider and goes to the model.
+void TestOptionMenu::noiseSliderByMouse()
+{
+    QFETCH(int, start);
+    QFETCH(int, target);
+    QFETCH(int, expected);
+    showWindow();
+    window().on_QBtn_OptionMenu_clicked();
+    QTRY_COMPARE_WITH_TIMEOUT(menu()->geometry(), window().optionMenuRect(), 5000);
+    auto *slider = child<PixmapSlider>(*menu(), "QSlider_InputNoise");
+    QCOMPARE(slider->geometry(), QRect(112, 67, 161, 21));
+    g_noiseGate = uint8_t(start);
+    window().updateControls();
+    QCOMPARE(slider->value(), start);
+
+    const int y = slider->height() / 2;
+    if (target == -1 || target == -2) {
+        QTest::mouseClick(slider, Qt::LeftButton, Qt::NoModifier, QPoint(target == -1 ? 1 : slider->width() - 2, y));
+    } else {
+        const QPoint grab = slider->handleRect().center();
+        const int x = target == 999 ? slider->width() + 40
+            : target == -999        ? -40
+                                    : slider->valueToPos(target);
+        QTest::mousePress(slider, Qt::LeftButton, Qt::NoModifier, grab);
+        QMouseEvent move(QEvent::MouseMove, QPointF(x, y), slider->mapToGlobal(QPoint(x, y)), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(slider, &move);
+        QTest::mouseRelease(slider, Qt::LeftButton, Qt::NoModifier, QPoint(x, y));
+    }
+    QCOMPARE(slider->value(), expected);
+    QCOMPARE(int(g_noiseGate), expected);
+}
+
+void TestOptionMenu::noiseSliderLooks_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("groove");
+    QTest::newRow("Chinese") << 2 << QStringLiteral("CH_InputNoise_");
+    QTest::newRow("English") << 1 << QStringLiteral("EN_InputNoise_");
+}
+
+// The slider draws the groove of the shown language, its overlay up to the
+// handle and the handle, each from the skin; a language change swaps the groove.
+void TestOptionMenu::noiseSliderLooks()
+{
+    QFETCH(int, language);
+    QFETCH(QString, groove);
+    g_language = language == 2 ? 1 : 2; // start from the other language
+    SetLanguage::instance()->setLanguage(g_language);
+    window().retranslate();
+    g_language = language;
+    SetLanguage::instance()->setLanguage(language);
+    window().retranslate();
+    g_noiseGate = 40;
+    window().updateControls();
+    auto *slider = child<PixmapSlider>(*menu(), "QSlider_InputNoise");
+
+    // The same slider built from the language's images, drawn beside it.
+    const QString images = g_themePath + QStringLiteral("MainGain/");
+    const QPixmap grooveImage(images + groove + QStringLiteral("Normal"));
+    QVERIFY(!grooveImage.isNull());
+    PixmapSlider expected;
+    expected.setGrooveImages(images + groove + QStringLiteral("Normal"), images + groove + QStringLiteral("Act"));
+    expected.setHandleImages(images + QStringLiteral("InputNoise_Thumb"), images + QStringLiteral("InputNoise_Thumb"));
+    expected.setRange(21, 60);
+    expected.setMargins(6, 2, 6, 0);
+    expected.setValue(40, false);
+    QCOMPARE(slider->size(), grooveImage.size());
+    QCOMPARE(slider->handleRect(), expected.handleRect());
+    QVERIFY(!expected.handleRect().isEmpty());
+    // Only what the slider paints itself, without the background behind it.
+    const auto drawn = [](PixmapSlider &w) {
+        QImage image(w.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        w.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        return image;
+    };
+    QCOMPARE(drawn(*slider), drawn(expected));
 }
 
 void TestOptionMenu::linkDependentEntries()
