@@ -83,6 +83,7 @@ OptionMenuDlg::OptionMenuDlg(QWidget *parent)
     connect(m_sceneFiles, &SceneFileCommands::updateControls, this, &OptionMenuDlg::updateControls);
     connect(m_sceneFiles, &SceneFileCommands::updateEffName, this, &OptionMenuDlg::updateEffName);
     connect(m_sceneFiles, &SceneFileCommands::fileKeysOwnerChanged, this, &OptionMenuDlg::updateFileKeys);
+    addShortcuts();
 }
 
 OptionMenuDlg::~OptionMenuDlg()
@@ -92,8 +93,6 @@ OptionMenuDlg::~OptionMenuDlg()
 
 void OptionMenuDlg::addShortcuts()
 {
-    if (!m_shortcuts.isEmpty())
-        return;
     const struct {
         const char *keys;
         void (OptionMenuDlg::*slot)();
@@ -105,46 +104,48 @@ void OptionMenuDlg::addShortcuts()
     };
     for (const auto &k : keys) {
         auto *shortcut = new QShortcut(QKeySequence(QString::fromLatin1(k.keys)), this);
+        shortcut->setEnabled(false);
         connect(shortcut, &QShortcut::activated, this, k.slot);
-        m_shortcuts.append(shortcut);
         if (k.slot == &OptionMenuDlg::SLOT_ReadPGPC_Clicked || k.slot == &OptionMenuDlg::SLOT_SavePGPC_Clicked)
             m_fileKeys.append(shortcut);
+        else
+            m_shortcuts.append(shortcut);
     }
-    // The file keys are the menu's while it is shown, unless an owner that
-    // came later holds them (the scene-file button).
-    m_sceneFiles->claimFileKeys(this);
-    updateFileKeys();
 }
 
 void OptionMenuDlg::updateFileKeys()
 {
-    const bool mine = m_sceneFiles->ownsFileKeys(this);
+    const bool mine = m_keysActive && m_sceneFiles->ownsFileKeys(this);
     for (QShortcut *shortcut : qAsConst(m_fileKeys))
         shortcut->setEnabled(mine);
 }
 
-void OptionMenuDlg::removeShortcuts()
+// The shortcuts live as long as the menu and are only switched: the menu may
+// be hidden from inside a dialog that one of them opened, while its
+// activated() signal is still running.
+void OptionMenuDlg::setShortcutsActive(bool active)
 {
-    // Esc hides the menu from inside its own shortcut's signal: the shortcuts
-    // stop matching at once and go away once that signal has returned.
-    for (QShortcut *shortcut : qAsConst(m_shortcuts)) {
-        shortcut->setEnabled(false);
-        shortcut->deleteLater();
-    }
-    m_shortcuts.clear();
-    m_fileKeys.clear();
-    m_sceneFiles->releaseFileKeys(this);
+    m_keysActive = active;
+    for (QShortcut *shortcut : qAsConst(m_shortcuts))
+        shortcut->setEnabled(active);
+    // The file keys are the menu's while it is shown, unless an owner that
+    // came later holds them (the scene-file button).
+    if (active)
+        m_sceneFiles->claimFileKeys(this);
+    else
+        m_sceneFiles->releaseFileKeys(this);
+    updateFileKeys();
 }
 
 void OptionMenuDlg::showEvent(QShowEvent *event)
 {
-    addShortcuts();
+    setShortcutsActive(true);
     QWidget::showEvent(event);
 }
 
 void OptionMenuDlg::hideEvent(QHideEvent *event)
 {
-    removeShortcuts();
+    setShortcutsActive(false);
     QWidget::hideEvent(event);
 }
 

@@ -4,11 +4,15 @@
 
 #include "WindowTestKit.h"
 
+#include "AboutDlg.h"
 #include "ChooserScript.h"
 #include "Constants.h"
+#include "FileChooser.h"
 #include "FrameFields.h"
 #include "HidAccess.h"
+#include "MCUPreset_Load_Save_Dlg.h"
 #include "MessageRecorder.h"
+#include "ModalDriver.h"
 #include "Model.h"
 #include "NumLabel.h"
 #include "OptionMenuDlg.h"
@@ -22,6 +26,7 @@
 
 #include <QDesktopServices>
 #include <QDir>
+#include <QPointer>
 #include <QPushButton>
 #include <QShortcut>
 #include <QSignalSpy>
@@ -71,6 +76,8 @@ private slots:
     void noiseSliderLooks();
     void linkDependentEntries();
     void keysOnlyWhileShown();
+    void hiddenWhileItsKeyRuns_data();
+    void hiddenWhileItsKeyRuns();
     void slideInAndOut();
     void languageEntry_data();
     void languageEntry();
@@ -354,6 +361,86 @@ void TestOptionMenu::keysOnlyWhileShown()
     QCOMPARE(otherFired.count(), 2);
     QCOMPARE(files.requests().size(), 2);
     QVERIFY(ambiguous.isEmpty());
+}
+
+void TestOptionMenu::hiddenWhileItsKeyRuns_data()
+{
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("dialog"); // the modal window the key runs; empty: the file chooser
+    QTest::addColumn<bool>("linked");
+    QTest::newRow("Ctrl+A, about") << QStringLiteral("Ctrl+A") << QStringLiteral("AboutDlg") << false;
+    QTest::newRow("Ctrl+E, preset slots") << QStringLiteral("Ctrl+E") << QStringLiteral("MCUPreset_Load_Save_Dlg")
+                                          << true;
+    QTest::newRow("Ctrl+O, file chooser") << QStringLiteral("Ctrl+O") << QString() << false;
+}
+
+// The main window hides the menu while a dialog opened by one of the menu's
+// keys runs modally: the key's shortcut outlives its own signal, the keys
+// stay off while the menu is hidden and act again once it is shown.
+void TestOptionMenu::hiddenWhileItsKeyRuns()
+{
+    QFETCH(QString, keys);
+    QFETCH(QString, dialog);
+    QFETCH(bool, linked);
+    showWindow();
+    if (linked)
+        link();
+    int runs = 0;
+    const auto hideMenu = [&] {
+        ++runs;
+        if (window().isOptionMenuOpen())
+            window().on_QBtn_OptionMenu_clicked();
+        QVERIFY(!menu()->isVisible());
+        // What the hide posted is handled while the dialog still runs.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    };
+    FileChooser previous = setFileChooser([&](QWidget *, const FileRequest &) {
+        hideMenu();
+        return QString();
+    });
+    const auto press = [&] {
+        const auto act = [&](QDialog *d) {
+            hideMenu();
+            d->reject();
+        };
+        if (dialog == QLatin1String("AboutDlg"))
+            ModalDriver<AboutDlg>::when(act);
+        else if (!dialog.isEmpty())
+            ModalDriver<MCUPreset_Load_Save_Dlg>::when(act);
+        // Keys reach the menu's shortcuts only in the active window.
+        QApplication::setActiveWindow(&window());
+        QVERIFY(QTest::qWaitForWindowActive(&window()));
+        QTest::keySequence(&window(), QKeySequence(keys));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+
+    window().on_QBtn_OptionMenu_clicked();
+    QVERIFY(menu()->isVisible());
+    QPointer<QShortcut> running;
+    for (QShortcut *s : menu()->findChildren<QShortcut *>())
+        if (s->key() == QKeySequence(keys))
+            running = s;
+    QVERIFY(running);
+    press();
+    QCOMPARE(runs, 1);
+    QVERIFY(!menu()->isVisible());
+    // The hide switched the key's shortcut off; it was not deleted under its own signal.
+    QVERIFY(running);
+    QVERIFY(!running->isEnabled());
+
+    // Hidden, the key does nothing (a driver left waiting gives up at its deadline).
+    if (dialog.isEmpty()) {
+        QTest::keySequence(&window(), QKeySequence(keys));
+        QCOMPARE(runs, 1);
+    }
+
+    // Shown again, the same key acts again.
+    window().on_QBtn_OptionMenu_clicked();
+    QVERIFY(menu()->isVisible());
+    press();
+    QCOMPARE(runs, 2);
+    setFileChooser(std::move(previous));
 }
 
 void TestOptionMenu::slideInAndOut()
