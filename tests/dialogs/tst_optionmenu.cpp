@@ -38,11 +38,11 @@
 #include <memory>
 
 using WindowTestKit::child;
+using WindowTestKit::kLinkTimeoutMs;
 using WindowTestKit::linkedAndRead;
 
 namespace {
 
-constexpr int kLinkTimeoutMs = 10000;
 const char *const kLinkEntries[] = {"QBtn_READ_PG_MCU", "QBtn_SAVE_PG_MCU", "QBtn_DEL_PG_MCU", "QBtn_READ_ALL_PG_PC",
                                     "QBtn_SAVE_ALL_PG_PC"};
 
@@ -58,7 +58,7 @@ public slots:
 
 } // namespace
 
-class TestOptionMenu : public QObject
+class TestOptionMenu : public QObject, private WindowTestKit::SimulatedWindow
 {
     Q_OBJECT
 private slots:
@@ -89,15 +89,10 @@ private slots:
     void dialogEntries();
 
 private:
-    Tarvos &window() { return *m_window; }
     OptionMenuDlg *menu() { return window().optionMenu(); }
     NumLabel *entry(const char *name) { return child<NumLabel>(*menu(), name); }
     void showWindow();
-    void link();
 
-    std::unique_ptr<SimulatedProcessor> m_sim;
-    std::unique_ptr<MessageRecorder> m_messages;
-    std::unique_ptr<Tarvos> m_window;
     QString m_startFolder;
 };
 
@@ -109,21 +104,13 @@ void TestOptionMenu::initTestCase()
 
 void TestOptionMenu::init()
 {
-    WindowTestKit::resetState();
-    SettingsStore::removeUsbPath();
-    m_sim = std::make_unique<SimulatedProcessor>();
-    setHidAccess(m_sim.get());
-    m_messages = std::make_unique<MessageRecorder>();
+    startSimulation();
     m_window = std::make_unique<Tarvos>();
 }
 
 void TestOptionMenu::cleanup()
 {
-    m_window.reset();
-    m_messages.reset();
-    setHidAccess(nullptr);
-    m_sim.reset();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    stopSimulation();
     g_language = 2;
     SetLanguage::instance()->setLanguage(2);
     QDir::setCurrent(m_startFolder);
@@ -134,12 +121,6 @@ void TestOptionMenu::showWindow()
     window().show();
     QApplication::setActiveWindow(&window());
     QVERIFY(QTest::qWaitForWindowActive(&window()));
-}
-
-void TestOptionMenu::link()
-{
-    window().tryConnect(false);
-    QTRY_VERIFY_WITH_TIMEOUT(linkedAndRead(window()), kLinkTimeoutMs);
 }
 
 void TestOptionMenu::noiseGateLimits_data()
@@ -176,7 +157,7 @@ void TestOptionMenu::limitedNoiseGateIsSent()
     QByteArray item5 = m_sim->item(5);
     item5[3] = char(5);
     m_sim->setItem(5, item5);
-    link();
+    linkWindow();
     QTRY_COMPARE_WITH_TIMEOUT(int(uint8_t(m_sim->item(5).at(3))), 21, kLinkTimeoutMs);
     QCOMPARE(int(g_noiseGate), 21);
     bool written = false;
@@ -314,7 +295,7 @@ void TestOptionMenu::linkDependentEntries()
     QVERIFY(m_messages->calls().isEmpty());
     QVERIFY(!g_readAllPresetsRequest && !g_bulkRequest);
 
-    link();
+    linkWindow();
     for (const char *name : kLinkEntries)
         QVERIFY2(entry(name)->isEnabled(), name);
     QTest::mouseClick(entry("QBtn_READ_ALL_PG_PC"), Qt::LeftButton);
@@ -384,7 +365,7 @@ void TestOptionMenu::hiddenWhileItsKeyRuns()
     QFETCH(bool, linked);
     showWindow();
     if (linked)
-        link();
+        linkWindow();
     int runs = 0;
     const auto hideMenu = [&] {
         ++runs;

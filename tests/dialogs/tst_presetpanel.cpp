@@ -42,12 +42,11 @@
 #include <memory>
 
 using WindowTestKit::child;
+using WindowTestKit::kLinkTimeoutMs;
 using WindowTestKit::linkedAndRead;
 using namespace PresetWire;
 
 namespace {
-
-constexpr int kLinkTimeoutMs = 10000;
 
 enum Command { LoadScene, SaveScene, LoadDevice, SaveDevice };
 
