@@ -3,24 +3,37 @@
 #include <QFileDialog>
 
 namespace {
-OpenFileChooser &chooser()
+
+FileChooser &chooser()
 {
-    static OpenFileChooser c;
+    static FileChooser c;
     return c;
 }
+
+QString dialogPath(QWidget *parent, const FileRequest &request)
+{
+    QFileDialog dialog(parent, request.caption, request.folder, request.filter);
+    dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setDefaultSuffix(request.defaultSuffix);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().constFirst();
+}
+
 } // namespace
 
-OpenFileChooser setOpenFileChooser(OpenFileChooser c)
+FileChooser setFileChooser(FileChooser c)
 {
-    OpenFileChooser previous = std::move(chooser());
+    FileChooser previous = std::move(chooser());
     chooser() = std::move(c);
     return previous;
 }
 
-QString chooseOpenFile(QWidget *parent, const QString &caption, const QString &folder, const QString &filter)
+QString chooseFile(QWidget *parent, const FileRequest &request)
 {
     // A copy: the chooser may replace itself while it runs.
-    if (const OpenFileChooser c = chooser())
-        return c(parent, caption, folder, filter);
-    return QFileDialog::getOpenFileName(parent, caption, folder, filter);
+    if (const FileChooser c = chooser())
+        return c(parent, request);
+    return dialogPath(parent, request);
 }

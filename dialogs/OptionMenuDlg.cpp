@@ -3,12 +3,15 @@
 
 #include "AboutDlg.h"
 #include "DefaultSourceDlg.h"
+#include "FactoryReset.h"
 #include "MCUPreset_Load_Save_Dlg.h"
 #include "Model.h"
+#include "PixmapSlider.h"
 #include "SceneFileCommands.h"
 #include "SetLanguage.h"
 #include "SettingsStore.h"
 #include "ShowMessage.h"
+#include "SkinLoader.h"
 #include "Tarvos.h"
 #include "Timing.h"
 #include "UpgradeDlg.h"
@@ -37,8 +40,13 @@ OptionMenuDlg::OptionMenuDlg(QWidget *parent)
 {
     ui->setupUi(this);
 
-    ui->QSlider_InputNoise->setRange(kNoiseGateMin, kNoiseGateMax);
-    connect(ui->QSlider_InputNoise, &QSlider::valueChanged, this, &OptionMenuDlg::SLOT_InputNoise_Changed);
+    updateNoiseImages();
+    PixmapSlider *noise = ui->QSlider_InputNoise;
+    const QString thumb = g_themePath + QStringLiteral("MainGain/InputNoise_Thumb");
+    noise->setHandleImages(thumb, thumb);
+    noise->setRange(kNoiseGateMin, kNoiseGateMax);
+    noise->setMargins(6, 2, 6, 0);
+    connect(noise, &PixmapSlider::valueChanged, this, &OptionMenuDlg::SLOT_InputNoise_Changed);
 
     ui->QBtn_DefaultSource->hide();
 
@@ -75,6 +83,7 @@ OptionMenuDlg::OptionMenuDlg(QWidget *parent)
     connect(m_sceneFiles, &SceneFileCommands::updateControls, this, &OptionMenuDlg::updateControls);
     connect(m_sceneFiles, &SceneFileCommands::updateEffName, this, &OptionMenuDlg::updateEffName);
     connect(m_sceneFiles, &SceneFileCommands::fileKeysOwnerChanged, this, &OptionMenuDlg::updateFileKeys);
+    addShortcuts();
 }
 
 OptionMenuDlg::~OptionMenuDlg()
@@ -84,8 +93,6 @@ OptionMenuDlg::~OptionMenuDlg()
 
 void OptionMenuDlg::addShortcuts()
 {
-    if (!m_shortcuts.isEmpty())
-        return;
     const struct {
         const char *keys;
         void (OptionMenuDlg::*slot)();
@@ -97,46 +104,48 @@ void OptionMenuDlg::addShortcuts()
     };
     for (const auto &k : keys) {
         auto *shortcut = new QShortcut(QKeySequence(QString::fromLatin1(k.keys)), this);
+        shortcut->setEnabled(false);
         connect(shortcut, &QShortcut::activated, this, k.slot);
-        m_shortcuts.append(shortcut);
         if (k.slot == &OptionMenuDlg::SLOT_ReadPGPC_Clicked || k.slot == &OptionMenuDlg::SLOT_SavePGPC_Clicked)
             m_fileKeys.append(shortcut);
+        else
+            m_shortcuts.append(shortcut);
     }
-    // The file keys are the menu's while it is shown, unless an owner that
-    // came later holds them (the scene-file button).
-    m_sceneFiles->claimFileKeys(this);
-    updateFileKeys();
 }
 
 void OptionMenuDlg::updateFileKeys()
 {
-    const bool mine = m_sceneFiles->ownsFileKeys(this);
+    const bool mine = m_keysActive && m_sceneFiles->ownsFileKeys(this);
     for (QShortcut *shortcut : qAsConst(m_fileKeys))
         shortcut->setEnabled(mine);
 }
 
-void OptionMenuDlg::removeShortcuts()
+// The shortcuts live as long as the menu and are only switched: the menu may
+// be hidden from inside a dialog that one of them opened, while its
+// activated() signal is still running.
+void OptionMenuDlg::setShortcutsActive(bool active)
 {
-    // Esc hides the menu from inside its own shortcut's signal: the shortcuts
-    // stop matching at once and go away once that signal has returned.
-    for (QShortcut *shortcut : qAsConst(m_shortcuts)) {
-        shortcut->setEnabled(false);
-        shortcut->deleteLater();
-    }
-    m_shortcuts.clear();
-    m_fileKeys.clear();
-    m_sceneFiles->releaseFileKeys(this);
+    m_keysActive = active;
+    for (QShortcut *shortcut : qAsConst(m_shortcuts))
+        shortcut->setEnabled(active);
+    // The file keys are the menu's while it is shown, unless an owner that
+    // came later holds them (the scene-file button).
+    if (active)
+        m_sceneFiles->claimFileKeys(this);
+    else
+        m_sceneFiles->releaseFileKeys(this);
+    updateFileKeys();
 }
 
 void OptionMenuDlg::showEvent(QShowEvent *event)
 {
-    addShortcuts();
+    setShortcutsActive(true);
     QWidget::showEvent(event);
 }
 
 void OptionMenuDlg::hideEvent(QHideEvent *event)
 {
-    removeShortcuts();
+    setShortcutsActive(false);
     QWidget::hideEvent(event);
 }
 
@@ -155,13 +164,21 @@ void OptionMenuDlg::updateFromModel()
         g_noiseGate = kNoiseGateMin;
     else if (g_noiseGate > kNoiseGateMax)
         g_noiseGate = kNoiseGateMax;
-    const QSignalBlocker quiet(ui->QSlider_InputNoise);
-    ui->QSlider_InputNoise->setValue(g_noiseGate);
+    ui->QSlider_InputNoise->setValue(g_noiseGate, false);
 }
 
 void OptionMenuDlg::retranslate()
 {
     ui->retranslateUi(this);
+    updateNoiseImages();
+}
+
+void OptionMenuDlg::updateNoiseImages()
+{
+    // The groove carries the language's look.
+    const QString prefix = g_themePath + (g_language == 2 ? QStringLiteral("MainGain/CH_InputNoise_")
+                                                          : QStringLiteral("MainGain/EN_InputNoise_"));
+    ui->QSlider_InputNoise->setGrooveImages(prefix + QStringLiteral("Normal"), prefix + QStringLiteral("Act"));
 }
 
 void OptionMenuDlg::updateLinkState()
@@ -235,12 +252,7 @@ void OptionMenuDlg::SLOT_DefaultSource_Clicked()
 
 void OptionMenuDlg::SLOT_ResetFactory_Clicked()
 {
-    if (showMessage(tr("是否恢复出厂设置？"), kKindWarning, 4, 0) != 1)
-        return;
-    if (g_connected)
-        g_factoryResetRequest = 1;
-    else
-        showMessage(tr("未找到设备！"), kKindWarning, 0, Timing::kNoticeCloseLongMs);
+    askFactoryReset(tr("是否恢复出厂设置？"), tr("未找到设备！"));
 }
 
 void OptionMenuDlg::SLOT_Mixer_Clicked()

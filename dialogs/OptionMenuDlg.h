@@ -5,7 +5,7 @@
 // window, which shows and hides it; the entries write the model, raise a
 // request flag or open another window.
 //
-// Its keyboard shortcuts exist only while the menu is shown, so no other
+// Its keyboard shortcuts act only while the menu is shown, so no other
 // owner of the same keys in the window is ever ambiguous with them; Ctrl+O
 // and Ctrl+S are moreover handed out by the scene-file commands to one owner
 // at a time.
@@ -74,10 +74,13 @@ protected:
     void hideEvent(QHideEvent *event) override;
 
 private:
+    // Made once, disabled; the menu's showing and hiding switch them.
     void addShortcuts();
+    void setShortcutsActive(bool active);
+    // The noise-gate groove of the shown language.
+    void updateNoiseImages();
     // The preset-slot dialog in one mode, run modally; only while linked.
     void runPresetSlots(int mode);
-    void removeShortcuts();
     // Ctrl+O and Ctrl+S act only while the scene-file commands give the menu their keys.
     void updateFileKeys();
 
@@ -85,6 +88,7 @@ private:
     // The firmware dialog while it runs, else null.
     QPointer<QWidget> m_upgradeDialog;
     SceneFileCommands *m_sceneFiles;
-    QList<QShortcut *> m_shortcuts;
-    QList<QShortcut *> m_fileKeys; // Ctrl+O and Ctrl+S among m_shortcuts
+    QList<QShortcut *> m_shortcuts; // every key but the two file keys
+    QList<QShortcut *> m_fileKeys;  // Ctrl+O and Ctrl+S
+    bool m_keysActive = false;      // the menu is shown
 };

@@ -1,6 +1,7 @@
 #include "OptionsMenuBtn.h"
 
 #include "AboutDlg.h"
+#include "FactoryReset.h"
 
 #include "Model.h"
 #include "SetLanguage.h"
@@ -144,12 +145,7 @@ void OptionsMenuBtn::On_Open_Upgrade_Dlg()
 
 void OptionsMenuBtn::ResetFactoryFunc()
 {
-    if (showMessage(tr("是否恢复出厂设置？"), 1, 4, 0) != 1)
-        return;
-    if (g_connected)
-        g_factoryResetRequest = 1;
-    else
-        showMessage(tr("未找到设备！"), 1, 0, 2200);
+    askFactoryReset(tr("是否恢复出厂设置？"), tr("未找到设备！"));
 }
 
 void OptionsMenuBtn::chooseLanguage(int language)

@@ -2,13 +2,13 @@
 
 #include "Constants.h"
 #include "Conversions.h"
+#include "FileChooser.h"
 #include "Model.h"
 #include "SettingsStore.h"
 #include "ShowMessage.h"
 #include "Timing.h"
 
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -19,23 +19,6 @@ namespace {
 constexpr int kSceneNameBytes = 13;
 constexpr int kSceneNameField = 14;
 
-QString dialogPath(QWidget *parent, const SceneFileCommands::FileRequest &request)
-{
-    QFileDialog dialog(parent, request.caption, request.folder, request.filter);
-    dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    dialog.setDefaultSuffix(request.defaultSuffix);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return QString();
-    return dialog.selectedFiles().constFirst();
-}
-
-SceneFileCommands::FileChooser &chooser()
-{
-    static SceneFileCommands::FileChooser c;
-    return c;
-}
-
 void notice(const QString &text, int kind)
 {
     showMessage(text, kind, 0, Timing::kNoticeCloseLongMs);
@@ -45,13 +28,6 @@ constexpr int kKindTips = 2;
 constexpr int kKindError = 3;
 
 } // namespace
-
-SceneFileCommands::FileChooser SceneFileCommands::setFileChooser(FileChooser c)
-{
-    FileChooser previous = std::move(chooser());
-    chooser() = std::move(c);
-    return previous;
-}
 
 SceneFileCommands::SceneFileCommands(QObject *parent)
     : QObject(parent)
@@ -75,7 +51,7 @@ QString SceneFileCommands::choose(QWidget *parent, bool save, const QString &cap
     // Without the dot: a name typed without an extension still gets one, so
     // the file loads again and its scene name comes out right.
     request.defaultSuffix = (whole ? kDeviceSceneExtension : kSceneExtension).mid(1);
-    return chooser() ? chooser()(parent, request) : dialogPath(parent, request);
+    return chooseFile(parent, request);
 }
 
 void SceneFileCommands::rememberFolder(const QString &path)

@@ -5,8 +5,8 @@
 // both call one instance, so there is a single pending whole-device path: the
 // one read-back completion writes one file, under the latest path chosen.
 //
-// File choices go through a replaceable chooser, so tests script a path or a
-// cancel and never meet a native dialog.
+// File choices go through the kit's replaceable chooser (FileChooser.h), so
+// tests script a path or a cancel and never meet a native dialog.
 
 #include "SceneFile.h"
 
@@ -14,28 +14,12 @@
 #include <QObject>
 #include <QString>
 
-#include <functional>
-
 class QWidget;
 
 class SceneFileCommands : public QObject
 {
     Q_OBJECT
 public:
-    // What a file dialog is asked for.
-    struct FileRequest {
-        bool save = false;     // save dialog (else open)
-        QString caption;
-        QString folder;        // start folder
-        QString filter;        // "Config Files (*.kssh)" or "(*.ksah)"
-        QString defaultSuffix; // "kssh" or "ksah", added to a typed name without one
-    };
-    // Returns the chosen path, or an empty text when the user cancelled.
-    using FileChooser = std::function<QString(QWidget *parent, const FileRequest &request)>;
-    // Replaces the chooser (tests); an empty chooser restores the file dialog.
-    // Returns the previous one.
-    static FileChooser setFileChooser(FileChooser chooser);
-
     explicit SceneFileCommands(QObject *parent = nullptr);
 
     // Each command takes the widget its dialogs are parented to.

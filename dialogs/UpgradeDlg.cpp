@@ -40,7 +40,11 @@ void UpgradeDlg::on_m_bBrowse_clicked()
 {
     if (!QFileInfo(g_firmwareFolder).isDir())
         g_firmwareFolder = QStringLiteral("/");
-    const QString path = chooseOpenFile(this, tr("请选择固件文件"), g_firmwareFolder, kFirmwareFilter);
+    FileRequest request;
+    request.caption = tr("请选择固件文件");
+    request.folder = g_firmwareFolder;
+    request.filter = kFirmwareFilter;
+    const QString path = chooseFile(this, request);
     if (!path.isEmpty()) {
         g_firmwareFilePath = path;
         g_firmwareFolder = QFileInfo(path).absolutePath();

@@ -109,6 +109,13 @@ inline constexpr SkinImage kSkinImages[] = {
     {"Theme/Default/Button/Exit_ico", 24, 24, ImageLook::Close, ""},
     {"Theme/Default/Button/DynBass_OFF", 42, 18, ImageLook::Check, ""},
     {"Theme/Default/Button/DynBass_On", 42, 18, ImageLook::CheckOn, ""},
+    // OptionMenuDlg: the noise-gate slider (groove per language, handle
+    // travel inside margins 6, 2, 6, 0).
+    {"Theme/Default/MainGain/CH_InputNoise_Normal", 161, 21, ImageLook::GrooveCentred, ""},
+    {"Theme/Default/MainGain/CH_InputNoise_Act", 161, 21, ImageLook::GrooveCentredFilled, ""},
+    {"Theme/Default/MainGain/EN_InputNoise_Normal", 161, 21, ImageLook::GrooveCentred, ""},
+    {"Theme/Default/MainGain/EN_InputNoise_Act", 161, 21, ImageLook::GrooveCentredFilled, ""},
+    {"Theme/Default/MainGain/InputNoise_Thumb", 12, 17, ImageLook::Handle, ""},
     // Default skin: EncryPwd_Dlg.
     {"Theme/Default/Public/Encry_BG", 318, 204, ImageLook::Face, ""},
 

@@ -36,12 +36,12 @@
 #include <memory>
 
 using WindowTestKit::child;
+using WindowTestKit::kLinkTimeoutMs;
 using WindowTestKit::linkedAndRead;
 using WindowTestKit::modelLabel;
 
 namespace {
 
-constexpr int kLinkTimeoutMs = 10000;
 constexpr int kProgramTimeoutMs = 60000;
 
 struct Run {

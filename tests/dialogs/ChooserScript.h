@@ -1,9 +1,9 @@
 #pragma once
-// Stands in for the file dialogs of the scene-file commands while it lives:
-// records every request and answers with the scripted paths in order (an
-// empty path is a cancel; none left is a cancel too).
+// Stands in for the file dialogs (the kit's chooser) while it lives: records
+// every request and answers with the scripted paths in order (an empty path
+// is a cancel; none left is a cancel too).
 
-#include "SceneFileCommands.h"
+#include "FileChooser.h"
 
 #include <QList>
 #include <QString>
@@ -14,18 +14,17 @@ class ChooserScript
 public:
     ChooserScript()
     {
-        m_previous = SceneFileCommands::setFileChooser(
-            [this](QWidget *, const SceneFileCommands::FileRequest &request) {
-                m_requests.append(request);
-                return m_answers.isEmpty() ? QString() : m_answers.takeFirst();
-            });
+        m_previous = setFileChooser([this](QWidget *, const FileRequest &request) {
+            m_requests.append(request);
+            return m_answers.isEmpty() ? QString() : m_answers.takeFirst();
+        });
     }
-    ~ChooserScript() { SceneFileCommands::setFileChooser(m_previous); }
+    ~ChooserScript() { setFileChooser(m_previous); }
     ChooserScript(const ChooserScript &) = delete;
     ChooserScript &operator=(const ChooserScript &) = delete;
 
     void answer(const QString &path) { m_answers.append(path); }
-    const QVector<SceneFileCommands::FileRequest> &requests() const { return m_requests; }
+    const QVector<FileRequest> &requests() const { return m_requests; }
     QStringList captions() const
     {
         QStringList c;
@@ -35,7 +34,7 @@ public:
     }
 
 private:
-    SceneFileCommands::FileChooser m_previous;
+    FileChooser m_previous;
     QList<QString> m_answers;
-    QVector<SceneFileCommands::FileRequest> m_requests;
+    QVector<FileRequest> m_requests;
 };

@@ -4,12 +4,12 @@
 // to 100 %, the completion notice and what the processor's flash then holds;
 // and the ends of an upgrade that does not complete.
 
+#include "ChooserScript.h"
 #include "DialogTestKit.h"
 #include "WindowTestKit.h"
 
 #include "Constants.h"
 #include "DataCommunication.h"
-#include "FileChooser.h"
 #include "FirmwareImages.h"
 #include "FirmwareState.h"
 #include "HidAccess.h"
@@ -39,7 +39,6 @@ using DialogTestKit::notices;
 
 namespace {
 
-constexpr int kLinkTimeoutMs = 10000;
 constexpr int kUpgradeTimeoutMs = 120000;
 
 const QString kFirmwareDone = notice(QString::fromUtf8("固件更新完成！"), 5, 0, 0);
@@ -55,7 +54,7 @@ struct LastProgress {
 
 } // namespace
 
-class TestFirmwareUpgrade : public QObject
+class TestFirmwareUpgrade : public QObject, private WindowTestKit::SimulatedWindow
 {
     Q_OBJECT
 private slots:
@@ -69,7 +68,6 @@ private slots:
     void busyProcessorLeavesProgressClosable();
 
 private:
-    Tarvos &window() { return *m_window; }
     // Opens the update dialog as the option menu does: openProcess closes it
     // 1000 ms later and has the main window run the upgrade.
     UpgradeDlg *openUpgradeDialog(const QString &file);
@@ -77,10 +75,7 @@ private:
     bool watchProgress(LastProgress *last);
 
     std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<SimulatedProcessor> m_sim;
-    std::unique_ptr<MessageRecorder> m_messages;
-    std::unique_ptr<Tarvos> m_window;
-    OpenFileChooser m_previousChooser;
+    std::unique_ptr<ChooserScript> m_files;
 };
 
 void TestFirmwareUpgrade::initTestCase()
@@ -90,31 +85,21 @@ void TestFirmwareUpgrade::initTestCase()
 
 void TestFirmwareUpgrade::init()
 {
-    WindowTestKit::resetState();
+    startSimulation();
     g_firmwareFilePath.clear();
-    SettingsStore::removeUsbPath();
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
-    m_sim = std::make_unique<SimulatedProcessor>();
-    setHidAccess(m_sim.get());
-    m_messages = std::make_unique<MessageRecorder>();
-    m_window = std::make_unique<Tarvos>();
-    m_previousChooser = setOpenFileChooser(nullptr);
+    m_files = std::make_unique<ChooserScript>();
     // Every wait on the processor shrunk; the windows' own timers stay as they are.
     Timing::setScale(0.02);
-    window().tryConnect(false);
-    QTRY_VERIFY_WITH_TIMEOUT(WindowTestKit::linkedAndRead(window()), kLinkTimeoutMs);
+    linkWindow();
 }
 
 void TestFirmwareUpgrade::cleanup()
 {
-    setOpenFileChooser(std::move(m_previousChooser));
-    m_window.reset();
-    m_messages.reset();
-    setHidAccess(nullptr);
-    m_sim.reset();
+    m_files.reset();
+    stopSimulation();
     m_dir.reset();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     Timing::setScale(1.0);
 }
 
@@ -132,7 +117,7 @@ UpgradeDlg *TestFirmwareUpgrade::openUpgradeDialog(const QString &file)
         },
         Qt::QueuedConnection);
     dlg->show();
-    setOpenFileChooser([file](QWidget *, const QString &, const QString &, const QString &) { return file; });
+    m_files->answer(file);
     QTest::mouseClick(child<QPushButton>(*dlg, "m_bBrowse"), Qt::LeftButton);
     return dlg;
 }

@@ -4,14 +4,19 @@
 
 #include "WindowTestKit.h"
 
+#include "AboutDlg.h"
 #include "ChooserScript.h"
 #include "Constants.h"
+#include "FileChooser.h"
 #include "FrameFields.h"
 #include "HidAccess.h"
+#include "MCUPreset_Load_Save_Dlg.h"
 #include "MessageRecorder.h"
+#include "ModalDriver.h"
 #include "Model.h"
 #include "NumLabel.h"
 #include "OptionMenuDlg.h"
+#include "PixmapSlider.h"
 #include "SetLanguage.h"
 #include "SettingsStore.h"
 #include "SimulatedProcessor.h"
@@ -21,10 +26,10 @@
 
 #include <QDesktopServices>
 #include <QDir>
+#include <QPointer>
 #include <QPushButton>
 #include <QShortcut>
 #include <QSignalSpy>
-#include <QSlider>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
@@ -33,11 +38,11 @@
 #include <memory>
 
 using WindowTestKit::child;
+using WindowTestKit::kLinkTimeoutMs;
 using WindowTestKit::linkedAndRead;
 
 namespace {
 
-constexpr int kLinkTimeoutMs = 10000;
 const char *const kLinkEntries[] = {"QBtn_READ_PG_MCU", "QBtn_SAVE_PG_MCU", "QBtn_DEL_PG_MCU", "QBtn_READ_ALL_PG_PC",
                                     "QBtn_SAVE_ALL_PG_PC"};
 
@@ -53,7 +58,7 @@ public slots:
 
 } // namespace
 
-class TestOptionMenu : public QObject
+class TestOptionMenu : public QObject, private WindowTestKit::SimulatedWindow
 {
     Q_OBJECT
 private slots:
@@ -65,8 +70,14 @@ private slots:
     void noiseGateLimits();
     void limitedNoiseGateIsSent();
     void userEditsWriteTheModel();
+    void noiseSliderByMouse_data();
+    void noiseSliderByMouse();
+    void noiseSliderLooks_data();
+    void noiseSliderLooks();
     void linkDependentEntries();
     void keysOnlyWhileShown();
+    void hiddenWhileItsKeyRuns_data();
+    void hiddenWhileItsKeyRuns();
     void slideInAndOut();
     void languageEntry_data();
     void languageEntry();
@@ -78,15 +89,10 @@ private slots:
     void dialogEntries();
 
 private:
-    Tarvos &window() { return *m_window; }
     OptionMenuDlg *menu() { return window().optionMenu(); }
     NumLabel *entry(const char *name) { return child<NumLabel>(*menu(), name); }
     void showWindow();
-    void link();
 
-    std::unique_ptr<SimulatedProcessor> m_sim;
-    std::unique_ptr<MessageRecorder> m_messages;
-    std::unique_ptr<Tarvos> m_window;
     QString m_startFolder;
 };
 
@@ -98,21 +104,13 @@ void TestOptionMenu::initTestCase()
 
 void TestOptionMenu::init()
 {
-    WindowTestKit::resetState();
-    SettingsStore::removeUsbPath();
-    m_sim = std::make_unique<SimulatedProcessor>();
-    setHidAccess(m_sim.get());
-    m_messages = std::make_unique<MessageRecorder>();
+    startSimulation();
     m_window = std::make_unique<Tarvos>();
 }
 
 void TestOptionMenu::cleanup()
 {
-    m_window.reset();
-    m_messages.reset();
-    setHidAccess(nullptr);
-    m_sim.reset();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    stopSimulation();
     g_language = 2;
     SetLanguage::instance()->setLanguage(2);
     QDir::setCurrent(m_startFolder);
@@ -123,12 +121,6 @@ void TestOptionMenu::showWindow()
     window().show();
     QApplication::setActiveWindow(&window());
     QVERIFY(QTest::qWaitForWindowActive(&window()));
-}
-
-void TestOptionMenu::link()
-{
-    window().tryConnect(false);
-    QTRY_VERIFY_WITH_TIMEOUT(linkedAndRead(window()), kLinkTimeoutMs);
 }
 
 void TestOptionMenu::noiseGateLimits_data()
@@ -149,12 +141,9 @@ void TestOptionMenu::noiseGateLimits()
     QFETCH(int, stored);
     QFETCH(int, shown);
     g_noiseGate = uint8_t(stored);
-    auto *slider = child<QSlider>(*menu(), "QSlider_InputNoise");
-    {
-        const QSignalBlocker quiet(slider);
-        slider->setValue(stored == 40 ? 50 : 40); // a value to move away from
-    }
-    QSignalSpy changes(slider, &QSlider::valueChanged);
+    auto *slider = child<PixmapSlider>(*menu(), "QSlider_InputNoise");
+    slider->setValue(stored == 40 ? 50 : 40, false); // a value to move away from
+    QSignalSpy changes(slider, &PixmapSlider::valueChanged);
     window().updateControls();
     QCOMPARE(int(g_noiseGate), shown);
     QCOMPARE(slider->value(), shown);
@@ -168,7 +157,7 @@ void TestOptionMenu::limitedNoiseGateIsSent()
     QByteArray item5 = m_sim->item(5);
     item5[3] = char(5);
     m_sim->setItem(5, item5);
-    link();
+    linkWindow();
     QTRY_COMPARE_WITH_TIMEOUT(int(uint8_t(m_sim->item(5).at(3))), 21, kLinkTimeoutMs);
     QCOMPARE(int(g_noiseGate), 21);
     bool written = false;
@@ -181,7 +170,7 @@ void TestOptionMenu::limitedNoiseGateIsSent()
 void TestOptionMenu::userEditsWriteTheModel()
 {
     auto *bass = child<QPushButton>(*menu(), "QBtn_DynBass");
-    auto *slider = child<QSlider>(*menu(), "QSlider_InputNoise");
+    auto *slider = child<PixmapSlider>(*menu(), "QSlider_InputNoise");
     g_dynamicBass = 0;
     window().updateControls();
     QVERIFY(!bass->isChecked());
@@ -189,12 +178,105 @@ void TestOptionMenu::userEditsWriteTheModel()
     QCOMPARE(int(g_dynamicBass), 1);
     bass->click();
     QCOMPARE(int(g_dynamicBass), 0);
-    slider->setValue(33);
+    slider->setValue(33, true);
     QCOMPARE(int(g_noiseGate), 33);
 
     g_dynamicBass = 1;
     window().updateControls();
     QVERIFY(bass->isChecked());
+}
+
+void TestOptionMenu::noiseSliderByMouse_data()
+{
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("target"); // -1: press at the groove's left end, -2: its right end; else drag to that value
+    QTest::addColumn<int>("expected");
+    QTest::newRow("press right of the handle steps up") << 40 << -2 << 41;
+    QTest::newRow("press left of the handle steps down") << 40 << -1 << 39;
+    QTest::newRow("press at the top steps no further") << 60 << -2 << 60;
+    QTest::newRow("drag to 50") << 30 << 50 << 50;
+    QTest::newRow("drag past the right end") << 30 << 999 << 60;
+    QTest::newRow("drag past the left end") << 50 << -999 << 21;
+}
+
+// The noise gate follows the user's hand on the slider and goes to the model.
+void TestOptionMenu::noiseSliderByMouse()
+{
+    QFETCH(int, start);
+    QFETCH(int, target);
+    QFETCH(int, expected);
+    showWindow();
+    window().on_QBtn_OptionMenu_clicked();
+    QTRY_COMPARE_WITH_TIMEOUT(menu()->geometry(), window().optionMenuRect(), 5000);
+    auto *slider = child<PixmapSlider>(*menu(), "QSlider_InputNoise");
+    QCOMPARE(slider->geometry(), QRect(112, 67, 161, 21));
+    g_noiseGate = uint8_t(start);
+    window().updateControls();
+    QCOMPARE(slider->value(), start);
+
+    const int y = slider->height() / 2;
+    if (target == -1 || target == -2) {
+        QTest::mouseClick(slider, Qt::LeftButton, Qt::NoModifier, QPoint(target == -1 ? 1 : slider->width() - 2, y));
+    } else {
+        const QPoint grab = slider->handleRect().center();
+        const int x = target == 999 ? slider->width() + 40
+            : target == -999        ? -40
+                                    : slider->valueToPos(target);
+        QTest::mousePress(slider, Qt::LeftButton, Qt::NoModifier, grab);
+        QMouseEvent move(QEvent::MouseMove, QPointF(x, y), slider->mapToGlobal(QPoint(x, y)), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(slider, &move);
+        QTest::mouseRelease(slider, Qt::LeftButton, Qt::NoModifier, QPoint(x, y));
+    }
+    QCOMPARE(slider->value(), expected);
+    QCOMPARE(int(g_noiseGate), expected);
+}
+
+void TestOptionMenu::noiseSliderLooks_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("groove");
+    QTest::newRow("Chinese") << 2 << QStringLiteral("CH_InputNoise_");
+    QTest::newRow("English") << 1 << QStringLiteral("EN_InputNoise_");
+}
+
+// The slider draws the groove of the shown language, its overlay up to the
+// handle and the handle, each from the skin; a language change swaps the groove.
+void TestOptionMenu::noiseSliderLooks()
+{
+    QFETCH(int, language);
+    QFETCH(QString, groove);
+    g_language = language == 2 ? 1 : 2; // start from the other language
+    SetLanguage::instance()->setLanguage(g_language);
+    window().retranslate();
+    g_language = language;
+    SetLanguage::instance()->setLanguage(language);
+    window().retranslate();
+    g_noiseGate = 40;
+    window().updateControls();
+    auto *slider = child<PixmapSlider>(*menu(), "QSlider_InputNoise");
+
+    // The same slider built from the language's images, drawn beside it.
+    const QString images = g_themePath + QStringLiteral("MainGain/");
+    const QPixmap grooveImage(images + groove + QStringLiteral("Normal"));
+    QVERIFY(!grooveImage.isNull());
+    PixmapSlider expected;
+    expected.setGrooveImages(images + groove + QStringLiteral("Normal"), images + groove + QStringLiteral("Act"));
+    expected.setHandleImages(images + QStringLiteral("InputNoise_Thumb"), images + QStringLiteral("InputNoise_Thumb"));
+    expected.setRange(21, 60);
+    expected.setMargins(6, 2, 6, 0);
+    expected.setValue(40, false);
+    QCOMPARE(slider->size(), grooveImage.size());
+    QCOMPARE(slider->handleRect(), expected.handleRect());
+    QVERIFY(!expected.handleRect().isEmpty());
+    // Only what the slider paints itself, without the background behind it.
+    const auto drawn = [](PixmapSlider &w) {
+        QImage image(w.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        w.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        return image;
+    };
+    QCOMPARE(drawn(*slider), drawn(expected));
 }
 
 void TestOptionMenu::linkDependentEntries()
@@ -213,7 +295,7 @@ void TestOptionMenu::linkDependentEntries()
     QVERIFY(m_messages->calls().isEmpty());
     QVERIFY(!g_readAllPresetsRequest && !g_bulkRequest);
 
-    link();
+    linkWindow();
     for (const char *name : kLinkEntries)
         QVERIFY2(entry(name)->isEnabled(), name);
     QTest::mouseClick(entry("QBtn_READ_ALL_PG_PC"), Qt::LeftButton);
@@ -260,6 +342,86 @@ void TestOptionMenu::keysOnlyWhileShown()
     QCOMPARE(otherFired.count(), 2);
     QCOMPARE(files.requests().size(), 2);
     QVERIFY(ambiguous.isEmpty());
+}
+
+void TestOptionMenu::hiddenWhileItsKeyRuns_data()
+{
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("dialog"); // the modal window the key runs; empty: the file chooser
+    QTest::addColumn<bool>("linked");
+    QTest::newRow("Ctrl+A, about") << QStringLiteral("Ctrl+A") << QStringLiteral("AboutDlg") << false;
+    QTest::newRow("Ctrl+E, preset slots") << QStringLiteral("Ctrl+E") << QStringLiteral("MCUPreset_Load_Save_Dlg")
+                                          << true;
+    QTest::newRow("Ctrl+O, file chooser") << QStringLiteral("Ctrl+O") << QString() << false;
+}
+
+// The main window hides the menu while a dialog opened by one of the menu's
+// keys runs modally: the key's shortcut outlives its own signal, the keys
+// stay off while the menu is hidden and act again once it is shown.
+void TestOptionMenu::hiddenWhileItsKeyRuns()
+{
+    QFETCH(QString, keys);
+    QFETCH(QString, dialog);
+    QFETCH(bool, linked);
+    showWindow();
+    if (linked)
+        linkWindow();
+    int runs = 0;
+    const auto hideMenu = [&] {
+        ++runs;
+        if (window().isOptionMenuOpen())
+            window().on_QBtn_OptionMenu_clicked();
+        QVERIFY(!menu()->isVisible());
+        // What the hide posted is handled while the dialog still runs.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    };
+    FileChooser previous = setFileChooser([&](QWidget *, const FileRequest &) {
+        hideMenu();
+        return QString();
+    });
+    const auto press = [&] {
+        const auto act = [&](QDialog *d) {
+            hideMenu();
+            d->reject();
+        };
+        if (dialog == QLatin1String("AboutDlg"))
+            ModalDriver<AboutDlg>::when(act);
+        else if (!dialog.isEmpty())
+            ModalDriver<MCUPreset_Load_Save_Dlg>::when(act);
+        // Keys reach the menu's shortcuts only in the active window.
+        QApplication::setActiveWindow(&window());
+        QVERIFY(QTest::qWaitForWindowActive(&window()));
+        QTest::keySequence(&window(), QKeySequence(keys));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+
+    window().on_QBtn_OptionMenu_clicked();
+    QVERIFY(menu()->isVisible());
+    QPointer<QShortcut> running;
+    for (QShortcut *s : menu()->findChildren<QShortcut *>())
+        if (s->key() == QKeySequence(keys))
+            running = s;
+    QVERIFY(running);
+    press();
+    QCOMPARE(runs, 1);
+    QVERIFY(!menu()->isVisible());
+    // The hide switched the key's shortcut off; it was not deleted under its own signal.
+    QVERIFY(running);
+    QVERIFY(!running->isEnabled());
+
+    // Hidden, the key does nothing (a driver left waiting gives up at its deadline).
+    if (dialog.isEmpty()) {
+        QTest::keySequence(&window(), QKeySequence(keys));
+        QCOMPARE(runs, 1);
+    }
+
+    // Shown again, the same key acts again.
+    window().on_QBtn_OptionMenu_clicked();
+    QVERIFY(menu()->isVisible());
+    press();
+    QCOMPARE(runs, 2);
+    setFileChooser(std::move(previous));
 }
 
 void TestOptionMenu::slideInAndOut()

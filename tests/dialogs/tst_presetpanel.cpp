@@ -42,12 +42,11 @@
 #include <memory>
 
 using WindowTestKit::child;
+using WindowTestKit::kLinkTimeoutMs;
 using WindowTestKit::linkedAndRead;
 using namespace PresetWire;
 
 namespace {
-
-constexpr int kLinkTimeoutMs = 10000;
 
 enum Command { LoadScene, SaveScene, LoadDevice, SaveDevice };
 
@@ -314,7 +313,7 @@ void TestPresetPanel::fileCommandsFromBothEntries()
         QTest::mouseClick(child<NumLabel>(*m_window->optionMenu(), menuEntries[command]), Qt::LeftButton);
 
     QCOMPARE(m_files->requests().size(), 1);
-    const SceneFileCommands::FileRequest &r = m_files->requests().constFirst();
+    const FileRequest &r = m_files->requests().constFirst();
     QCOMPARE(r.caption, caption);
     QCOMPARE(r.save, save);
     QCOMPARE(r.filter, filter);

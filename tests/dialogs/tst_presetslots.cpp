@@ -32,12 +32,11 @@
 #include <memory>
 
 using WindowTestKit::child;
+using WindowTestKit::kLinkTimeoutMs;
 using WindowTestKit::linkedAndRead;
 using namespace PresetWire;
 
 namespace {
-
-constexpr int kLinkTimeoutMs = 10000;
 
 QStringList labels(const QWidget &dialog)
 {

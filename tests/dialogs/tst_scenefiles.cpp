@@ -30,11 +30,10 @@
 #include <cstring>
 #include <memory>
 
+using WindowTestKit::kLinkTimeoutMs;
 using WindowTestKit::linkedAndRead;
 
 namespace {
-
-constexpr int kLinkTimeoutMs = 10000;
 
 QString message(const char *text, int kind)
 {

@@ -3,8 +3,8 @@
 
 #include "DialogTestKit.h"
 
+#include "ChooserScript.h"
 #include "Constants.h"
-#include "FileChooser.h"
 #include "FirmwareImages.h"
 #include "FirmwareState.h"
 #include "HidAccess.h"
@@ -80,7 +80,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<SimulatedProcessor> m_sim;
     std::unique_ptr<MessageRecorder> m_messages;
-    OpenFileChooser m_previousChooser;
+    std::unique_ptr<ChooserScript> m_files; // cancels unless a test scripts a path
 };
 
 void TestUpgradeDlg::initTestCase()
@@ -104,14 +104,12 @@ void TestUpgradeDlg::init()
     m_sim = std::make_unique<SimulatedProcessor>();
     setHidAccess(m_sim.get());
     m_messages = std::make_unique<MessageRecorder>();
-    m_previousChooser = setOpenFileChooser([](QWidget *, const QString &, const QString &, const QString &) {
-        return QString();
-    });
+    m_files = std::make_unique<ChooserScript>();
 }
 
 void TestUpgradeDlg::cleanup()
 {
-    setOpenFileChooser(std::move(m_previousChooser));
+    m_files.reset();
     m_messages.reset();
     setHidAccess(nullptr);
     m_sim.reset();
@@ -147,18 +145,18 @@ void TestUpgradeDlg::browse()
     g_firmwareFolder = m_dir->filePath(QStringLiteral("gone"));
     SettingsStore::setHexFile(QStringLiteral("unset"), QStringLiteral("unset"));
     const QString chosen = m_dir->filePath(QStringLiteral("new firmware 固件.bin"));
-    QStringList asked;
-    setOpenFileChooser([&](QWidget *, const QString &caption, const QString &folder, const QString &filter) {
-        asked << caption << folder << filter;
-        return answer ? chosen : QString();
-    });
+    if (answer)
+        m_files->answer(chosen);
 
     UpgradeDlg dlg;
     QCOMPARE(child<QLineEdit>(dlg, "m_EHexFile")->text(), remembered ? before : QString());
     QTest::mouseClick(child<QPushButton>(dlg, "m_bBrowse"), Qt::LeftButton);
 
+    QStringList asked;
+    for (const FileRequest &r : m_files->requests())
+        asked << r.caption << r.folder << r.filter << (r.save ? "save" : "open");
     QCOMPARE(asked, (QStringList{QString::fromUtf8("请选择固件文件"), QStringLiteral("/"),
-                                 QStringLiteral("files(*.bin);;All files (*.*)")}));
+                                 QStringLiteral("files(*.bin);;All files (*.*)"), QStringLiteral("open")}));
     QCOMPARE(notices(*m_messages), messages);
     const QString expected = answer ? chosen : (remembered ? before : QString());
     QCOMPARE(g_firmwareFilePath, expected);

@@ -1,17 +1,20 @@
 #pragma once
 // Shared by the main-window tests: the program-wide link state reset between
 // cases, child lookup by object name, waiting for a link to settle, what the
-// simulated processor logged, and typing into a number box.
+// simulated processor logged, typing into a number box, and the fixture of a
+// main window against the simulated processor.
 
 #include "Constants.h"
 #include "Conversions.h"
 #include "FirmwareState.h"
-#include "FrameFields.h"
-#include "Model.h"
-#include "NumSpin.h"
 #include "DeferredReset.h"
 #include "FrameFields.h"
+#include "HidAccess.h"
+#include "MessageRecorder.h"
+#include "Model.h"
+#include "NumSpin.h"
 #include "SendQueue.h"
+#include "SettingsStore.h"
 #include "SimulatedProcessor.h"
 #include "Tarvos.h"
 
@@ -20,6 +23,8 @@
 #include <QList>
 #include <QVector>
 #include <QtTest>
+
+#include <memory>
 
 namespace WindowTestKit {
 
@@ -112,5 +117,63 @@ inline void typeInto(NumSpin *box, const QString &text)
     QTest::keyClicks(box, text);
     box->commitText();
 }
+
+// How long a link's read-back, and an edit's way to the wire, may take.
+constexpr int kLinkTimeoutMs = 10000;
+constexpr int kWireTimeoutMs = 10000;
+
+// The two models as the rows of a column "six" (six outputs, else eight).
+inline void modelRows()
+{
+    QTest::addColumn<bool>("six");
+    QTest::newRow("eight outputs") << false;
+    QTest::newRow("six outputs") << true;
+}
+
+// A test class's fixture (a second base beside QObject): the simulated
+// processor behind the HID seam, the notices recorded, the main window.
+class SimulatedWindow
+{
+protected:
+    // The defaults, no remembered port, a fresh processor and recorder; no window yet.
+    void startSimulation()
+    {
+        resetState();
+        SettingsStore::removeUsbPath();
+        m_sim = std::make_unique<SimulatedProcessor>();
+        setHidAccess(m_sim.get());
+        m_messages = std::make_unique<MessageRecorder>();
+    }
+    // The window (made when there is none) linked, once its read-back is shown.
+    void linkWindow()
+    {
+        if (!m_window)
+            m_window = std::make_unique<Tarvos>();
+        m_window->tryConnect(false);
+        QTRY_VERIFY_WITH_TIMEOUT(linkedAndRead(*m_window), kLinkTimeoutMs);
+    }
+    // The processor as the six- or eight-output model, linked, the window shown.
+    void linkModel(bool six)
+    {
+        if (six)
+            m_sim->setIdText(kDeviceTagSix.toLatin1());
+        linkWindow();
+        m_window->show();
+    }
+    // The window, recorder and processor gone in that order; what they left for later deleted.
+    void stopSimulation()
+    {
+        m_window.reset();
+        m_messages.reset();
+        setHidAccess(nullptr);
+        m_sim.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    Tarvos &window() { return *m_window; }
+
+    std::unique_ptr<SimulatedProcessor> m_sim;
+    std::unique_ptr<MessageRecorder> m_messages;
+    std::unique_ptr<Tarvos> m_window;
+};
 
 } // namespace WindowTestKit

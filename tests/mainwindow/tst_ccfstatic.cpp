@@ -28,10 +28,9 @@
 #include <memory>
 
 using EqTestKit::setBand;
+using WindowTestKit::kLinkTimeoutMs;
 
 namespace {
-
-constexpr int kLinkTimeoutMs = 10000;
 
 // A move with the buttons held (QTest moves carry none).
 void moveTo(QWidget *w, QPoint p, Qt::MouseButtons buttons = Qt::NoButton)

@@ -31,12 +31,11 @@
 #include <thread>
 
 using WindowTestKit::child;
+using WindowTestKit::kLinkTimeoutMs;
 using WindowTestKit::linkedAndRead;
 using WindowTestKit::modelLabel;
 
 namespace {
-
-constexpr int kLinkTimeoutMs = 10000;
 
 // A notice as the window shows it: its text, kind, the single-button layout
 // and its auto-close time.
@@ -61,7 +60,7 @@ bool isIdentificationRead(const SimulatedProcessor::Frame &f)
 
 } // namespace
 
-class TestDeviceLink : public QObject
+class TestDeviceLink : public QObject, private WindowTestKit::SimulatedWindow
 {
     Q_OBJECT
 private slots:
@@ -94,15 +93,9 @@ private slots:
     void closeWhileLinked();
 
 private:
-    Tarvos &window() { return *m_window; }
     myPushButton *linkButton() { return child<myPushButton>(window(), "QBtn_LinkUSB"); }
-    void link();
     void firmwareLink();
     QString lastMessage() const;
-
-    std::unique_ptr<SimulatedProcessor> m_sim;
-    std::unique_ptr<MessageRecorder> m_messages;
-    std::unique_ptr<Tarvos> m_window;
 };
 
 void TestDeviceLink::initTestCase()
@@ -112,11 +105,7 @@ void TestDeviceLink::initTestCase()
 
 void TestDeviceLink::init()
 {
-    WindowTestKit::resetState();
-    SettingsStore::removeUsbPath();
-    m_sim = std::make_unique<SimulatedProcessor>();
-    setHidAccess(m_sim.get());
-    m_messages = std::make_unique<MessageRecorder>();
+    startSimulation();
     m_window = std::make_unique<Tarvos>();
     QVERIFY(m_sim->isMonitoring());
 }
@@ -131,12 +120,6 @@ void TestDeviceLink::cleanup()
     m_sim.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     Timing::setScale(1.0);
-}
-
-void TestDeviceLink::link()
-{
-    window().tryConnect(false);
-    QTRY_VERIFY_WITH_TIMEOUT(linkedAndRead(window()), kLinkTimeoutMs);
 }
 
 // The firmware dialog's part done by hand: the device chosen, then the link.
@@ -199,7 +182,7 @@ void TestDeviceLink::connectAndUnlinkByButton()
 void TestDeviceLink::sixOutputModel()
 {
     m_sim->setIdText(kDeviceTagSix.toLatin1());
-    link();
+    linkWindow();
     QCOMPARE(modelLabel(window()), QStringLiteral("SolentB"));
     QCOMPARE(int(g_modelIsTarvos), 0);
     QCOMPARE(child<QComboBox>(window(), "QCom_InputSource")->count(), 2);
@@ -232,7 +215,7 @@ void TestDeviceLink::unknownModelEndsLink()
 
 void TestDeviceLink::unplugAndReplug()
 {
-    link();
+    linkWindow();
     m_sim->unplug();
     QCOMPARE(m_messages->count(), 1);
     QCOMPARE(lastMessage(), kLinkLost);
@@ -279,7 +262,7 @@ void TestDeviceLink::removal()
     if (firmware)
         firmwareLink();
     else
-        link();
+        linkWindow();
     g_upgradeCommand = command;
     const QString open = m_sim->path();
     const QString removed = path == QLatin1String("*") ? open : path == QLatin1String("^") ? open.toUpper() : path;
@@ -301,7 +284,7 @@ void TestDeviceLink::removal()
 
 void TestDeviceLink::secondLinkLostDuringNotice()
 {
-    link();
+    linkWindow();
     QPointer<DataCommunication> dc = window().transfer();
     int shown = 0;
     const MessageHandler previous = setMessageHandler([&](const QString &, int, int, int) {
@@ -322,7 +305,7 @@ void TestDeviceLink::secondLinkLostDuringNotice()
 
 void TestDeviceLink::lateSignalsOfEndedLink()
 {
-    link();
+    linkWindow();
     QPointer<DataCommunication> old = window().transfer();
     linkButton()->click(); // unlink
     linkButton()->click(); // a new link
@@ -343,7 +326,7 @@ void TestDeviceLink::lateSignalsOfEndedLink()
 
 void TestDeviceLink::statusFromProcessor()
 {
-    link();
+    linkWindow();
     // Bluetooth, and new master volumes: the next status poll brings them.
     m_sim->setItem(2, QByteArray::fromHex("0200283c3d3e3f40"));
     QTRY_COMPARE_WITH_TIMEOUT(int(g_inputSource), 2, kLinkTimeoutMs);
@@ -430,7 +413,7 @@ void TestDeviceLink::reopenWithoutFirmwareDoesNothing()
     QVERIFY(!g_connected);
     QCOMPARE(m_sim->openCount(), 0);
 
-    link();
+    linkWindow();
     const std::shared_ptr<HidDevice> device = usbDevice();
     window().SLOT_UpData_ReOpenUSB();
     QVERIFY(g_connected);
@@ -533,13 +516,13 @@ void TestDeviceLink::firmwareUpgrade()
     QCOMPARE(m_messages->count(), 1);
 
     // An ordinary link afterwards.
-    link();
+    linkWindow();
     QCOMPARE(m_messages->count(), 1);
 }
 
 void TestDeviceLink::connectionTypes()
 {
-    link();
+    linkWindow();
     DataCommunication *dc = window().transfer();
     auto *bypass = child<myPushButton>(window(), "QBtn_EQ_Bypass");
 
@@ -570,7 +553,7 @@ void TestDeviceLink::closeWhileLinked()
     if (firmware)
         firmwareLink();
     else
-        link();
+        linkWindow();
     QPointer<DataCommunication> dc = window().transfer();
     QVERIFY(dc && dc->isRunning());
     m_window.reset();

@@ -31,11 +31,11 @@
 #include <utility>
 
 using WindowTestKit::child;
+using WindowTestKit::kLinkTimeoutMs;
 using WindowTestKit::linkedAndRead;
 
 namespace {
 
-constexpr int kLinkTimeoutMs = 10000;
 // The watchdog fires 3 s after the overlay was shown (a coarse timer: up to 5 %
 // early).
 constexpr int kWatchdogLowerMs = Timing::kOverlayWatchdogMs * 9 / 10;
@@ -69,7 +69,7 @@ struct Report {
 
 } // namespace
 
-class TestLoadOverlay : public QObject
+class TestLoadOverlay : public QObject, private WindowTestKit::SimulatedWindow
 {
     Q_OBJECT
 private slots:
@@ -93,14 +93,9 @@ private slots:
     void unlinkHidesOverlay();
 
 private:
-    Tarvos &window() { return *m_window; }
     void link();
     // Records every report of the current link from now on.
     void recordReports(QList<Report> &out);
-
-    std::unique_ptr<SimulatedProcessor> m_sim;
-    std::unique_ptr<MessageRecorder> m_messages;
-    std::unique_ptr<Tarvos> m_window;
 };
 
 void TestLoadOverlay::initTestCase()
@@ -110,20 +105,12 @@ void TestLoadOverlay::initTestCase()
 
 void TestLoadOverlay::init()
 {
-    WindowTestKit::resetState();
-    SettingsStore::removeUsbPath();
-    m_sim = std::make_unique<SimulatedProcessor>();
-    setHidAccess(m_sim.get());
-    m_messages = std::make_unique<MessageRecorder>();
+    startSimulation();
 }
 
 void TestLoadOverlay::cleanup()
 {
-    m_window.reset();
-    m_messages.reset();
-    setHidAccess(nullptr);
-    m_sim.reset();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    stopSimulation();
 }
 
 void TestLoadOverlay::link()

@@ -30,6 +30,7 @@
 
 using WindowTestKit::child;
 using WindowTestKit::isWrite;
+using WindowTestKit::kWireTimeoutMs;
 using WindowTestKit::linkedAndRead;
 using WindowTestKit::sceneName;
 using WindowTestKit::settled;
@@ -37,14 +38,11 @@ using WindowTestKit::writesOfType;
 
 namespace {
 
-constexpr int kLinkTimeoutMs = 10000;
-constexpr int kWireTimeoutMs = 10000;
-
 using Target = QPair<int, int>; // (channel or item, data id)
 
 } // namespace
 
-class TestStripsWindow : public QObject
+class TestStripsWindow : public QObject, private WindowTestKit::SimulatedWindow
 {
     Q_OBJECT
 private slots:
@@ -59,12 +57,7 @@ private slots:
     void readBackShownEverywhere();
 
 private:
-    void link();
-    Tarvos &window() { return *m_window; }
 
-    std::unique_ptr<SimulatedProcessor> m_sim;
-    std::unique_ptr<MessageRecorder> m_messages;
-    std::unique_ptr<Tarvos> m_window;
 };
 
 void TestStripsWindow::initTestCase()
@@ -74,43 +67,23 @@ void TestStripsWindow::initTestCase()
 
 void TestStripsWindow::init()
 {
-    WindowTestKit::resetState();
-    SettingsStore::removeUsbPath();
-    m_sim = std::make_unique<SimulatedProcessor>();
-    setHidAccess(m_sim.get());
-    m_messages = std::make_unique<MessageRecorder>();
+    startSimulation();
 }
 
 void TestStripsWindow::cleanup()
 {
-    m_window.reset();
-    m_messages.reset();
-    setHidAccess(nullptr);
-    m_sim.reset();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-void TestStripsWindow::link()
-{
-    m_window = std::make_unique<Tarvos>();
-    window().tryConnect(false);
-    QTRY_VERIFY_WITH_TIMEOUT(linkedAndRead(window()), kLinkTimeoutMs);
+    stopSimulation();
 }
 
 void TestStripsWindow::placedPerModel_data()
 {
-    QTest::addColumn<bool>("six");
-    QTest::newRow("eight outputs") << false;
-    QTest::newRow("six outputs") << true;
+    WindowTestKit::modelRows();
 }
 
 void TestStripsWindow::placedPerModel()
 {
     QFETCH(bool, six);
-    if (six)
-        m_sim->setIdText(kDeviceTagSix.toLatin1());
-    link();
-    window().show();
+    linkModel(six);
     for (int i = 0; i < kOutputCount; ++i) {
         CH_OutRoute *s = window().strip(i);
         QCOMPARE(s->parentWidget(), &window());
@@ -134,7 +107,7 @@ void TestStripsWindow::bandGainEditOnTheWire()
     SceneBlock stored = m_sim->scene();
     writeTextField(stored.system.name, 16, QStringLiteral("Night"));
     m_sim->setScene(stored);
-    link();
+    linkWindow();
     auto *label = child<QLabel>(window(), "QLabel_CurEffName");
     QCOMPARE(label->text(), QString::fromUtf8("当前音效：Night"));
 
@@ -167,7 +140,7 @@ void TestStripsWindow::roleChangeOnTheWire()
     SceneBlock stored = m_sim->scene();
     stored.outputs[2].bassPhase = 100;
     m_sim->setScene(stored);
-    link();
+    linkWindow();
     QCOMPARE(int(g_currentScene.outputs[2].bassPhase), 100);
 
     m_sim->clearLog();
@@ -225,7 +198,7 @@ void TestStripsWindow::readBackShownEverywhere()
     for (int i = 0; i < kOutputCount; ++i)
         roleItem[i] = char(roles[i]);
     m_sim->setItem(6, roleItem);
-    link();
+    linkWindow();
     window().show();
 
     for (int i = 0; i < kOutputCount; ++i) {

@@ -30,6 +30,8 @@
 #include <memory>
 
 using WindowTestKit::child;
+using WindowTestKit::kLinkTimeoutMs;
+using WindowTestKit::kWireTimeoutMs;
 using WindowTestKit::linkedAndRead;
 using WindowTestKit::sceneName;
 using WindowTestKit::settled;
@@ -41,8 +43,6 @@ namespace {
 constexpr int kChannel = 2;
 constexpr int kLinked = 5;   // linked with kChannel
 constexpr int kUnlinked = 0; // in a group of its own
-constexpr int kLinkTimeoutMs = 10000;
-constexpr int kWireTimeoutMs = 10000;
 // Far beyond the 500 ms guard, for a loaded machine.
 constexpr int kGuardTimeoutMs = 5000;
 
@@ -537,9 +537,7 @@ void TestCrossover::languageGuard()
 
 void TestCrossover::placedInWindow_data()
 {
-    QTest::addColumn<bool>("six");
-    QTest::newRow("eight outputs") << false;
-    QTest::newRow("six outputs") << true;
+    WindowTestKit::modelRows();
 }
 
 void TestCrossover::placedInWindow()

@@ -29,13 +29,12 @@
 
 using WindowTestKit::child;
 using WindowTestKit::isWrite;
+using WindowTestKit::kLinkTimeoutMs;
+using WindowTestKit::kWireTimeoutMs;
 using WindowTestKit::linkedAndRead;
 using WindowTestKit::settled;
 
 namespace {
-
-constexpr int kLinkTimeoutMs = 10000;
-constexpr int kWireTimeoutMs = 10000;
 
 using Roles = QVector<int>;
 

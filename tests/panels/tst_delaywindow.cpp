@@ -28,13 +28,12 @@
 
 using WindowTestKit::child;
 using WindowTestKit::isWrite;
+using WindowTestKit::kWireTimeoutMs;
 using WindowTestKit::linkedAndRead;
 using WindowTestKit::settled;
 
 namespace {
 
-constexpr int kLinkTimeoutMs = 10000;
-constexpr int kWireTimeoutMs = 10000;
 constexpr int kDelayGroup = kOutputGroupFirst; // bytes 248..255 hold the delay
 
 QByteArray groupBytes(const OutputChannel &c, int group)
@@ -45,7 +44,7 @@ QByteArray groupBytes(const OutputChannel &c, int group)
 
 } // namespace
 
-class TestDelayWindow : public QObject
+class TestDelayWindow : public QObject, private WindowTestKit::SimulatedWindow
 {
     Q_OBJECT
 private slots:
@@ -61,12 +60,7 @@ private slots:
     void languageChangeReachesThePanels();
 
 private:
-    void link();
-    Tarvos &window() { return *m_window; }
 
-    std::unique_ptr<SimulatedProcessor> m_sim;
-    std::unique_ptr<MessageRecorder> m_messages;
-    std::unique_ptr<Tarvos> m_window;
 };
 
 void TestDelayWindow::initTestCase()
@@ -76,44 +70,24 @@ void TestDelayWindow::initTestCase()
 
 void TestDelayWindow::init()
 {
-    WindowTestKit::resetState();
-    SettingsStore::removeUsbPath();
-    m_sim = std::make_unique<SimulatedProcessor>();
-    setHidAccess(m_sim.get());
-    m_messages = std::make_unique<MessageRecorder>();
+    startSimulation();
 }
 
 void TestDelayWindow::cleanup()
 {
     SetLanguage::instance()->setLanguage(2);
-    m_window.reset();
-    m_messages.reset();
-    setHidAccess(nullptr);
-    m_sim.reset();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-void TestDelayWindow::link()
-{
-    m_window = std::make_unique<Tarvos>();
-    window().tryConnect(false);
-    QTRY_VERIFY_WITH_TIMEOUT(linkedAndRead(window()), kLinkTimeoutMs);
+    stopSimulation();
 }
 
 void TestDelayWindow::placedPerModel_data()
 {
-    QTest::addColumn<bool>("six");
-    QTest::newRow("eight outputs") << false;
-    QTest::newRow("six outputs") << true;
+    WindowTestKit::modelRows();
 }
 
 void TestDelayWindow::placedPerModel()
 {
     QFETCH(bool, six);
-    if (six)
-        m_sim->setIdText(kDeviceTagSix.toLatin1());
-    link();
-    window().show();
+    linkModel(six);
     DelayForm *delay = window().delayPanel();
     Channel_LineDlg *aux = window().auxLineSelector();
     QCOMPARE(delay->parentWidget(), &window());
@@ -155,7 +129,7 @@ void TestDelayWindow::delayEditSendsTheLinkedOutputsFrames()
     for (int j : linked)
         stored.outputs[j].delay = int16_t(linkedStart);
     m_sim->setScene(stored);
-    link();
+    linkWindow();
     for (int j : linked)
         g_linkGroups[j] = g_linkGroups[current];
     window().SLOT_RouteIDChanged(current);
@@ -191,7 +165,7 @@ void TestDelayWindow::delayEditSendsTheLinkedOutputsFrames()
 
 void TestDelayWindow::auxLineClickRedrawsTheGraph()
 {
-    link();
+    linkWindow();
     window().show();
     Channel_LineDlg *aux = window().auxLineSelector();
     QSignalSpy redraw(aux, &Channel_LineDlg::updateEQMap);

@@ -33,11 +33,11 @@
 #include <memory>
 
 using WindowTestKit::child;
+using WindowTestKit::kLinkTimeoutMs;
 
 namespace {
 
 constexpr int kItemSource = 2; // system item of the source and the master volumes
-constexpr int kLinkTimeoutMs = 10000;
 
 QByteArray items()
 {

@@ -38,10 +38,9 @@
 #include <memory>
 
 using WindowTestKit::child;
+using WindowTestKit::kLinkTimeoutMs;
 
 namespace {
-
-constexpr int kLinkTimeoutMs = 10000;
 
 QByteArray sceneBytes()
 {
