@@ -104,6 +104,10 @@ DelayDlg::DelayDlg(QWidget *parent)
 
 DelayDlg::~DelayDlg()
 {
+    // The dialog hides while it is destroyed, and a box losing the focus
+    // then commits its text: it must not reach the slots.
+    for (NumSpin *s : qAsConst(m_allSpins))
+        s->disconnect(this);
     delete ui;
 }
 

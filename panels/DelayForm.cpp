@@ -59,6 +59,10 @@ DelayForm::DelayForm(QWidget *parent)
 
 DelayForm::~DelayForm()
 {
+    // A box losing the focus while the children are destroyed commits its
+    // text after this object is gone: it must not reach the slots.
+    ui->QSP_Delay->disconnect(this);
+    ui->QSlider_Delay->disconnect(this);
     delete ui;
 }
 

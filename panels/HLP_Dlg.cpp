@@ -110,6 +110,12 @@ HLP_Dlg::HLP_Dlg(QWidget *parent)
 
 HLP_Dlg::~HLP_Dlg()
 {
+    // A box losing the focus while the children are destroyed commits its
+    // text after this object is gone: it must not reach the slots.
+    ui->QSP_Hi_Freq->disconnect(this);
+    ui->QSP_Lo_Freq->disconnect(this);
+    ui->QSlider_HiFreq->disconnect(this);
+    ui->QSlider_LoFreq->disconnect(this);
     delete ui;
 }
 

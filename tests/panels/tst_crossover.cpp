@@ -110,6 +110,8 @@ private slots:
     void indexOutsideListIgnored_data();
     void indexOutsideListIgnored();
     void languageGuard();
+    void destroyedWhileTyping_data();
+    void destroyedWhileTyping();
 
     void placedInWindow_data();
     void placedInWindow();
@@ -533,6 +535,39 @@ void TestCrossover::languageGuard()
     QCOMPARE(int(output(kLinked).hpType), 0);
     QCOMPARE(changed.size(), 1);
     QCOMPARE(changed.first().first().toInt(), int(HLP_Dlg::kHighPass));
+}
+
+void TestCrossover::destroyedWhileTyping_data()
+{
+    QTest::addColumn<int>("filter");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("high-pass box") << HLP_Dlg::kHighPass << "300";
+    QTest::newRow("low-pass box") << HLP_Dlg::kLowPass << "8000";
+}
+
+// A panel shown as a window hides while it is destroyed; its box, losing the
+// focus then, commits the typed text after the panel is gone.
+void TestCrossover::destroyedWhileTyping()
+{
+    QFETCH(int, filter);
+    QFETCH(QString, text);
+    output(kChannel).hpFreq = 50;
+    output(kChannel).lpFreq = 20000;
+    output(kLinked).hpFreq = 50;
+    output(kLinked).lpFreq = 20000;
+    auto panel = makePanel();
+    panel->show();
+    QVERIFY(QTest::qWaitForWindowActive(panel.get()));
+    auto *box = panel->findChild<NumSpin *>(filter == HLP_Dlg::kHighPass ? "QSP_Hi_Freq" : "QSP_Lo_Freq");
+    box->setFocus();
+    QVERIFY(box->hasFocus());
+    box->selectAll();
+    QTest::keyClicks(box, text);
+    panel.reset();
+    for (int ch : {kChannel, kLinked}) {
+        QCOMPARE(int(output(ch).hpFreq), 50);
+        QCOMPARE(int(output(ch).lpFreq), 20000);
+    }
 }
 
 void TestCrossover::placedInWindow_data()

@@ -111,6 +111,7 @@ private slots:
     void dragByTheTopBand_data();
     void dragByTheTopBand();
     void closeButtonAnnouncesAndDeletes();
+    void destroyedWhileTyping();
     void editOnTheWire();
 
 private:
@@ -509,6 +510,28 @@ void TestDelayDlg::editOnTheWire()
     }
     setHidAccess(nullptr);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Destroyed while shown, the dialog hides; the box, losing the focus then,
+// commits the typed text after the dialog is gone.
+void TestDelayDlg::destroyedWhileTyping()
+{
+    setRoles({6, 12, 15, 18, 22, 23, 0, 0});
+    setDelays(100);
+    g_linkGroups[3] = g_linkGroups[2];
+    DelayDlg *dlg = openDialog();
+    activate();
+    QSignalSpy changed(dlg, &DelayDlg::UpdateDelay);
+    NumSpin *box = dlg->seatSpin(15, false); // output 2
+    box->setFocus();
+    QTRY_VERIFY(box->hasFocus());
+    box->selectAll();
+    QTest::keyClicks(box, QStringLiteral("5.000"));
+    delete dlg;
+    QVERIFY(!m_dlg);
+    QVERIFY(changed.isEmpty());
+    for (int i = 0; i < kOutputCount; ++i)
+        QCOMPARE(int(g_currentScene.outputs[i].delay), 100);
 }
 
 QTEST_MAIN(TestDelayDlg)

@@ -57,6 +57,7 @@ private slots:
     void focusInAndOutChangesNothing_data();
     void focusInAndOutChangesNothing();
     void buttonTextsFollowTheLanguage();
+    void destroyedWhileTyping();
 
 private:
     NumSpin *spin() const { return m_form->findChild<NumSpin *>(QStringLiteral("QSP_Delay")); }
@@ -298,6 +299,26 @@ void TestDelayForm::buttonTextsFollowTheLanguage()
     // The unit names are drawn by the buttons, never their own text.
     for (const char *b : {"QBtn_Uint_CM", "QBtn_Uint_MS", "QBtn_Uint_INCH"})
         QVERIFY(unitButton(b)->text().isEmpty());
+}
+
+// A panel shown as a window hides while it is destroyed; its box, losing the
+// focus then, commits the typed text after the panel is gone.
+void TestDelayForm::destroyedWhileTyping()
+{
+    g_currentScene.outputs[kCurrent].delay = 100;
+    g_currentScene.outputs[kLinked].delay = 200;
+    auto form = std::make_unique<DelayForm>();
+    form->UpdateDelayShow();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    auto *box = form->findChild<NumSpin *>(QStringLiteral("QSP_Delay"));
+    box->setFocus();
+    QVERIFY(box->hasFocus());
+    box->selectAll();
+    QTest::keyClicks(box, QStringLiteral("5"));
+    form.reset();
+    QCOMPARE(int(g_currentScene.outputs[kCurrent].delay), 100);
+    QCOMPARE(int(g_currentScene.outputs[kLinked].delay), 200);
 }
 
 QTEST_MAIN(TestDelayForm)
