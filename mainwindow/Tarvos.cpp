@@ -425,6 +425,10 @@ void Tarvos::updateModelLabel()
 
 void Tarvos::SLOT_ReDataOver()
 {
+    // A six-output processor after an eight-output one: a current output 6 or
+    // 7 has no strip, and the panels would edit an output nobody sees.
+    if (!stripShown(g_currentChannel, g_modelIsTarvos))
+        SLOT_RouteIDChanged(0);
     updateControls();
     updateInputSourceCombo();
     SLOT_Show_CurEffName();
