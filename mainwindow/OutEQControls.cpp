@@ -22,6 +22,13 @@ QString outputImage(const char *name)
     return g_outputPath + QLatin1String(name);
 }
 
+// Between the neighbouring bands, and never outside the band range: a
+// neighbour from a file or the processor may lie outside it.
+int heldBandFreq(int channel, int band, int f)
+{
+    return qBound(kFreqMin, clampBandFreq(channel, band, f), kFreqMax);
+}
+
 } // namespace
 
 OutEQControls::OutEQControls(QWidget *parent)
@@ -124,7 +131,7 @@ void OutEQControls::focusGain()
 void OutEQControls::On_Change_EQFreq(int m_Freq)
 {
     EqBand &b = bandRecord();
-    const int f = clampBandFreq(m_channel, m_band, m_Freq);
+    const int f = heldBandFreq(m_channel, m_band, m_Freq);
     if (f != b.freq) {
         b.freq = uint16_t(f);
         emit eqChanged(m_band);
@@ -138,7 +145,7 @@ void OutEQControls::On_ChangeSliderFreq(int m_Freq)
 {
     const int index = qBound(0, m_Freq, kSliderFreqCount - 1);
     EqBand &b = bandRecord();
-    const int f = clampBandFreq(m_channel, m_band, g_sliderFreqTable[index]);
+    const int f = heldBandFreq(m_channel, m_band, g_sliderFreqTable[index]);
     const int k = crossoverFreqIndex(f);
     if (f != b.freq) {
         b.freq = uint16_t(f);

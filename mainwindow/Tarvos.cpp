@@ -425,6 +425,10 @@ void Tarvos::updateModelLabel()
 
 void Tarvos::SLOT_ReDataOver()
 {
+    // A six-output processor after an eight-output one: a current output 6 or
+    // 7 has no strip, and the panels would edit an output nobody sees.
+    if (!stripShown(g_currentChannel, g_modelIsTarvos))
+        selectChannel(0);
     updateControls();
     updateInputSourceCombo();
     SLOT_Show_CurEffName();
@@ -674,6 +678,15 @@ void Tarvos::SLOT_RouteIDChanged(int mRouteID)
 {
     if (mRouteID < 0 || mRouteID >= kOutputCount)
         return;
+    selectChannel(mRouteID);
+    updateControls();
+    // Every strip's focus background follows g_currentChannel.
+    for (CH_OutRoute *s : m_strips)
+        s->update();
+}
+
+void Tarvos::selectChannel(int mRouteID)
+{
     if (CH_OutRoute *old = strip(g_currentChannel))
         old->setSelected(false);
     showLinkedChannels(g_currentChannel, false);
@@ -683,10 +696,6 @@ void Tarvos::SLOT_RouteIDChanged(int mRouteID)
     if (OutEQControls *editor = bandEditor(g_currentBand))
         editor->setSelected(false);
     setupGraph();
-    updateControls();
-    // Every strip's focus background follows g_currentChannel.
-    for (CH_OutRoute *s : m_strips)
-        s->update();
 }
 
 void Tarvos::SLOT_UpdateLink_CHGain(int channel)

@@ -221,6 +221,8 @@ private:
     void createBandEditors();
     // The strips of the outputs linked to `channel` (not its own) show `on`.
     void showLinkedChannels(int channel, bool on);
+    // Makes `channel` current: strips marked, graph set up; no refresh.
+    void selectChannel(int channel);
     // The outputs other than `channel` in its link group.
     QVector<int> linkedOutputs(int channel) const;
     // The crossover panel shows the current output again (HLP_Dlg::UpdateHLPShow).

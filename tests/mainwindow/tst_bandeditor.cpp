@@ -45,6 +45,8 @@ private slots:
     void label();
     void frequency_data();
     void frequency();
+    void frequencyBesideBadNeighbour_data();
+    void frequencyBesideBadNeighbour();
     void gainEdit_data();
     void gainEdit();
     void qShownAndReadBack();
@@ -149,6 +151,45 @@ void TestBandEditor::frequency()
     SceneBlock expected = before;
     expected.outputs[kChannel].eq[band].freq = uint16_t(stored);
     QVERIFY(std::memcmp(&g_currentScene, &expected, sizeof expected) == 0);
+}
+
+void TestBandEditor::frequencyBesideBadNeighbour_data()
+{
+    QTest::addColumn<int>("neighbour");
+    QTest::addColumn<int>("neighbourFreq");
+    QTest::addColumn<bool>("bySlider");
+    QTest::addColumn<QString>("typed"); // or the slider index
+    QTest::addColumn<int>("stored");
+
+    // A file or the processor left band 4 or 6 outside 20..20000; band 5 is edited.
+    QTest::newRow("band 6 at 0, typed") << 6 << 0 << false << "1000" << 20;
+    QTest::newRow("band 6 at 0, slider") << 6 << 0 << true << "30" << 20;
+    QTest::newRow("band 4 at 30000, typed") << 4 << 30000 << false << "50" << 20000;
+    QTest::newRow("band 4 at 30000, slider") << 4 << 30000 << true << "3" << 20000;
+}
+
+void TestBandEditor::frequencyBesideBadNeighbour()
+{
+    QFETCH(int, neighbour);
+    QFETCH(int, neighbourFreq);
+    QFETCH(bool, bySlider);
+    QFETCH(QString, typed);
+    QFETCH(int, stored);
+
+    MessageRecorder messages;
+    band(neighbour).freq = uint16_t(neighbourFreq);
+    auto editor = makeEditor(5);
+    auto *box = child<NumSpin>(*editor, "QSpin_Freq");
+    if (bySlider)
+        child<PixmapSlider>(*editor, "QSlider_Freq")->setValue(typed.toInt(), true);
+    else
+        typeInto(box, typed);
+
+    // Held to the nearer end of the band range, never past it.
+    QCOMPARE(int(band(5).freq), stored);
+    QCOMPARE(box->value(), stored);
+    QCOMPARE(int(band(neighbour).freq), neighbourFreq);
+    QCOMPARE(messages.count(), 0);
 }
 
 void TestBandEditor::gainEdit_data()

@@ -4,6 +4,7 @@
 
 #include "WindowTestKit.h"
 
+#include "CH_OutRoute.h"
 #include "Constants.h"
 #include "Conversions.h"
 #include "DeferredReset.h"
@@ -15,6 +16,8 @@
 #include "Tarvos.h"
 #include "TextFit.h"
 #include "Timing.h"
+#include "NumSpin.h"
+#include "OutEQControls.h"
 #include "myPushButton.h"
 
 #include <QApplication>
@@ -99,6 +102,8 @@ private slots:
     void effectName_data();
     void effectName();
     void readBackClearsLinks();
+    void readBackKeepsCurrentChannelShown_data();
+    void readBackKeepsCurrentChannelShown();
     void bypassButtonFollowsModel();
     void retranslateToEnglish();
     void textsFitTheirControls_data();
@@ -424,6 +429,40 @@ void TestTarvos::readBackClearsLinks()
     QVERIFY(!g_outputLocked);
     QVERIFY(!child<myPushButton>(*m_window, "QBtn_CHLock")->state());
     QVERIFY(!child<myPushButton>(*m_window, "QBtn_RL_Link")->state());
+}
+
+void TestTarvos::readBackKeepsCurrentChannelShown_data()
+{
+    QTest::addColumn<bool>("eight");
+    QTest::addColumn<int>("current");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("six outputs, output 7") << false << 7 << 0;
+    QTest::newRow("six outputs, output 6") << false << 6 << 0;
+    QTest::newRow("six outputs, output 5") << false << 5 << 5;
+    QTest::newRow("eight outputs, output 7") << true << 7 << 7;
+}
+
+void TestTarvos::readBackKeepsCurrentChannelShown()
+{
+    QFETCH(bool, eight);
+    QFETCH(int, current);
+    QFETCH(int, expected);
+    m_window = std::make_unique<Tarvos>();
+    m_window->SLOT_RouteIDChanged(current);
+    // Only the expected output has a boosted band: the editors and the bypass
+    // button show whose EQ they edit.
+    g_currentScene.outputs[expected].eq[3].gain = 630;
+
+    g_connected = 1;
+    g_modelIsTarvos = eight ? 1 : 0;
+    m_window->SLOT_ReDataOver();
+    QCOMPARE(g_currentChannel, expected);
+    QVERIFY(m_window->strip(expected)->isVisibleTo(m_window.get()));
+    QVERIFY(child<myPushButton>(*m_window->strip(expected), "QButton_CH")->state());
+    if (expected != current)
+        QVERIFY(!child<myPushButton>(*m_window->strip(current), "QButton_CH")->state());
+    QVERIFY(child<myPushButton>(*m_window, "QBtn_EQ_Bypass")->state());
+    QCOMPARE(child<NumSpin>(*m_window->bandEditor(3), "QSpin_EQDB")->value(), 630);
 }
 
 void TestTarvos::bypassButtonFollowsModel()
