@@ -177,6 +177,11 @@ Tarvos::Tarvos(QWidget *parent)
 
 Tarvos::~Tarvos()
 {
+    // The base destructor hides the window before it deletes the panels: a box
+    // holding typed text commits it then, and its panel's signal must not reach
+    // this half-destroyed window.
+    for (QObject *child : findChildren<QObject *>())
+        disconnect(child, nullptr, this, nullptr);
     endLink(true);
     delete m_upgradeProgress.data();
     m_usb.close();

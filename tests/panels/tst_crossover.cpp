@@ -112,6 +112,7 @@ private slots:
     void languageGuard();
     void destroyedWhileTyping_data();
     void destroyedWhileTyping();
+    void windowDestroyedWhileTyping();
 
     void placedInWindow_data();
     void placedInWindow();
@@ -568,6 +569,24 @@ void TestCrossover::destroyedWhileTyping()
         QCOMPARE(int(output(ch).hpFreq), 50);
         QCOMPARE(int(output(ch).lpFreq), 20000);
     }
+}
+
+// The same inside the main window: the panel outlives the window's own
+// destructor body, and its signal must not reach the window then.
+void TestCrossover::windowDestroyedWhileTyping()
+{
+    m_window = std::make_unique<Tarvos>();
+    m_window->show();
+    QApplication::setActiveWindow(m_window.get());
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    auto *box = m_window->crossoverPanel()->findChild<NumSpin *>(QStringLiteral("QSP_Hi_Freq"));
+    QVERIFY(box);
+    box->setFocus();
+    QVERIFY(box->hasFocus());
+    box->selectAll();
+    QTest::keyClicks(box, QStringLiteral("300"));
+    m_window.reset();
+    QVERIFY(!g_mainWindow);
 }
 
 void TestCrossover::placedInWindow_data()
