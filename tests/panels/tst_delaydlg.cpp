@@ -117,6 +117,9 @@ private slots:
 private:
     DelayDlg *openDialog();
     void activate();
+    // The default roles, every delay 100 steps, outputs 3 and 4 linked; the
+    // dialog opened and active.
+    DelayDlg *openWithLinkedPair();
 
     std::unique_ptr<MessageRecorder> m_messages;
     QPointer<DelayDlg> m_dlg;
@@ -333,13 +336,19 @@ void TestDelayDlg::typedValueReachesItsOutputAndLinkedOnes()
     QCOMPARE(m_messages->count(), 0);
 }
 
-void TestDelayDlg::typedValueKeptWhenASeatButtonIsClicked()
+DelayDlg *TestDelayDlg::openWithLinkedPair()
 {
     setRoles({6, 12, 15, 18, 22, 23, 0, 0});
     setDelays(100);
     g_linkGroups[3] = g_linkGroups[2];
     DelayDlg *dlg = openDialog();
     activate();
+    return dlg;
+}
+
+void TestDelayDlg::typedValueKeptWhenASeatButtonIsClicked()
+{
+    DelayDlg *dlg = openWithLinkedPair();
     QSignalSpy changed(dlg, &DelayDlg::UpdateDelay);
     QSignalSpy selected(dlg, &DelayDlg::CHPormpt_Clicked);
     NumSpin *box = dlg->seatSpin(15, false); // output 2
@@ -516,11 +525,7 @@ void TestDelayDlg::editOnTheWire()
 // commits the typed text after the dialog is gone.
 void TestDelayDlg::destroyedWhileTyping()
 {
-    setRoles({6, 12, 15, 18, 22, 23, 0, 0});
-    setDelays(100);
-    g_linkGroups[3] = g_linkGroups[2];
-    DelayDlg *dlg = openDialog();
-    activate();
+    DelayDlg *dlg = openWithLinkedPair();
     QSignalSpy changed(dlg, &DelayDlg::UpdateDelay);
     NumSpin *box = dlg->seatSpin(15, false); // output 2
     box->setFocus();
