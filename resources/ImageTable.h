@@ -22,7 +22,7 @@ enum class ImageLook {
     IconUpgradeFailed,
     IconUpgradeDone,
     IconUnplugged,  // plug with a break
-    Thumbnail,      // skin preview: panel with its label
+    Thumbnail,      // skin preview: the main window in miniature
     WindowFace,     // main window background: top bar, channel column, bottom bar
     Minimise,       // minimise bar
     MinimiseHover,  // minimise bar in the accent colour
@@ -71,6 +71,10 @@ enum class ImageLook {
     PictPrint,       // printer
     PictPresetCall,  // arrow out of a tray
     PictPresetStore, // arrow into a tray
+    Switch,          // slide switch, off: dim track, knob at the left
+    SwitchOn,        // slide switch, on: accent track, knob at the right
+    Browse,          // button face with a folder
+    BrowseHover,     // the same with the accent edge
 };
 
 struct SkinImage {
@@ -97,7 +101,7 @@ inline constexpr SkinImage kSkinImages[] = {
     {"Theme/Default/MsgBox/Upgrade_success", 40, 40, ImageLook::IconUpgradeDone, ""},
     {"Theme/Default/MsgBox/CloseUSB", 40, 40, ImageLook::IconUnplugged, ""},
     // Default skin: preview named by both rows of the skin table.
-    {"Theme/Default/ThumbPic", 120, 80, ImageLook::Thumbnail, "Default"},
+    {"Theme/Default/ThumbPic", 120, 80, ImageLook::Thumbnail, ""},
 
     // Default skin: main window.
     {"Theme/Default/Face/CH_Main", 1160, 720, ImageLook::WindowFace, ""},
@@ -130,8 +134,8 @@ inline constexpr SkinImage kSkinImages[] = {
     {"Theme/Default/Button/ResetFactory_ico", 24, 24, ImageLook::PictReset, ""},
     {"Theme/Default/Button/BootDefault_ico", 24, 24, ImageLook::PictPower, ""},
     {"Theme/Default/Button/Exit_ico", 24, 24, ImageLook::PictExit, ""},
-    {"Theme/Default/Button/DynBass_OFF", 42, 18, ImageLook::Check, ""},
-    {"Theme/Default/Button/DynBass_On", 42, 18, ImageLook::CheckOn, ""},
+    {"Theme/Default/Button/DynBass_OFF", 42, 18, ImageLook::Switch, ""},
+    {"Theme/Default/Button/DynBass_On", 42, 18, ImageLook::SwitchOn, ""},
     // OptionMenuDlg: the noise-gate slider (groove per language, handle
     // travel inside margins 6, 2, 6, 0).
     {"Theme/Default/MainGain/CH_InputNoise_Normal", 161, 21, ImageLook::GrooveCentred, ""},
@@ -148,8 +152,8 @@ inline constexpr SkinImage kSkinImages[] = {
     // UpgradeDlg and UpgradeProcessDlg.
     {"Theme/Default/Upgrade/Choose_BG", 348, 204, ImageLook::Face, ""},
     {"Theme/Default/Upgrade/Upgrade_edit", 249, 24, ImageLook::Button, ""},
-    {"Theme/Default/Upgrade/Btn_ChooseFile_Normal", 29, 24, ImageLook::Button, "..."},
-    {"Theme/Default/Upgrade/Btn_ChooseFile_Focus", 29, 24, ImageLook::ButtonHover, "..."},
+    {"Theme/Default/Upgrade/Btn_ChooseFile_Normal", 29, 24, ImageLook::Browse, ""},
+    {"Theme/Default/Upgrade/Btn_ChooseFile_Focus", 29, 24, ImageLook::BrowseHover, ""},
 
     // AboutDlg.
     {"Theme/Default/Face/About_BG", 348, 204, ImageLook::Face, ""},
@@ -216,8 +220,8 @@ inline constexpr SkinImage kSkinImages[] = {
     {"Theme/Default/MixInput/Source_Normal", 75, 23, ImageLook::Button, ""},
     {"Theme/Default/MixInput/Source_Focus", 75, 23, ImageLook::ButtonHover, ""},
     {"Theme/Default/MixInput/Source_Sel", 75, 23, ImageLook::ButtonOn, ""},
-    {"Theme/Default/MixInput/switch_OFF", 20, 10, ImageLook::Check, ""},
-    {"Theme/Default/MixInput/switch_ON", 20, 10, ImageLook::CheckOn, ""},
+    {"Theme/Default/MixInput/switch_OFF", 20, 10, ImageLook::Switch, ""},
+    {"Theme/Default/MixInput/switch_ON", 20, 10, ImageLook::SwitchOn, ""},
     {"Theme/Default/MixInput/mixer_channel", 80, 20, ImageLook::GrooveCentred, ""},
     {"Theme/Default/MixInput/mixer_channel_ACT", 80, 20, ImageLook::GrooveCentredFilled, ""},
     {"Theme/Default/MixInput/no_focusThumb", 10, 14, ImageLook::Handle, ""},

@@ -555,6 +555,50 @@ void drawSeatCar(QPainter &p)
         p.drawLine(QPointF(x, 382), QPointF(x, 434));
 }
 
+
+// A slide switch filling the image: a round-ended track and a round knob.
+void drawSwitch(QPainter &p, const QRect &r, bool on)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF track = QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5);
+    const qreal radius = track.height() / 2;
+    p.setPen(QPen(on ? kAccent : kBorder, 1));
+    p.setBrush(on ? kAccent : kPanelLight);
+    p.drawRoundedRect(track, radius, radius);
+    const qreal knob = track.height() - std::max<qreal>(2, track.height() / 6) * 2;
+    const qreal gap = (track.height() - knob) / 2;
+    const qreal x = on ? track.right() - gap - knob : track.left() + gap;
+    p.setPen(Qt::NoPen);
+    p.setBrush(on ? QColor(Qt::white) : kTextDim);
+    p.drawEllipse(QRectF(x, track.top() + gap, knob, knob));
+}
+
+// The skin preview: the main window in miniature, with a response curve.
+void drawThumbnail(QPainter &p, const QRect &r)
+{
+    p.fillRect(r, kWindowDark);
+    const qreal sx = r.width() / 1160.0, sy = r.height() / 720.0;
+    p.fillRect(QRectF(0, 0, r.width(), 46 * sy), kPanelLight);
+    p.fillRect(QRectF(0, 46 * sy, 286 * sx, r.height()), kPanel);
+    p.fillRect(QRectF(0, 46 * sy, r.width(), 1), kAccent);
+    for (int i = 0; i < 8; ++i)
+        p.fillRect(QRectF(3, (58 + 78 * i) * sy, 286 * sx - 6, 66 * sy), kPanelLight);
+    const QRectF graph(320 * sx, 100 * sy, 825 * sx, 330 * sy);
+    p.fillRect(graph, kPanel);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath curve;
+    curve.moveTo(graph.left(), graph.center().y());
+    curve.cubicTo(graph.left() + graph.width() * 0.3, graph.center().y(), graph.left() + graph.width() * 0.35,
+                  graph.top() + graph.height() * 0.15, graph.left() + graph.width() * 0.5, graph.top() + graph.height() * 0.2);
+    curve.cubicTo(graph.left() + graph.width() * 0.65, graph.top() + graph.height() * 0.25, graph.left() + graph.width() * 0.7,
+                  graph.center().y(), graph.right(), graph.center().y());
+    p.setPen(QPen(kAccent, 1.2));
+    p.drawPath(curve);
+    p.setPen(kBorder);
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5));
+}
+
 void draw(QPainter &p, const SkinImage &s)
 {
     const QRect r(0, 0, s.width, s.height);
@@ -625,10 +669,8 @@ void draw(QPainter &p, const SkinImage &s)
         drawPlug(p, icon);
         break;
     case ImageLook::Thumbnail:
-        drawFace(p, r);
-        labelColour = kText;
-        drawLabel(p, r.adjusted(0, kTitleBand / 2, 0, 0), label, labelColour);
-        return;
+        drawThumbnail(p, r);
+        break;
     case ImageLook::WindowFace:
         drawWindowFace(p, r);
         break;
@@ -761,6 +803,18 @@ void draw(QPainter &p, const SkinImage &s)
     case ImageLook::PictSave:
     case ImageLook::PictPrint:
         drawPictogram(p, r, s.look);
+        break;
+    case ImageLook::Switch:
+    case ImageLook::SwitchOn:
+        drawSwitch(p, r, s.look == ImageLook::SwitchOn);
+        break;
+    case ImageLook::Browse:
+    case ImageLook::BrowseHover:
+        drawButton(p, r, kPanelLight, s.look == ImageLook::Browse ? kBorder : kAccent);
+        p.save();
+        p.translate((r.width() - 16) / 2.0, (r.height() - 16) / 2.0);
+        drawPictogram(p, QRect(0, 0, 16, 16), ImageLook::PictOpen);
+        p.restore();
         break;
     case ImageLook::PictPresetCall:
     case ImageLook::PictPresetStore:
