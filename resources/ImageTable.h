@@ -22,7 +22,7 @@ enum class ImageLook {
     IconUpgradeFailed,
     IconUpgradeDone,
     IconUnplugged,  // plug with a break
-    Thumbnail,      // skin preview: panel with its label
+    Thumbnail,      // skin preview: the main window in miniature
     WindowFace,     // main window background: top bar, channel column, bottom bar
     Minimise,       // minimise bar
     MinimiseHover,  // minimise bar in the accent colour
@@ -52,6 +52,29 @@ enum class ImageLook {
     SliderFill,     // slider groove overlay: the same bar in the accent colour
     SliderHandle,   // slider handle: light knob
     MixerFace,       // mixer dialog background: Face with an output heading over each column
+    SeatFace,        // seat delay dialog background: Face with a car seen from above, front at the top
+    // Pictograms: light line drawings with one accent part, on a transparent ground.
+    PictLanguage,    // globe
+    PictUpgrade,     // chip with an upward arrow
+    PictHelp,        // question mark in a circle
+    PictAbout,       // "i" in a circle
+    PictMixer,       // three slider tracks with their knobs
+    PictReset,       // circular arrow
+    PictPower,       // power symbol
+    PictExit,        // arrow leaving a door frame
+    PictSignal,      // sine wave on a screen
+    PictInLink,      // arrow into a chain link
+    PictOutLink,     // arrow out of a chain link
+    PictAdvanced,    // gear
+    PictOpen,        // open folder
+    PictSave,        // diskette
+    PictPrint,       // printer
+    PictPresetCall,  // arrow out of a tray
+    PictPresetStore, // arrow into a tray
+    Switch,          // slide switch, off: dim track, knob at the left
+    SwitchOn,        // slide switch, on: accent track, knob at the right
+    Browse,          // button face with a folder
+    BrowseHover,     // the same with the accent edge
 };
 
 struct SkinImage {
@@ -60,7 +83,11 @@ struct SkinImage {
     int height;
     ImageLook look;
     const char *label; // UTF-8 text drawn centred on the image; "" for none
+    bool plain = false; // one flat colour on purpose (the skin test allows it)
 };
+
+// Marks a row whose image is one colour by design.
+inline constexpr bool kPlainByDesign = true;
 
 inline constexpr SkinImage kSkinImages[] = {
     // Default skin: message box.
@@ -74,7 +101,7 @@ inline constexpr SkinImage kSkinImages[] = {
     {"Theme/Default/MsgBox/Upgrade_success", 40, 40, ImageLook::IconUpgradeDone, ""},
     {"Theme/Default/MsgBox/CloseUSB", 40, 40, ImageLook::IconUnplugged, ""},
     // Default skin: preview named by both rows of the skin table.
-    {"Theme/Default/ThumbPic", 120, 80, ImageLook::Thumbnail, "Default"},
+    {"Theme/Default/ThumbPic", 120, 80, ImageLook::Thumbnail, ""},
 
     // Default skin: main window.
     {"Theme/Default/Face/CH_Main", 1160, 720, ImageLook::WindowFace, ""},
@@ -99,16 +126,16 @@ inline constexpr SkinImage kSkinImages[] = {
     {"Theme/Default/Button/ReSetEQ_Focus", 54, 23, ImageLook::ButtonOn, ""},
 
     // OptionMenuDlg: entry icons and the dynamic-bass switch.
-    {"Theme/Default/Button/Language_ico", 24, 24, ImageLook::Button, "A"},
-    {"Theme/Default/Button/Upgrade_ico", 24, 24, ImageLook::Button, "F"},
-    {"Theme/Default/Button/Help_ico", 24, 24, ImageLook::Button, "?"},
-    {"Theme/Default/Button/About_ico", 24, 24, ImageLook::IconInfo, ""},
-    {"Theme/Default/Button/Mixer_ico", 24, 24, ImageLook::Button, "M"},
-    {"Theme/Default/Button/ResetFactory_ico", 24, 24, ImageLook::Button, "R"},
-    {"Theme/Default/Button/BootDefault_ico", 24, 24, ImageLook::Button, "S"},
-    {"Theme/Default/Button/Exit_ico", 24, 24, ImageLook::Close, ""},
-    {"Theme/Default/Button/DynBass_OFF", 42, 18, ImageLook::Check, ""},
-    {"Theme/Default/Button/DynBass_On", 42, 18, ImageLook::CheckOn, ""},
+    {"Theme/Default/Button/Language_ico", 24, 24, ImageLook::PictLanguage, ""},
+    {"Theme/Default/Button/Upgrade_ico", 24, 24, ImageLook::PictUpgrade, ""},
+    {"Theme/Default/Button/Help_ico", 24, 24, ImageLook::PictHelp, ""},
+    {"Theme/Default/Button/About_ico", 24, 24, ImageLook::PictAbout, ""},
+    {"Theme/Default/Button/Mixer_ico", 24, 24, ImageLook::PictMixer, ""},
+    {"Theme/Default/Button/ResetFactory_ico", 24, 24, ImageLook::PictReset, ""},
+    {"Theme/Default/Button/BootDefault_ico", 24, 24, ImageLook::PictPower, ""},
+    {"Theme/Default/Button/Exit_ico", 24, 24, ImageLook::PictExit, ""},
+    {"Theme/Default/Button/DynBass_OFF", 42, 18, ImageLook::Switch, ""},
+    {"Theme/Default/Button/DynBass_On", 42, 18, ImageLook::SwitchOn, ""},
     // OptionMenuDlg: the noise-gate slider (groove per language, handle
     // travel inside margins 6, 2, 6, 0).
     {"Theme/Default/MainGain/CH_InputNoise_Normal", 161, 21, ImageLook::GrooveCentred, ""},
@@ -120,13 +147,13 @@ inline constexpr SkinImage kSkinImages[] = {
     {"Theme/Default/Public/Encry_BG", 318, 204, ImageLook::Face, ""},
 
     // Default skin: RadiusProgressBar.
-    {"Theme/Default/Processbar/radius_back", 500, 20, ImageLook::Panel, ""},
+    {"Theme/Default/Processbar/radius_back", 500, 20, ImageLook::Button, ""},
     {"Theme/Default/Processbar/radius_front", 500, 20, ImageLook::ButtonOn, ""},
     // UpgradeDlg and UpgradeProcessDlg.
     {"Theme/Default/Upgrade/Choose_BG", 348, 204, ImageLook::Face, ""},
     {"Theme/Default/Upgrade/Upgrade_edit", 249, 24, ImageLook::Button, ""},
-    {"Theme/Default/Upgrade/Btn_ChooseFile_Normal", 29, 24, ImageLook::Button, "..."},
-    {"Theme/Default/Upgrade/Btn_ChooseFile_Focus", 29, 24, ImageLook::ButtonHover, "..."},
+    {"Theme/Default/Upgrade/Btn_ChooseFile_Normal", 29, 24, ImageLook::Browse, ""},
+    {"Theme/Default/Upgrade/Btn_ChooseFile_Focus", 29, 24, ImageLook::BrowseHover, ""},
 
     // AboutDlg.
     {"Theme/Default/Face/About_BG", 348, 204, ImageLook::Face, ""},
@@ -150,7 +177,7 @@ inline constexpr SkinImage kSkinImages[] = {
     {"Theme/Default/Output/Sel_MuteNormal", 41, 23, ImageLook::SpeakerMuted, ""},
 
     // OutEQControls
-    {"Theme/Default/Output/EQ_BG", 115, 98, ImageLook::Panel, ""},
+    {"Theme/Default/Output/EQ_BG", 115, 98, ImageLook::Panel, "", kPlainByDesign},
     {"Theme/Default/Output/EQ", 106, 6, ImageLook::Groove, ""},
     {"Theme/Default/Output/EQ_Active", 106, 6, ImageLook::GrooveFilled, ""},
     {"Theme/Default/Output/EQ_db_Left", 106, 6, ImageLook::GrooveFilledLeft, ""},
@@ -174,8 +201,8 @@ inline constexpr SkinImage kSkinImages[] = {
     {"Theme/Default/Button/PG_BG_Sel", 100, 38, ImageLook::ButtonOn, ""},
 
     // MCUPresetDlg: the call and store icons.
-    {"Theme/Default/MCUPreset/ReadPreset_ICO", 22, 15, ImageLook::ArrowDown, ""},
-    {"Theme/Default/MCUPreset/WritePreset_ICO", 22, 15, ImageLook::ArrowDownHover, ""},
+    {"Theme/Default/MCUPreset/ReadPreset_ICO", 22, 15, ImageLook::PictPresetCall, ""},
+    {"Theme/Default/MCUPreset/WritePreset_ICO", 22, 15, ImageLook::PictPresetStore, ""},
     // MainGain_Dlg (its mute images are CH_OutRoute's).
     {"Theme/Default/MainGain/MainVol_Back", 232, 31, ImageLook::GrooveCentred, ""},
     {"Theme/Default/MainGain/MainVol_Back_active", 232, 31, ImageLook::GrooveCentredFilled, ""},
@@ -193,8 +220,8 @@ inline constexpr SkinImage kSkinImages[] = {
     {"Theme/Default/MixInput/Source_Normal", 75, 23, ImageLook::Button, ""},
     {"Theme/Default/MixInput/Source_Focus", 75, 23, ImageLook::ButtonHover, ""},
     {"Theme/Default/MixInput/Source_Sel", 75, 23, ImageLook::ButtonOn, ""},
-    {"Theme/Default/MixInput/switch_OFF", 20, 10, ImageLook::Check, ""},
-    {"Theme/Default/MixInput/switch_ON", 20, 10, ImageLook::CheckOn, ""},
+    {"Theme/Default/MixInput/switch_OFF", 20, 10, ImageLook::Switch, ""},
+    {"Theme/Default/MixInput/switch_ON", 20, 10, ImageLook::SwitchOn, ""},
     {"Theme/Default/MixInput/mixer_channel", 80, 20, ImageLook::GrooveCentred, ""},
     {"Theme/Default/MixInput/mixer_channel_ACT", 80, 20, ImageLook::GrooveCentredFilled, ""},
     {"Theme/Default/MixInput/no_focusThumb", 10, 14, ImageLook::Handle, ""},
@@ -248,7 +275,7 @@ inline constexpr SkinImage kSkinImages[] = {
 
     // DelayDlg: the background, the seat images (set A and B of each role
     // take the image set of the role's group) and the unit list's arrow.
-    {"Theme/Default/Sound/DelayDlg_BG", 840, 660, ImageLook::Face, ""},
+    {"Theme/Default/Sound/DelayDlg_BG", 840, 660, ImageLook::SeatFace, ""},
     {"Theme/Default/Sound/Delay_Uint_ico", 12, 12, ImageLook::ArrowDown, ""},
     {"Theme/Default/Sound/Left/L_Hight_Normal", 31, 23, ImageLook::Button, "LT"},
     {"Theme/Default/Sound/Left/L_Hight_Focus", 31, 23, ImageLook::ButtonHover, "LT"},
@@ -283,8 +310,22 @@ inline constexpr SkinImage kSkinImages[] = {
     // DelayArrowWidget: the summary's background.
     {"Theme/Default/Sound/DelayAllUint", 80, 86, ImageLook::Button, ""},
 
+    // OptionsMenuBtn and PresetFileBtn: the pop-up menus' entry icons.
+    {"Theme/Default/Menu_ico/mix_ico", 16, 16, ImageLook::PictMixer, ""},
+    {"Theme/Default/Menu_ico/signalgen_ico", 16, 16, ImageLook::PictSignal, ""},
+    {"Theme/Default/Menu_ico/inlink_ico", 16, 16, ImageLook::PictInLink, ""},
+    {"Theme/Default/Menu_ico/outlink_ico", 16, 16, ImageLook::PictOutLink, ""},
+    {"Theme/Default/Menu_ico/Advanced_ico", 16, 16, ImageLook::PictAdvanced, ""},
+    {"Theme/Default/Menu_ico/upgrade_ico", 16, 16, ImageLook::PictUpgrade, ""},
+    {"Theme/Default/Menu_ico/reset_ico", 16, 16, ImageLook::PictReset, ""},
+    {"Theme/Default/Menu_ico/Lang_ico", 16, 16, ImageLook::PictLanguage, ""},
+    {"Theme/Default/Menu_ico/about_ico", 16, 16, ImageLook::PictAbout, ""},
+    {"Theme/Default/Menu_ico/open_ico", 16, 16, ImageLook::PictOpen, ""},
+    {"Theme/Default/Menu_ico/savesignal_ico", 16, 16, ImageLook::PictSave, ""},
+    {"Theme/Default/Menu_ico/Print_ico", 16, 16, ImageLook::PictPrint, ""},
+
     // Second skin: three button images (nothing selects this skin).
     {"Theme/OB/Button/LinkUSB_Normal", 75, 23, ImageLook::Button, ""},
     {"Theme/OB/Button/LinkUSB_Sel", 75, 23, ImageLook::ButtonOn, ""},
-    {"Theme/OB/Button/OptionMenu_Normal", 51, 31, ImageLook::Button, ""},
+    {"Theme/OB/Button/OptionMenu_Normal", 51, 31, ImageLook::MenuIcon, ""},
 };

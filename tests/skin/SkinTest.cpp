@@ -51,6 +51,8 @@ private slots:
 
     void everyTableImageLoadsWithItsSize_data();
     void everyTableImageLoadsWithItsSize();
+    void noTableImageIsOneFlatColour_data();
+    void noTableImageIsOneFlatColour();
     void styleSheetImagesExist_data();
     void styleSheetImagesExist();
 };
@@ -139,6 +141,35 @@ void SkinTest::everyTableImageLoadsWithItsSize()
     const QPixmap image(name);
     QVERIFY2(!image.isNull(), qPrintable(name));
     QCOMPARE(image.size(), size);
+}
+
+void SkinTest::noTableImageIsOneFlatColour_data()
+{
+    initSontrixResources();
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("plain");
+    for (const SkinImage &s : kSkinImages)
+        QTest::newRow(s.path) << QStringLiteral(":/") + QString::fromUtf8(s.path) << s.plain;
+}
+
+// An image of one colour (or nothing at all) stands for a picture that was
+// never drawn; only a background the table marks plain may be one colour.
+void SkinTest::noTableImageIsOneFlatColour()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, plain);
+    const QImage image = QImage(name).convertToFormat(QImage::Format_ARGB32);
+    QVERIFY2(!image.isNull(), qPrintable(name));
+    if (plain)
+        return;
+    const QRgb first = image.pixel(0, 0);
+    bool varies = false;
+    for (int y = 0; y < image.height() && !varies; ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width() && !varies; ++x)
+            varies = line[x] != first;
+    }
+    QVERIFY2(varies, qPrintable(name + QStringLiteral(" is one flat colour")));
 }
 
 void SkinTest::styleSheetImagesExist_data()

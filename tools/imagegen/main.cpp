@@ -199,10 +199,18 @@ void drawGroove(QPainter &p, const QRect &r, qreal from, qreal to, qreal centre 
 {
     const int h = r.height() <= 8 ? r.height() : 4;
     const int y = r.height() <= 8 ? 0 : qRound(r.height() * centre) - h / 2;
-    const QRect track(0, y, r.width(), h);
-    p.fillRect(track, kBorder);
-    if (to > from)
-        p.fillRect(QRect(qRound(r.width() * from), y, qRound(r.width() * (to - from)), h), kAccent);
+    // A thin image is the track itself: round its ends, so it reads as a
+    // groove rather than a bar (its middle, where the fill meets, stays square).
+    QPainterPath track;
+    track.addRoundedRect(QRectF(0, y, r.width(), h), h / 2.0, h / 2.0);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.fillPath(track, kBorder);
+    if (to > from) {
+        p.save();
+        p.setClipRect(QRect(qRound(r.width() * from), y, qRound(r.width() * (to - from)), h));
+        p.fillPath(track, kAccent);
+        p.restore();
+    }
 }
 
 void drawSpeaker(QPainter &p, const QRectF &r, const QColor &colour, bool crossed)
@@ -261,6 +269,334 @@ void drawKnob(QPainter &p, const QRectF &r, const QColor &fill)
     p.setPen(QPen(kBorder, 1));
     p.setBrush(fill);
     p.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), 2, 2);
+}
+
+
+QPen linePen(const QColor &colour, qreal width)
+{
+    return QPen(colour, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+}
+
+// One link of a chain: a rectangle with fully rounded ends.
+void drawChainLink(QPainter &p, const QRectF &r)
+{
+    const qreal radius = std::min(r.width(), r.height()) / 2;
+    p.drawRoundedRect(r, radius, radius);
+}
+
+// The pictograms of the menus, drawn on a 24-unit grid scaled to the image:
+// outlines in the text colour, one part in the accent colour, the same stroke
+// for all, so the icons of one menu read as one set.
+void drawPictogram(QPainter &p, const QRect &r, ImageLook look)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    const qreal side = std::min(r.width(), r.height());
+    const bool small = side < 20;
+    p.save();
+    p.translate((r.width() - side) / 2, (r.height() - side) / 2);
+    p.scale(side / 24, side / 24);
+    // Thicker in grid units at 16 px, so a line is still over a pixel wide.
+    const qreal w = small ? 2.0 : 1.7;
+    const QPen ink = linePen(kText, w);
+    const QPen accent = linePen(kAccent, w);
+    const QPointF c(12, 12);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(ink);
+    switch (look) {
+    case ImageLook::PictLanguage:
+        p.drawEllipse(c, 8.6, 8.6);
+        p.drawLine(QPointF(3.4, 12), QPointF(20.6, 12));
+        if (!small) {
+            p.drawLine(QPointF(5.2, 7.6), QPointF(18.8, 7.6));
+            p.drawLine(QPointF(5.2, 16.4), QPointF(18.8, 16.4));
+        }
+        p.setPen(accent);
+        p.drawEllipse(c, 3.8, 8.6);
+        break;
+    case ImageLook::PictUpgrade: {
+        const int pins = small ? 2 : 3;
+        for (int i = 1; i <= pins; ++i) {
+            const qreal t = 6 + 12.0 * i / (pins + 1);
+            p.drawLine(QPointF(2.8, t), QPointF(5.6, t));
+            p.drawLine(QPointF(18.4, t), QPointF(21.2, t));
+            p.drawLine(QPointF(t, 2.8), QPointF(t, 5.6));
+            p.drawLine(QPointF(t, 18.4), QPointF(t, 21.2));
+        }
+        p.drawRoundedRect(QRectF(5.6, 5.6, 12.8, 12.8), 1.8, 1.8);
+        p.setPen(accent);
+        p.drawLine(QPointF(12, 15.6), QPointF(12, 8.6));
+        p.drawPolyline(QPolygonF({QPointF(9.2, 11.2), QPointF(12, 8.4), QPointF(14.8, 11.2)}));
+        break;
+    }
+    case ImageLook::PictHelp: {
+        p.drawEllipse(c, 8.8, 8.8);
+        QPainterPath q;
+        q.moveTo(9.2, 9.6);
+        q.cubicTo(9.2, 7.7, 10.5, 6.6, 12.1, 6.6);
+        q.cubicTo(13.8, 6.6, 15, 7.8, 15, 9.3);
+        q.cubicTo(15, 11.2, 12.1, 11.6, 12.1, 13.8);
+        p.setPen(accent);
+        p.drawPath(q);
+        p.setPen(Qt::NoPen);
+        p.setBrush(kAccent);
+        p.drawEllipse(QPointF(12.1, 17.0), 1.25, 1.25);
+        break;
+    }
+    case ImageLook::PictAbout:
+        p.drawEllipse(c, 8.8, 8.8);
+        p.setPen(accent);
+        p.drawLine(QPointF(12, 11), QPointF(12, 17));
+        p.setPen(Qt::NoPen);
+        p.setBrush(kAccent);
+        p.drawEllipse(QPointF(12, 7.4), 1.3, 1.3);
+        break;
+    case ImageLook::PictMixer: {
+        const qreal xs[3] = {6, 12, 18};
+        const qreal knobs[3] = {14.5, 8.5, 12.5};
+        for (qreal x : xs)
+            p.drawLine(QPointF(x, 4), QPointF(x, 20));
+        p.setPen(QPen(kPanel, 1.0));
+        p.setBrush(kAccent);
+        for (int i = 0; i < 3; ++i)
+            p.drawRoundedRect(QRectF(xs[i] - 2.9, knobs[i] - 1.9, 5.8, 3.8), 1.2, 1.2);
+        break;
+    }
+    case ImageLook::PictReset: {
+        // Counter-clockwise: back to the start.
+        QPainterPath arc;
+        const QRectF ring(4.4, 4.4, 15.2, 15.2);
+        arc.arcMoveTo(ring, 75);
+        arc.arcTo(ring, 75, 285);
+        p.drawPath(arc);
+        QPainterPath head;
+        head.moveTo(19.6, 7.6);
+        head.lineTo(23.0, 13.0);
+        head.lineTo(16.2, 13.0);
+        head.closeSubpath();
+        p.setPen(Qt::NoPen);
+        p.setBrush(kAccent);
+        p.drawPath(head);
+        break;
+    }
+    case ImageLook::PictPower: {
+        QPainterPath arc;
+        const QRectF ring(4.2, 4.8, 15.6, 15.6);
+        arc.arcMoveTo(ring, 125);
+        arc.arcTo(ring, 125, 290);
+        p.drawPath(arc);
+        p.setPen(accent);
+        p.drawLine(QPointF(12, 3.4), QPointF(12, 11.4));
+        break;
+    }
+    case ImageLook::PictExit:
+        p.drawPolyline(QPolygonF({QPointF(12.5, 4.5), QPointF(4.5, 4.5), QPointF(4.5, 19.5), QPointF(12.5, 19.5)}));
+        p.setPen(accent);
+        p.drawLine(QPointF(9.5, 12), QPointF(20.5, 12));
+        p.drawPolyline(QPolygonF({QPointF(16.8, 8.3), QPointF(20.5, 12), QPointF(16.8, 15.7)}));
+        break;
+    case ImageLook::PictSignal: {
+        p.drawRoundedRect(QRectF(3, 4.5, 18, 15), 2.2, 2.2);
+        QPainterPath wave;
+        wave.moveTo(6, 12);
+        wave.cubicTo(7.8, 6.6, 10.2, 6.6, 12, 12);
+        wave.cubicTo(13.8, 17.4, 16.2, 17.4, 18, 12);
+        p.setPen(accent);
+        p.drawPath(wave);
+        break;
+    }
+    case ImageLook::PictInLink:
+    case ImageLook::PictOutLink: {
+        const bool in = look == ImageLook::PictInLink;
+        const qreal chainY = in ? 13.5 : 3.5;
+        drawChainLink(p, QRectF(2.5, chainY, 11, 7));
+        drawChainLink(p, QRectF(10.5, chainY, 11, 7));
+        p.setPen(accent);
+        const qreal from = in ? 2.5 : 13.0, to = in ? 11.5 : 21.5;
+        p.drawLine(QPointF(12, from), QPointF(12, to));
+        p.drawPolyline(QPolygonF({QPointF(8.8, to - 3.2), QPointF(12, to), QPointF(15.2, to - 3.2)}));
+        break;
+    }
+    case ImageLook::PictAdvanced: {
+        for (int i = 0; i < 8; ++i) {
+            p.save();
+            p.translate(c);
+            p.rotate(i * 45.0);
+            p.drawLine(QPointF(0, -6.8), QPointF(0, -9.4));
+            p.restore();
+        }
+        p.drawEllipse(c, 6.4, 6.4);
+        p.setPen(accent);
+        p.drawEllipse(c, 2.5, 2.5);
+        break;
+    }
+    case ImageLook::PictOpen:
+        p.drawPolyline(QPolygonF({QPointF(3, 18.5), QPointF(3, 5), QPointF(9, 5), QPointF(11, 7.5), QPointF(18, 7.5),
+                                  QPointF(18, 10.5)}));
+        p.setPen(accent);
+        p.drawPolygon(QPolygonF({QPointF(3, 18.5), QPointF(6.8, 10.5), QPointF(21.6, 10.5), QPointF(17.8, 18.5)}));
+        break;
+    case ImageLook::PictSave:
+        p.drawPolygon(QPolygonF({QPointF(4, 4), QPointF(16.5, 4), QPointF(20, 7.5), QPointF(20, 20), QPointF(4, 20)}));
+        p.drawRect(QRectF(8, 4, 7, 4.5));
+        p.setPen(accent);
+        p.drawRect(QRectF(7.5, 13, 9, 7));
+        break;
+    case ImageLook::PictPrint:
+        p.drawRect(QRectF(7, 3.5, 10, 5.5));
+        p.drawRoundedRect(QRectF(3, 9, 18, 8.5), 1.8, 1.8);
+        p.setPen(accent);
+        p.setBrush(kPanel);
+        p.drawRect(QRectF(7, 13.5, 10, 7));
+        break;
+    default:
+        break;
+    }
+    p.restore();
+}
+
+// The tray icons of the preset call and store buttons: small, left-aligned
+// (the button's text starts 15 pixels in), drawn in pixels.
+void drawTrayIcon(QPainter &p, bool store)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(linePen(kText, 1.4));
+    p.drawPolyline(QPolygonF({QPointF(3, 8), QPointF(3, 12.5), QPointF(15, 12.5), QPointF(15, 8)}));
+    p.setPen(linePen(kAccent, 1.4));
+    const qreal tip = store ? 9.8 : 1.8, tail = store ? 1.8 : 9.8, back = store ? -2.7 : 2.7;
+    p.drawLine(QPointF(9, tail), QPointF(9, tip));
+    p.drawPolyline(QPolygonF({QPointF(6.3, tip + back), QPointF(9, tip), QPointF(11.7, tip + back)}));
+}
+
+// The seat delay dialog's car, seen from above with its front at the top, in
+// muted lines. The seat buttons are placed over it at fixed positions: the
+// front-left column (x 247..278, y 110..333) on the driver's seat, the
+// front-right column (x 517..548) on the passenger's, the rear columns (y
+// 380..523) on the rear bench, the centre row (y 40..143) on the dashboard and
+// bonnet, the subwoofers (y 510..642) in the boot. Every line keeps clear of the
+// spin boxes' text beside the buttons (x 197..239 and 557..599 inside the body).
+void drawSeatCar(QPainter &p)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    const qreal cx = 397.5;
+    const QColor bodyFill(0x2c, 0x2c, 0x31), bodyEdge(0x5e, 0x5e, 0x68);
+    const QColor glassFill(0x29, 0x30, 0x37), glassEdge(0x4c, 0x57, 0x62);
+    const QColor seatFill(0x35, 0x35, 0x3c), seatEdge(0x52, 0x52, 0x5b);
+    const QColor detail(0x48, 0x48, 0x50);
+
+    // Wheels, half under the body.
+    p.setPen(QPen(QColor(0x40, 0x40, 0x46), 1.5));
+    p.setBrush(QColor(0x17, 0x17, 0x1a));
+    for (qreal y : {46.0, 548.0}) {
+        p.drawRoundedRect(QRectF(176, y, 24, 58), 6, 6);
+        p.drawRoundedRect(QRectF(2 * cx - 200, y, 24, 58), 6, 6);
+    }
+
+    // Body: a rounded bonnet, straight flanks, a rounded tail.
+    // The flanks draw in a little between the wheels (the waist) and the
+    // bonnet and boot taper, so the outline reads as a car, not a box.
+    QPainterPath body;
+    body.moveTo(cx, 33);
+    body.cubicTo(cx + 110, 33, 586, 38, 600, 78);
+    body.cubicTo(608, 100, 608, 120, 608, 140);
+    body.cubicTo(606, 260, 604, 420, 606, 530);
+    body.cubicTo(608, 560, 608, 600, 598, 628);
+    body.cubicTo(586, 650, cx + 110, 653, cx, 653);
+    body.cubicTo(cx - 110, 653, 209, 650, 197, 628);
+    body.cubicTo(187, 600, 187, 560, 189, 530);
+    body.cubicTo(191, 420, 189, 260, 187, 140);
+    body.cubicTo(187, 120, 187, 100, 195, 78);
+    body.cubicTo(209, 38, cx - 110, 33, cx, 33);
+    p.setPen(QPen(bodyEdge, 2));
+    p.setBrush(bodyFill);
+    p.drawPath(body);
+
+    // Lights at the four corners.
+    p.setPen(linePen(QColor(0x6a, 0x6a, 0x72), 3));
+    p.setBrush(Qt::NoBrush);
+    p.drawLine(QPointF(228, 52), QPointF(262, 43));
+    p.drawLine(QPointF(2 * cx - 228, 52), QPointF(2 * cx - 262, 43));
+    p.setPen(linePen(QColor(0x7a, 0x3a, 0x22), 3));
+    p.drawLine(QPointF(214, 636), QPointF(250, 644));
+    p.drawLine(QPointF(2 * cx - 214, 636), QPointF(2 * cx - 250, 644));
+
+    // Windscreen and rear window.
+    p.setPen(QPen(glassEdge, 1.5));
+    p.setBrush(glassFill);
+    p.drawPolygon(QPolygonF({QPointF(302, 84), QPointF(2 * cx - 302, 84), QPointF(2 * cx - 282, 128), QPointF(282, 128)}));
+    p.drawPolygon(QPolygonF({QPointF(284, 488), QPointF(2 * cx - 284, 488), QPointF(2 * cx - 300, 516), QPointF(300, 516)}));
+
+    // Dashboard edge, steering wheel, door seams, centre console.
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(detail, 1.5));
+    QPainterPath dash;
+    dash.moveTo(246, 150);
+    dash.quadTo(cx, 166, 2 * cx - 246, 150);
+    p.drawPath(dash);
+    p.drawEllipse(QPointF(299, 172), 30, 7);
+    p.drawLine(QPointF(285, 172), QPointF(313, 172));
+    p.drawLine(QPointF(187, 352), QPointF(200, 352));
+    p.drawLine(QPointF(2 * cx - 187, 352), QPointF(2 * cx - 200, 352));
+    p.drawRoundedRect(QRectF(cx - 30, 186, 60, 132), 8, 8);
+    p.drawEllipse(QPointF(cx, 214), 6, 6);
+
+    // Seats: cushion, backrest and headrest; the rear bench has three places.
+    p.setPen(QPen(seatEdge, 1.5));
+    p.setBrush(seatFill);
+    for (qreal left : {243.0, 2 * cx - 352}) {
+        p.drawRoundedRect(QRectF(left, 190, 109, 86), 14, 14);
+        p.drawRoundedRect(QRectF(left + 2, 280, 105, 34), 10, 10);
+        p.drawRoundedRect(QRectF(left + 32, 318, 45, 14), 6, 6);
+    }
+    p.drawRoundedRect(QRectF(243, 372, 2 * cx - 486, 72), 14, 14);
+    p.drawRoundedRect(QRectF(245, 448, 2 * cx - 490, 30), 10, 10);
+    p.setPen(QPen(detail, 1.5));
+    for (qreal x : {345.0, 2 * cx - 345})
+        p.drawLine(QPointF(x, 382), QPointF(x, 434));
+}
+
+
+// A slide switch filling the image: a round-ended track and a round knob.
+void drawSwitch(QPainter &p, const QRect &r, bool on)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF track = QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5);
+    const qreal radius = track.height() / 2;
+    p.setPen(QPen(on ? kAccent : kBorder, 1));
+    p.setBrush(on ? kAccent : kPanelLight);
+    p.drawRoundedRect(track, radius, radius);
+    const qreal knob = track.height() - std::max<qreal>(2, track.height() / 6) * 2;
+    const qreal gap = (track.height() - knob) / 2;
+    const qreal x = on ? track.right() - gap - knob : track.left() + gap;
+    p.setPen(Qt::NoPen);
+    p.setBrush(on ? QColor(Qt::white) : kTextDim);
+    p.drawEllipse(QRectF(x, track.top() + gap, knob, knob));
+}
+
+// The skin preview: the main window in miniature, with a response curve.
+void drawThumbnail(QPainter &p, const QRect &r)
+{
+    p.fillRect(r, kWindowDark);
+    const qreal sx = r.width() / 1160.0, sy = r.height() / 720.0;
+    p.fillRect(QRectF(0, 0, r.width(), 46 * sy), kPanelLight);
+    p.fillRect(QRectF(0, 46 * sy, 286 * sx, r.height()), kPanel);
+    p.fillRect(QRectF(0, 46 * sy, r.width(), 1), kAccent);
+    for (int i = 0; i < 8; ++i)
+        p.fillRect(QRectF(3, (58 + 78 * i) * sy, 286 * sx - 6, 66 * sy), kPanelLight);
+    const QRectF graph(320 * sx, 100 * sy, 825 * sx, 330 * sy);
+    p.fillRect(graph, kPanel);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath curve;
+    curve.moveTo(graph.left(), graph.center().y());
+    curve.cubicTo(graph.left() + graph.width() * 0.3, graph.center().y(), graph.left() + graph.width() * 0.35,
+                  graph.top() + graph.height() * 0.15, graph.left() + graph.width() * 0.5, graph.top() + graph.height() * 0.2);
+    curve.cubicTo(graph.left() + graph.width() * 0.65, graph.top() + graph.height() * 0.25, graph.left() + graph.width() * 0.7,
+                  graph.center().y(), graph.right(), graph.center().y());
+    p.setPen(QPen(kAccent, 1.2));
+    p.drawPath(curve);
+    p.setPen(kBorder);
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5));
 }
 
 void draw(QPainter &p, const SkinImage &s)
@@ -333,10 +669,8 @@ void draw(QPainter &p, const SkinImage &s)
         drawPlug(p, icon);
         break;
     case ImageLook::Thumbnail:
-        drawFace(p, r);
-        labelColour = kText;
-        drawLabel(p, r.adjusted(0, kTitleBand / 2, 0, 0), label, labelColour);
-        return;
+        drawThumbnail(p, r);
+        break;
     case ImageLook::WindowFace:
         drawWindowFace(p, r);
         break;
@@ -448,6 +782,43 @@ void draw(QPainter &p, const SkinImage &s)
         break;
     case ImageLook::SliderHandle:
         drawKnob(p, icon, kText);
+        break;
+    case ImageLook::SeatFace:
+        drawFace(p, r);
+        drawSeatCar(p);
+        break;
+    case ImageLook::PictLanguage:
+    case ImageLook::PictUpgrade:
+    case ImageLook::PictHelp:
+    case ImageLook::PictAbout:
+    case ImageLook::PictMixer:
+    case ImageLook::PictReset:
+    case ImageLook::PictPower:
+    case ImageLook::PictExit:
+    case ImageLook::PictSignal:
+    case ImageLook::PictInLink:
+    case ImageLook::PictOutLink:
+    case ImageLook::PictAdvanced:
+    case ImageLook::PictOpen:
+    case ImageLook::PictSave:
+    case ImageLook::PictPrint:
+        drawPictogram(p, r, s.look);
+        break;
+    case ImageLook::Switch:
+    case ImageLook::SwitchOn:
+        drawSwitch(p, r, s.look == ImageLook::SwitchOn);
+        break;
+    case ImageLook::Browse:
+    case ImageLook::BrowseHover:
+        drawButton(p, r, kPanelLight, s.look == ImageLook::Browse ? kBorder : kAccent);
+        p.save();
+        p.translate((r.width() - 16) / 2.0, (r.height() - 16) / 2.0);
+        drawPictogram(p, QRect(0, 0, 16, 16), ImageLook::PictOpen);
+        p.restore();
+        break;
+    case ImageLook::PictPresetCall:
+    case ImageLook::PictPresetStore:
+        drawTrayIcon(p, s.look == ImageLook::PictPresetStore);
         break;
     }
     drawLabel(p, r, label, labelColour);
