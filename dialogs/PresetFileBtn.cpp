@@ -23,7 +23,6 @@ PresetFileBtn::PresetFileBtn(QWidget *parent, SceneFileCommands *commands)
     m_loadScene = new QAction(this);
     m_loadDevice = new QAction(this);
     m_print = new QAction(this);
-    // The default skin has no such images: the entries show no icons.
     const QString icons = g_themePath + QStringLiteral("Menu_ico/");
     m_loadScene->setIcon(QIcon(icons + QStringLiteral("open_ico")));
     m_saveScene->setIcon(QIcon(icons + QStringLiteral("savesignal_ico")));
