@@ -167,6 +167,8 @@ Tarvos::Tarvos(QWidget *parent)
             on_QBtn_OptionMenu_clicked();
     });
     connect(m_optionMenu, &OptionMenuDlg::updateControls, this, &Tarvos::SLOT_ReDataOver);
+    // A save names the scene after its file (and sends the name): the label follows.
+    connect(m_optionMenu, &OptionMenuDlg::updateEffName, this, &Tarvos::SLOT_Show_CurEffName);
 
     // Loading overlay, no parent, hidden; each link connects its progress.
     m_overlay = new LoadDisplayDlg;

@@ -28,6 +28,12 @@ bool isStatusRead(const QByteArray &frame)
         && uint8_t(frame[8]) == kItemStatus;
 }
 
+bool isFactoryResetWrite(const QByteArray &frame)
+{
+    return frame.size() >= kFrameOverhead && uint8_t(frame[4]) == kOpWrite && uint8_t(frame[7]) == kFrameTypeSystem
+        && uint8_t(frame[8]) == kItemFactoryReset;
+}
+
 bool isIdentificationRead(const QByteArray &frame)
 {
     return frame.size() >= kFrameOverhead && uint8_t(frame[4]) == kOpRead && uint8_t(frame[7]) == kFrameTypeSystem
@@ -107,13 +113,20 @@ void DataCommunication::stopTransfer()
     // Stopped first, so that nothing this object still does refills the queue.
     m_stop = true;
     SendQueue::clear();
+    // A request the link did not serve would fire unasked on the next link,
+    // after its read-back.
+    dropRequests();
     requestInterruption();
 }
 
 bool DataCommunication::stopAndWait(int timeoutMs)
 {
     stopTransfer();
-    return wait(unsigned(std::max(0, timeoutMs)));
+    const bool stopped = wait(unsigned(std::max(0, timeoutMs)));
+    // A pass that was running when the stop came may have marked an edit.
+    if (stopped)
+        dropRequests();
+    return stopped;
 }
 
 // --- queueing -------------------------------------------------------------
@@ -174,15 +187,36 @@ void DataCommunication::renameIfEdited()
 
 void DataCommunication::SendSYSID(int mID)
 {
-    if (mID == kItemStatus)
+    if (mID == kItemStatus) {
         queueRead(kFrameTypeSystem, kItemStatus, 0, 0, 0);
-    else
-        queueWrite(kFrameTypeSystem, mID, 0, 0, false, 0);
+        return;
+    }
+    if (mID == kItemFactoryReset) {
+        if (m_stop)
+            return;
+        // Raised before the frame is queued: a pass can only run while the
+        // queue was still empty, and what it found arrives after this slot.
+        m_resetPending = true;
+    } else if (m_resetPending) {
+        // Part of the model the processor is dropping; the read-back after
+        // the reset replaces it.
+        return;
+    }
+    queueWrite(kFrameTypeSystem, mID, 0, 0, false, 0);
+}
+
+bool DataCommunication::droppedForReset()
+{
+    if (!m_resetPending)
+        return false;
+    // The edit this write would have marked never reaches the processor.
+    g_editedFlag = 0;
+    return true;
 }
 
 void DataCommunication::SendOutDataID(int nChannelID, int nDataID)
 {
-    if (m_stop)
+    if (m_stop || droppedForReset())
         return;
     queueWrite(kFrameTypeOutput, nChannelID, nDataID, 0, false, 0);
     renameIfEdited();
@@ -190,7 +224,7 @@ void DataCommunication::SendOutDataID(int nChannelID, int nDataID)
 
 void DataCommunication::SendMusicDataID(int nChannelID, int nDataID)
 {
-    if (m_stop)
+    if (m_stop || droppedForReset())
         return;
     queueWrite(kFrameTypeInput, nChannelID, nDataID, 0, false, 0);
     renameIfEdited();
@@ -544,8 +578,25 @@ void DataCommunication::linkLost()
 
 void DataCommunication::removeHead()
 {
-    if (isStatusRead(SendQueue::takeHead()))
+    const QByteArray taken = SendQueue::takeHead();
+    if (isStatusRead(taken))
         m_statusPollPending = false;
+    else if (!g_upgradeMode && isFactoryResetWrite(taken))
+        readBackAfterReset();
+}
+
+// The processor now holds its factory values, and the window would go on
+// showing the old ones. Queued here, in the step that took the reply, so the
+// queue never runs dry before the read-back: no scanner pass sends the old
+// model's differences on top, and the read-back replaces the current scene,
+// its last-sent copy and the system items, as after a link. The identification
+// reply queues the read-back and brings up the loading overlay.
+void DataCommunication::readBackAfterReset()
+{
+    queueRead(kFrameTypeSystem, kItemIdentify, 0, 0, 0);
+    // Requests of passes run before the reset went out may still be on their
+    // way to the slots; posted now, this comes after every one of them.
+    QMetaObject::invokeMethod(this, [this] { m_resetPending = false; }, Qt::QueuedConnection);
 }
 
 bool DataCommunication::handleReply()

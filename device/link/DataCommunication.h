@@ -61,8 +61,8 @@ public:
     bool readAll();
     // The number of the last frame queued by the last bulk sequence.
     int frameCount() const { return m_frameCount; }
-    // Clears the send queue, marks the object stopped and asks the thread to
-    // end; does not wait.
+    // Clears the send queue, drops every pending request flag (dropRequests),
+    // marks the object stopped and asks the thread to end; does not wait.
     void stopTransfer();
     // stopTransfer(), then waits at most timeoutMs for the thread to end. Not
     // to be called while the thread may be blocked in a request to the GUI thread.
@@ -120,6 +120,8 @@ private:
     // Dispatches the accepted reply; true when it ends the exchange.
     bool handleReply();
     void removeHead();
+    // The processor took the factory-reset item: it is read back as after a link.
+    void readBackAfterReset();
     void linkLost();
 
     void queueWrite(int type, int channel, int dataId, int group, bool wholeRecord, int progress);
@@ -128,6 +130,8 @@ private:
     void queueOutputSwitch(bool on);
     int bulkNumber() { return ++m_frameCount; }
     void renameIfEdited();
+    // A channel write found before a queued factory reset: dropped (true).
+    bool droppedForReset();
     void bulkQueued();
     // Releases the scanner when a bulk slot returns, however it returns.
     struct BulkGuard {
@@ -155,4 +159,7 @@ private:
     std::atomic<int> m_frameCount{0};
     // Bulk requests the scanner emitted whose slot has not queued them yet.
     std::atomic<int> m_bulkPending{0};
+    // The factory-reset item is queued: differences the scanner found before
+    // it went out are not written on top of the reset processor.
+    std::atomic<bool> m_resetPending{false};
 };

@@ -146,17 +146,16 @@ void initOutput(OutputChannel &out)
     setBlankName(out.name, sizeof out.name);
 }
 
-void clearRequests()
+} // namespace
+
+void dropRequests()
 {
     for (auto *f : {&g_bulkRequest, &g_sendLoadedScene, &g_sendAllRequest, &g_roleConfig3Request,
                     &g_roleConfig4Request, &g_savePresetRequest, &g_loadPresetRequest,
                     &g_readAllPresetsRequest, &g_factoryResetRequest, &g_sendNameRequest, &g_editedFlag})
         f->store(0);
-    g_presetNumber = 0;
     g_deleteGroupRequest = 0;
 }
-
-} // namespace
 
 void setDefaultChannels()
 {
@@ -207,5 +206,6 @@ void initDeviceData()
     std::memset(&g_inputClipboard, 0, sizeof g_inputClipboard);
     g_delayUnit = kDelayUnitMs;
     g_soundTempCode = 75;
-    clearRequests();
+    dropRequests();
+    g_presetNumber = 0;
 }

@@ -210,6 +210,9 @@ extern std::atomic<uint8_t> g_factoryResetRequest;
 extern std::atomic<int> g_deleteGroupRequest;
 extern std::atomic<uint8_t> g_sendNameRequest;
 extern std::atomic<uint8_t> g_editedFlag;
+// Lowers every request flag (g_presetNumber, a parameter of two of them, stays):
+// what was asked of a link that has ended is not served by the next one.
+void dropRequests();
 
 // Sets the whole model to its defaults.
 void initDeviceData();

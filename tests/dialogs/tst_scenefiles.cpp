@@ -12,6 +12,7 @@
 #include "HidAccess.h"
 #include "MessageRecorder.h"
 #include "Model.h"
+#include "NumLabel.h"
 #include "OptionMenuDlg.h"
 #include "SceneFile.h"
 #include "SceneFileCommands.h"
@@ -152,6 +153,8 @@ private slots:
 
     void loadedSceneReachesProcessor();
     void wholeDeviceSaveHoldsReadPresets();
+    void savedNameShownOnTop_data();
+    void savedNameShownOnTop();
 
 private:
     QString path(const char *name) const { return m_dir->filePath(QString::fromUtf8(name)); }
@@ -575,6 +578,49 @@ void TestSceneFiles::wholeDeviceSaveHoldsReadPresets()
     for (int n = 0; n < kPresetCount; ++n)
         QVERIFY2(sameChannels(g_presetScenes[n], stored[n]), qPrintable(QString::number(n + 1)));
     QVERIFY(sameChannels(g_currentScene, deviceScene));
+}
+
+void TestSceneFiles::savedNameShownOnTop_data()
+{
+    QTest::addColumn<bool>("whole");
+    QTest::addColumn<QByteArray>("entryName");
+    QTest::addColumn<QString>("success");
+    QTest::newRow("one scene") << false << QByteArray("QBtn_SAVE_PG_PC") << message("保存场景成功！", 2);
+    QTest::newRow("whole device") << true << QByteArray("QBtn_SAVE_ALL_PG_PC") << message("保存整机场景成功！", 2);
+}
+
+// Saved through the option menu while linked: the scene takes the file's
+// name, the processor gets it and the window's top label shows it; the file
+// keeps the name it was written with.
+void TestSceneFiles::savedNameShownOnTop()
+{
+    QFETCH(bool, whole);
+    QFETCH(QByteArray, entryName);
+    QFETCH(QString, success);
+    m_sim = std::make_unique<SimulatedProcessor>();
+    SceneBlock scene = m_sim->scene();
+    std::memcpy(scene.system.name, "Before\0", 7);
+    m_sim->setScene(scene);
+    setHidAccess(m_sim.get());
+    m_window = std::make_unique<Tarvos>();
+    m_window->tryConnect(false);
+    QTRY_VERIFY_WITH_TIMEOUT(linkedAndRead(*m_window), kLinkTimeoutMs);
+    const auto *label = m_window->findChild<QLabel *>(QStringLiteral("QLabel_CurEffName"));
+    QCOMPARE(label->text(), QString::fromUtf8("当前音效：Before"));
+
+    const QString file = path(whole ? "Rock.ksah" : "Rock.kssh");
+    m_files->answer(file);
+    QTest::mouseClick(m_window->optionMenu()->findChild<NumLabel *>(QString::fromLatin1(entryName)), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(m_messages->lines(), QStringList{success}, kLinkTimeoutMs);
+    QCOMPARE(label->text(), QString::fromUtf8("当前音效：Rock"));
+    QCOMPARE(sceneName(), QStringLiteral("Rock"));
+    QTRY_COMPARE_WITH_TIMEOUT(bytesToText(m_sim->scene().system.name, 16), QStringLiteral("Rock"), kLinkTimeoutMs);
+    m_window.reset();
+
+    initDeviceData();
+    SceneFile codec;
+    QVERIFY(codec.load(file, !whole));
+    QCOMPARE(sceneName(), QStringLiteral("Before"));
 }
 
 QTEST_MAIN(TestSceneFiles)

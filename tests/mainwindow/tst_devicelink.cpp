@@ -1,18 +1,27 @@
 // The main window's device link against the simulated processor: connect on
 // command and silently, unlink with its notices, plug and unplug, the removal
 // rules during a firmware link, the firmware link slots, stale signals of an
-// ended link and the connection types of the wiring.
+// ended link, the connection types of the wiring, the read-back after a
+// factory reset and the requests a link leaves unserved.
 
 #include "WindowTestKit.h"
 
+#include "CH_Map_Button.h"
+#include "CH_OutRoute.h"
 #include "Constants.h"
 #include "DataCommunication.h"
 #include "FirmwareImages.h"
 #include "FirmwareState.h"
 #include "FrameFields.h"
+#include "HLP_Dlg.h"
 #include "HidAccess.h"
 #include "MessageRecorder.h"
 #include "Model.h"
+#include "NumLabel.h"
+#include "NumSpin.h"
+#include "OptionMenuDlg.h"
+#include "OutEQControls.h"
+#include "QueuedSignalSpy.h"
 #include "SettingsStore.h"
 #include "SimulatedProcessor.h"
 #include "SkinLoader.h"
@@ -34,6 +43,7 @@ using WindowTestKit::child;
 using WindowTestKit::kLinkTimeoutMs;
 using WindowTestKit::linkedAndRead;
 using WindowTestKit::modelLabel;
+using WindowTestKit::settled;
 
 namespace {
 
@@ -58,7 +68,53 @@ bool isIdentificationRead(const SimulatedProcessor::Frame &f)
     return f.operation == kOpRead && f.type == kFrameTypeSystem && f.channel == kItemIdentify;
 }
 
+// A frame as "W(type,ch,id,group)" or "R(...)", the whole-record id as w.
+QString frameText(const SimulatedProcessor::Frame &f)
+{
+    const QString id = f.dataId == kWholeRecordId ? QStringLiteral("w") : QString::number(f.dataId);
+    return QStringLiteral("%1(%2,%3,%4,%5)")
+        .arg(f.operation == kOpRead ? QLatin1Char('R') : QLatin1Char('W'))
+        .arg(f.type)
+        .arg(f.channel)
+        .arg(id)
+        .arg(f.group);
+}
+
+// Every frame but the status polls, from `from` on.
+QStringList framesSince(const QVector<SimulatedProcessor::Frame> &log, int from = 0)
+{
+    QStringList out;
+    for (int i = from; i < log.size(); ++i)
+        if (!WindowTestKit::isStatusRead(log[i]))
+            out.append(frameText(log[i]));
+    return out;
+}
+
+// The identification read and the read-back after it, as after every link.
+QStringList identificationAndReadBack()
+{
+    QStringList frames{"R(9,4,0,0)", "R(9,2,0,0)", "R(9,5,0,0)", "R(9,6,0,0)", "R(9,52,0,0)", "R(9,8,0,0)"};
+    for (int g = 0; g <= kPresetCount; ++g)
+        frames << QStringLiteral("R(9,0,0,%1)").arg(g);
+    for (int ch = 0; ch < kInputCount; ++ch)
+        frames << QStringLiteral("R(3,%1,w,0)").arg(ch);
+    for (int ch = 0; ch < kOutputCount; ++ch)
+        frames << QStringLiteral("R(4,%1,w,0)").arg(ch);
+    return frames;
+}
+
+bool sameChannels(const SceneBlock &a, const SceneBlock &b)
+{
+    return std::memcmp(a.inputs, b.inputs, sizeof a.inputs) == 0
+        && std::memcmp(a.outputs, b.outputs, sizeof a.outputs) == 0;
+}
+
+// Raises request flags as the windows do.
+using RaiseRequest = void (*)();
+
 } // namespace
+
+Q_DECLARE_METATYPE(RaiseRequest)
 
 class TestDeviceLink : public QObject, private WindowTestKit::SimulatedWindow
 {
@@ -91,9 +147,17 @@ private slots:
     void connectionTypes();
     void closeWhileLinked_data();
     void closeWhileLinked();
+    void factoryResetShowsProcessorDefaults_data();
+    void factoryResetShowsProcessorDefaults();
+    void requestsEndWithTheirLink_data();
+    void requestsEndWithTheirLink();
 
 private:
     myPushButton *linkButton() { return child<myPushButton>(window(), "QBtn_LinkUSB"); }
+    // What the window shows of output 0: a band gain, its high-pass, its role.
+    int shownBandGain(int band) { return child<NumSpin>(*window().bandEditor(band), "QSpin_EQDB")->value(); }
+    int shownHighPass() { return child<NumSpin>(*window().crossoverPanel(), "QSP_Hi_Freq")->value(); }
+    QString shownRole(int output) { return window().strip(output)->roleButton()->text(); }
     void firmwareLink();
     QString lastMessage() const;
 };
@@ -562,6 +626,123 @@ void TestDeviceLink::closeWhileLinked()
     QVERIFY(!m_sim->isHeld());
     QVERIFY(!g_upgradeMode);
     QCOMPARE(m_messages->count(), 0);
+}
+
+void TestDeviceLink::factoryResetShowsProcessorDefaults_data()
+{
+    WindowTestKit::modelRows();
+}
+
+// The processor holds a tuning away from its defaults; the user resets it to
+// factory settings through the option menu: once the processor took the
+// reset, the window reads it back as after a link, under the loading overlay,
+// and shows the processor's defaults. The next edit then lands on what the
+// user sees.
+void TestDeviceLink::factoryResetShowsProcessorDefaults()
+{
+    QFETCH(bool, six);
+    const SceneBlock defaults = g_currentScene;
+    SceneBlock tuned = defaults;
+    tuned.outputs[0].eq[3].gain = 650;
+    tuned.outputs[0].hpFreq = 250;
+    tuned.outputs[1].eq[10].gain = 540;
+    tuned.outputs[4].delay = 90;
+    std::memcpy(tuned.system.name, "Road\0", 5);
+    m_sim->setScene(tuned);
+    m_sim->setItem(6, QByteArray::fromHex("0c06120f16170102"));
+    linkModel(six);
+    QCOMPARE(shownBandGain(3), 650);
+    QCOMPARE(shownHighPass(), 250);
+    QCOMPARE(shownRole(0), CH_Map_Button::roleName(12));
+    QCOMPARE(child<QLabel>(window(), "QLabel_CurEffName")->text(), QString::fromUtf8("当前音效：Road"));
+
+    QueuedSignalSpy overlay(window().transfer(), &DataCommunication::showProcessBar);
+    QueuedSignalSpy readBack(window().transfer(), &DataCommunication::reDataOver);
+    m_sim->clearLog();
+    child<myPushButton>(window(), "QBtn_OptionMenu")->click();
+    QTRY_VERIFY(window().optionMenu()->isVisible());
+    m_messages->script({1});
+    QTest::mouseClick(child<NumLabel>(*window().optionMenu(), "QBtn_ResetFactory"), Qt::LeftButton);
+    QCOMPARE(m_messages->lines(), QStringList{MessageRecorder::line("是否恢复出厂设置？", 1, 4, 0)});
+    QTRY_COMPARE_WITH_TIMEOUT(readBack.size(), 1, kLinkTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(linkedAndRead(window()) && settled(m_sim->log()), kLinkTimeoutMs);
+    QCOMPARE(overlay.size(), 1);
+
+    // The reset, then the read-back, and nothing written on top.
+    QCOMPARE(framesSince(m_sim->log()), QStringList{"W(9,96,0,0)"} + identificationAndReadBack());
+    // The simulated processor is back to its defaults; the model, its
+    // last-sent copy and the window show them.
+    QVERIFY(sameChannels(m_sim->scene(), defaults));
+    QCOMPARE(m_sim->item(6), QByteArray::fromHex("060c0f1216170000"));
+    QVERIFY(sameChannels(g_currentScene, defaults));
+    QVERIFY(sameChannels(g_sentScene, defaults));
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(g_channelRoles), kOutputCount), m_sim->item(6));
+    QCOMPARE(shownBandGain(3), 600);
+    QCOMPARE(shownHighPass(), int(defaults.outputs[0].hpFreq));
+    QCOMPARE(shownRole(0), CH_Map_Button::roleName(6));
+    QCOMPARE(shownRole(1), CH_Map_Button::roleName(12));
+    QCOMPARE(child<QLabel>(window(), "QLabel_CurEffName")->text(), QString::fromUtf8("当前音效：自定义"));
+    QCOMPARE(modelLabel(window()), six ? QStringLiteral("SolentB") : QStringLiteral("SolentA"));
+
+    // One edit: the processor then holds its defaults and that edit, as shown.
+    m_sim->clearLog();
+    WindowTestKit::typeInto(child<NumSpin>(*window().bandEditor(3), "QSpin_Freq"), QStringLiteral("45"));
+    SceneBlock expected = defaults;
+    expected.outputs[0].eq[3].freq = 45;
+    QTRY_VERIFY_WITH_TIMEOUT(sameChannels(m_sim->scene(), expected), kLinkTimeoutMs);
+    QVERIFY(sameChannels(g_currentScene, expected));
+    QCOMPARE(m_messages->count(), 1);
+}
+
+void TestDeviceLink::requestsEndWithTheirLink_data()
+{
+    QTest::addColumn<RaiseRequest>("raise");
+    QTest::newRow("store a preset") << RaiseRequest([] {
+        g_presetNumber = 3;
+        g_bulkRequest = 1;
+        g_savePresetRequest = 1;
+    });
+    QTest::newRow("load a preset") << RaiseRequest([] {
+        g_presetNumber = 2;
+        g_bulkRequest = 1;
+        g_loadPresetRequest = 1;
+    });
+    QTest::newRow("factory reset") << RaiseRequest([] { g_factoryResetRequest = 1; });
+    QTest::newRow("read all presets") << RaiseRequest([] { g_readAllPresetsRequest = 1; });
+    QTest::newRow("send all") << RaiseRequest([] {
+        g_bulkRequest = 1;
+        g_sendAllRequest = 1;
+    });
+    QTest::newRow("send a loaded scene") << RaiseRequest([] {
+        g_bulkRequest = 1;
+        g_sendLoadedScene = 1;
+    });
+    QTest::newRow("delete a preset") << RaiseRequest([] { g_deleteGroupRequest = 4; });
+    QTest::newRow("send the scene name") << RaiseRequest([] { g_sendNameRequest = 1; });
+}
+
+// A request raised while linked, the link ended before the scanner served it:
+// the next link reads the processor back and asks nothing of its own.
+void TestDeviceLink::requestsEndWithTheirLink()
+{
+    QFETCH(RaiseRequest, raise);
+    linkWindow();
+    // The scanner is held: the processor answers slowly, and no pass runs
+    // while the transfer thread waits for a reply.
+    m_sim->setReplyDelay(3000);
+    const int mark = m_sim->frameCount();
+    QTRY_VERIFY_WITH_TIMEOUT(m_sim->frameCount() > mark, kLinkTimeoutMs);
+    raise();
+    linkButton()->click();
+    QVERIFY(!g_connected);
+
+    m_sim->clearFaults();
+    m_sim->clearLog();
+    linkButton()->click();
+    QTRY_VERIFY_WITH_TIMEOUT(linkedAndRead(window()) && settled(m_sim->log()), kLinkTimeoutMs);
+    QTest::qWait(100);
+    QCOMPARE(framesSince(m_sim->log()), identificationAndReadBack());
+    QCOMPARE(m_messages->lines(), QStringList{MessageRecorder::line("USB连接已断开！", 6, 0, 2200)});
 }
 
 QTEST_MAIN(TestDeviceLink)

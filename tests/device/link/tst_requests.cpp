@@ -83,6 +83,8 @@ private slots:
     void renameAfterEditedWrite();
     void editAfterSlotLoadRenamesThroughScanner();
     void stoppedObjectQueuesNothing();
+    void behindFactoryReset_data();
+    void behindFactoryReset();
 };
 
 void TestRequests::bulk_data()
@@ -334,6 +336,39 @@ void TestRequests::stoppedObjectQueuesNothing()
     QVERIFY(SendQueue::isEmpty());
     QCOMPARE(int(g_editedFlag), 1);
     QCOMPARE(int(g_sendLoadedScene), 1);
+}
+
+void TestRequests::behindFactoryReset_data()
+{
+    QTest::addColumn<Run>("run");
+    QTest::addColumn<QString>("queued"); // empty: dropped
+    QTest::newRow("output band") << Run([](DataCommunication &dc) { dc.SendOutDataID(2, 5); }) << QString();
+    QTest::newRow("input group") << Run([](DataCommunication &dc) { dc.SendMusicDataID(1, 11); }) << QString();
+    QTest::newRow("system item") << Run([](DataCommunication &dc) { dc.SendSYSID(5); }) << QString();
+    QTest::newRow("scene name") << Run([](DataCommunication &dc) { dc.SendSYSID(0); }) << QString();
+    QTest::newRow("status read") << Run([](DataCommunication &dc) { dc.SendSYSID(3); }) << "R(9,3,0,0)";
+    QTest::newRow("delete slot 4") << Run([](DataCommunication &dc) { dc.DelPGGroupID(4); }) << "W(9,0,0,4)";
+}
+
+// Differences a scanner pass found while the factory reset was on its way to
+// the queue belong to the model the processor is dropping: they are not
+// queued behind it (the read-back after the reset replaces them), nor does
+// their edit rename the scene. Reads and slot deletions still go out.
+void TestRequests::behindFactoryReset()
+{
+    QFETCH(Run, run);
+    QFETCH(QString, queued);
+    DataCommunication dc;
+    dc.SendSYSID(96);
+    g_editedFlag = 1;
+    QSignalSpy renamed(&dc, &DataCommunication::updateEffName);
+    run(dc);
+    QStringList expected{"W(9,96,0,0)"};
+    if (!queued.isEmpty())
+        expected << queued;
+    QCOMPARE(::queued(), expected);
+    QCOMPARE(renamed.size(), 0);
+    QCOMPARE(int(g_sendNameRequest), 0);
 }
 
 QTEST_GUILESS_MAIN(TestRequests)

@@ -105,6 +105,7 @@ private slots:
     void bulk_data();
     void bulk();
     void bulkQueuedWholeBeforeTheNextPass();
+    void factoryResetReadsBack();
 
 private:
     void startLink();
@@ -548,6 +549,54 @@ void TestTransfer::bulkQueuedWholeBeforeTheNextPass()
     QCOMPARE(sent.mid(0, 16).last(), QStringLiteral("W(9,5,0,0)"));
     QCOMPARE(sent.count(QStringLiteral("W(9,5,0,0)")), 2);
     QCOMPARE(int(m_sim->item(5)[6]), 1);
+    QCOMPARE(m_closed->size(), 0);
+}
+
+// Once the processor took the factory reset it is read back as after a link,
+// before the scanner runs again: an edit made on the old values and not sent
+// yet never reaches the reset processor, and the model, its last-sent copy and
+// the items hold what the processor holds.
+void TestTransfer::factoryResetReadsBack()
+{
+    startLink();
+    waitLinked();
+    QueuedSignalSpy shown(m_dc, &DataCommunication::showProcessBar);
+    holdScanner();
+    const int mark = m_sim->frameCount();
+    g_currentScene.outputs[2].eq[5].gain = 700;
+    g_systemItems[systemItemSlot(2)][3] = 12;
+    g_factoryResetRequest = 1;
+    g_bulkRequest = 0;
+    QTRY_COMPARE_WITH_TIMEOUT(m_readBack->size(), 2, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(idleAfter(mark, 28), 10000);
+
+    QStringList expected{"W(9,96,0,0)", "R(9,4,0,0)", "R(9,2,0,0)", "R(9,5,0,0)", "R(9,6,0,0)", "R(9,52,0,0)",
+                         "R(9,8,0,0)"};
+    for (int g = 0; g <= 6; ++g)
+        expected << QStringLiteral("R(9,0,0,%1)").arg(g);
+    for (int ch = 0; ch < 6; ++ch)
+        expected << QStringLiteral("R(3,%1,w,0)").arg(ch);
+    for (int ch = 0; ch < 8; ++ch)
+        expected << QStringLiteral("R(4,%1,w,0)").arg(ch);
+    QCOMPARE(loggedSince(mark), expected);
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(m_dc->frameCount(), 26);
+
+    // The processor is back to its defaults, and the program holds them too.
+    const SceneBlock sim = m_sim->scene();
+    QCOMPARE(channels(sim), channels(g_linkScene));
+    QCOMPARE(channels(g_currentScene), channels(sim));
+    QCOMPARE(channels(g_sentScene), channels(sim));
+    for (int item : {2, 5, 6, 52, 8}) {
+        QCOMPARE(QByteArray(reinterpret_cast<const char *>(systemItemBytes(g_systemItems, item)), 8), m_sim->item(item));
+        QCOMPARE(QByteArray(reinterpret_cast<const char *>(systemItemBytes(g_sentSystemItems, item)), 8),
+                 m_sim->item(item));
+    }
+    QCOMPARE(m_sim->item(6), QByteArray::fromHex("060c0f1216170000"));
+    // Idle again: nothing more goes out.
+    const int idle = m_sim->frameCount();
+    QTRY_VERIFY_WITH_TIMEOUT(m_sim->frameCount() > idle + 3, 10000);
+    QCOMPARE(loggedSince(idle), QStringList());
     QCOMPARE(m_closed->size(), 0);
 }
 
