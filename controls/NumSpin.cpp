@@ -3,7 +3,7 @@
 #include "Conversions.h"
 #include "Model.h"
 #include "NumLabel.h"
-#include "ShowMessage.h"
+#include "RangeWarningBatch.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -104,7 +104,8 @@ void NumSpin::setSpinValue(int v)
     m_lastValue = v;
     if (v > m_maximum || v < m_minimum) {
         const QString text = rangeWarningName(m_type) + tr("Pos数据错误：") + QString::number(v);
-        showStandardWarning(tr("警告"), text);
+        // During a refresh from the model the warnings of all its boxes come as one box at its end.
+        RangeWarningBatch::warn(tr("警告"), text);
     }
     QSpinBox::setValue(v);
 }

@@ -7,6 +7,7 @@
 #include "Model.h"
 #include "NumLabel.h"
 #include "NumSpin.h"
+#include "RangeWarningBatch.h"
 #include "SetLanguage.h"
 #include "SontrixResources.h"
 
@@ -75,6 +76,8 @@ private slots:
     void rangeWarning();
     void englishTexts_data();
     void englishTexts();
+    void warningsOfABatch_data();
+    void warningsOfABatch();
 
     void steps_data();
     void steps();
@@ -364,6 +367,74 @@ void NumSpinTest::englishTexts()
     SetLanguage::instance()->setLanguage(2);
     if (decibels)
         QCOMPARE(m_box->parseText(QStringLiteral("OFF")), 600);
+}
+
+void NumSpinTest::warningsOfABatch_data()
+{
+    QTest::addColumn<QList<int>>("values"); // set one after the other, each in a box of its own
+    QTest::addColumn<bool>("nested");       // inside a second batch within the first
+    QTest::addColumn<bool>("english");
+    QTest::addColumn<QString>("warning");   // the one box after the batch; empty: none
+
+    auto lines = [](int from, int count, const char *name = "EQ增益Pos数据错误：") {
+        QStringList out;
+        for (int v = from; v < from + count; ++v)
+            out << QString::fromUtf8(name) + QString::number(v);
+        return out;
+    };
+    QTest::newRow("in range: no box") << QList<int>{500, 600} << false << false << QString();
+    QTest::newRow("one: its own text") << QList<int>{700} << false << false << lines(700, 1).join('\n');
+    QTest::newRow("only those out of range") << QList<int>{700, 600, 701} << false << false
+                                             << lines(700, 2).join('\n');
+    QTest::newRow("nine: every line") << QList<int>{700, 701, 702, 703, 704, 705, 706, 707, 708} << false << false
+                                      << lines(700, 9).join('\n');
+    QTest::newRow("twelve: eight, then the rest counted")
+        << QList<int>{700, 701, 702, 703, 704, 705, 706, 707, 708, 709, 710, 711} << false << false
+        << (lines(700, 8) << QString::fromUtf8("……另有4项")).join('\n');
+    QTest::newRow("nested: one box after the outer batch") << QList<int>{700, 701, 702} << true << false
+                                                            << lines(700, 3).join('\n');
+    QTest::newRow("in English")
+        << QList<int>{700, 701, 702, 703, 704, 705, 706, 707, 708, 709} << false << true
+        << (lines(700, 8, "EQ gain Pos data error:") << QStringLiteral("... and 2 more")).join('\n');
+}
+
+// While a batch is open no box shows; at its end, one box for all it collected.
+void NumSpinTest::warningsOfABatch()
+{
+    QFETCH(QList<int>, values);
+    QFETCH(bool, nested);
+    QFETCH(bool, english);
+    QFETCH(QString, warning);
+    if (english)
+        SetLanguage::instance()->setLanguage(1);
+    QList<NumSpin *> boxes;
+    for (int i = 0; i < values.size(); ++i) {
+        boxes << new NumSpin(m_window);
+        configure(*boxes.last(), BoxSetup{2, 480, 660, 600, 10, {}});
+    }
+    MessageRecorder messages;
+    {
+        const RangeWarningBatch outer;
+        for (int i = 0; i < values.size(); ++i) {
+            if (nested && i == 1) {
+                const RangeWarningBatch inner;
+                boxes[i]->setSpinValue(values[i]);
+            } else {
+                boxes[i]->setSpinValue(values[i]);
+            }
+        }
+        QVERIFY(messages.calls().isEmpty());
+        // Every box has its value when the box shows.
+        for (int i = 0; i < values.size(); ++i)
+            QCOMPARE(boxes[i]->value(), qBound(480, values[i], 660));
+    }
+    SetLanguage::instance()->setLanguage(2);
+    QCOMPARE(messages.lines(), warning.isEmpty() ? QStringList() : QStringList{MessageRecorder::line(warning, 1, 0, 0)});
+    QVERIFY(!RangeWarningBatch::isOpen());
+    // After the batch a warning shows at once again.
+    messages.clear();
+    m_box->setSpinValue(-1);
+    QCOMPARE(messages.lines(), QStringList{MessageRecorder::line("Q值Pos数据错误：-1", 1, 0, 0)});
 }
 
 void NumSpinTest::steps_data()
