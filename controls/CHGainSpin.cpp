@@ -1,5 +1,6 @@
 #include "CHGainSpin.h"
 
+#include <QLineEdit>
 #include <QPainter>
 #include <QRegExpValidator>
 #include <QWheelEvent>
@@ -8,6 +9,10 @@ CHGainSpin::CHGainSpin(QWidget *parent)
     : QSpinBox(parent)
     , m_validator(new QRegExpValidator(QRegExp(QStringLiteral("-?[0-9]?[0-9]")), this))
 {
+    // The ring is the whole face: the edit field would draw a white box with
+    // the number and a caret over it. Hidden, it still takes the keys the box
+    // hands on.
+    lineEdit()->hide();
     connect(this, &QWidget::customContextMenuRequested, this, &CHGainSpin::RightButtonMenuClicked);
 }
 

@@ -3,7 +3,7 @@
 #include "Conversions.h"
 #include "Model.h"
 #include "NumLabel.h"
-#include "ShowMessage.h"
+#include "RangeWarningBatch.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -41,11 +41,16 @@ double divisor(double step)
     return step == 0.0 ? 1.0 : step;
 }
 
+bool hasDigit(const QString &text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
+}
+
 } // namespace
 
 NumSpin::NumSpin(QWidget *parent)
     : QSpinBox(parent)
-    , m_validator(new QRegExpValidator(QRegExp(QStringLiteral("-?[0-9]{0,9}.?[0-9]{0,9}"), Qt::CaseSensitive), this))
+    , m_validator(new QRegExpValidator(QRegExp(QStringLiteral("-?[0-9]{0,9}[.,]?[0-9]{0,9}"), Qt::CaseSensitive), this))
 {
     setAlignment(Qt::AlignCenter);
     setButtonSymbols(QAbstractSpinBox::NoButtons);
@@ -104,36 +109,40 @@ void NumSpin::setSpinValue(int v)
     m_lastValue = v;
     if (v > m_maximum || v < m_minimum) {
         const QString text = rangeWarningName(m_type) + tr("Pos数据错误：") + QString::number(v);
-        showStandardWarning(tr("警告"), text);
+        // During a refresh from the model the warnings of all its boxes come as one box at its end.
+        RangeWarningBatch::warn(tr("警告"), text);
     }
     QSpinBox::setValue(v);
 }
 
 void NumSpin::stepUpValue()
 {
-    m_steppingUp = true;
-    m_lastValue = value();
-    int v = value() + 1;
-    if (m_type == TypeCrossoverFreq && value() > 50) {
-        const int n = curveGridIndex(value());
-        v = truncToInt(g_curveGrid[std::min(n + 1, kCurveGridSize - 1)]);
-        if (v > maximum())
-            v = maximum();
-    }
-    QSpinBox::setValue(v);
-    emit spinValue_Changed(value());
+    stepValue(true);
 }
 
 void NumSpin::stepDownValue()
 {
-    m_steppingUp = false;
+    stepValue(false);
+}
+
+void NumSpin::stepValue(bool up)
+{
+    // Typed text not yet committed is what the user sees: the step starts
+    // from it, or it would be thrown away.
+    if (isTextEdited())
+        takeTypedText();
+    m_steppingUp = up;
     m_lastValue = value();
-    int v = value() - 1;
+    int v = value() + (up ? 1 : -1);
     if (m_type == TypeCrossoverFreq && value() > 50) {
         const int n = curveGridIndex(value());
-        v = truncToInt(g_curveGrid[n <= 1 ? 1 : n - 1]);
-        if (v < minimum())
-            v = minimum();
+        if (up) {
+            v = truncToInt(g_curveGrid[std::min(n + 1, kCurveGridSize - 1)]);
+            v = std::min(v, maximum());
+        } else {
+            v = truncToInt(g_curveGrid[n <= 1 ? 1 : n - 1]);
+            v = std::max(v, minimum());
+        }
     }
     QSpinBox::setValue(v);
     emit spinValue_Changed(value());
@@ -201,8 +210,10 @@ int NumSpin::parseDecibels(const QString &text, bool inverted) const
     return truncToInt(inverted ? m_zeroOffset - n : m_zeroOffset + n);
 }
 
-int NumSpin::parseText(const QString &text) const
+int NumSpin::parseText(const QString &typed) const
 {
+    // The decimal point may be typed as a comma.
+    const QString text = QString(typed).replace(QLatin1Char(','), QLatin1Char('.'));
     const double number = parseNumber(text);
     const double c = soundSpeedMPerMs();
     switch (m_type) {
@@ -269,9 +280,28 @@ int NumSpin::valueFromText(const QString &text) const
 {
     // An unchanged text is no edit: re-reading a rounded text (delay, Q) would
     // move the value without the user having typed anything.
-    if (text == shownText())
+    if (text == shownText() || !standsForValue(text))
         return value();
     return parseText(text);
+}
+
+bool NumSpin::standsForValue(const QString &text) const
+{
+    if (hasDigit(text))
+        return true;
+    const bool decibels = m_type == TypeEqGain || m_type == TypeChannelVolume || m_type == TypeMasterVolume
+        || m_type == TypeInvertedLevel;
+    return decibels && text == tr("关闭");
+}
+
+bool NumSpin::takeTypedText()
+{
+    const QString text = lineEdit()->text();
+    // A stray letter or a lone sign would read as 0: a loud value nobody
+    // typed. Setting the same value shows it again.
+    const int v = standsForValue(text) ? parseText(text) : value();
+    QSpinBox::setValue(v);
+    return standsForValue(text);
 }
 
 QValidator::State NumSpin::validate(QString &text, int &pos) const
@@ -282,8 +312,8 @@ QValidator::State NumSpin::validate(QString &text, int &pos) const
 void NumSpin::commitText()
 {
     // Setting the value also redraws the text, when the value stays the same.
-    QSpinBox::setValue(parseText(lineEdit()->text()));
-    emit spinValue_Changed(value());
+    if (takeTypedText())
+        emit spinValue_Changed(value());
 }
 
 void NumSpin::keyPressEvent(QKeyEvent *event)

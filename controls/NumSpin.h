@@ -49,7 +49,8 @@ public:
     // Sets a value given by the owner; a value outside the range raises the
     // range warning and is then limited to the nearer bound.
     void setSpinValue(int value);
-    // One raw step (type 7 above 50 Hz: one point of the curve grid); emit
+    // One raw step (type 7 above 50 Hz: one point of the curve grid) from the
+    // typed text when there is some, else from the value; emit
     // spinValue_Changed.
     void stepUpValue();
     void stepDownValue();
@@ -60,10 +61,12 @@ public:
     void setTextColor(const QString &colourName);
     void setLinkedLabel(NumLabel *label, bool linked);
 
-    // The value the text stands for under the current type (not limited).
+    // The value the text stands for under the current type (not limited);
+    // "," is read as the decimal point.
     int parseText(const QString &text) const;
     // Sets the value to parseText of the text in the edit field and emits
-    // spinValue_Changed, also when the value stays the same.
+    // spinValue_Changed, also when the value stays the same. Text without a
+    // digit commits nothing: the box shows its value again.
     void commitText();
     // The edit field holds text the user typed that differs from the text
     // shown for the value.
@@ -94,6 +97,12 @@ private:
     // The text the framework shows for the current value.
     QString shownText() const;
     int parseDecibels(const QString &text, bool inverted) const;
+    void stepValue(bool up);
+    // A digit, or the decibel types' word for the minimum.
+    bool standsForValue(const QString &text) const;
+    // The value becomes what the edit field stands for, or shows again when
+    // it stands for nothing; whether it stood for a value.
+    bool takeTypedText();
     double soundSpeedMPerMs() const;
 
     QRegExpValidator *m_validator;

@@ -905,6 +905,13 @@
     </message>
 </context>
 <context>
+    <name>RangeWarningBatch</name>
+    <message>
+        <source>……另有%1项</source>
+        <translation>... and %1 more</translation>
+    </message>
+</context>
+<context>
     <name>SaveDlg</name>
     <message>
         <source>请输入场景名</source>

@@ -92,6 +92,8 @@ private slots:
     void gainScaleZeroRefused();
     void gainSteps();
     void gainFocusWheelAndRightClick();
+    void gainDrawsNoField_data();
+    void gainDrawsNoField();
 
     void meterLevel_data();
     void meterLevel();
@@ -471,6 +473,60 @@ void KitControlsTest::gainFocusWheelAndRightClick()
     emit box->customContextMenuRequested(QPoint(3, 4));
     QCOMPARE(right.count(), 1);
     QCOMPARE(right.first().first().toPoint(), box->mapToGlobal(QPoint(3, 4)));
+}
+
+void KitControlsTest::gainDrawsNoField_data()
+{
+    QTest::addColumn<int>("value");
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<bool>("focused");
+    QTest::newRow("empty ring") << 0 << true << false;
+    QTest::newRow("half ring") << 300 << true << false;
+    QTest::newRow("full ring, disabled") << 600 << false << false;
+    QTest::newRow("with focus, where a caret would show") << 150 << true << true;
+}
+
+// Rendered with its children, as a window shows it, the box is the ring alone:
+// no field, number or caret of its line edit over it.
+void KitControlsTest::gainDrawsNoField()
+{
+    QFETCH(int, value);
+    QFETCH(bool, enabled);
+    QFETCH(bool, focused);
+    QWidget host;
+    auto *box = new CHGainSpin(&host);
+    box->setGeometry(10, 10, 61, 61);
+    box->setRange(0, 600);
+    box->setScale(10);
+    box->setValue(value);
+    box->setEnabled(enabled);
+    auto *other = new QLineEdit(&host);
+    other->move(0, 80);
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    if (focused) {
+        QApplication::setActiveWindow(&host);
+        QVERIFY(QTest::qWaitForWindowActive(&host));
+        box->setFocus(Qt::MouseFocusReason);
+        QTRY_VERIFY(box->hasFocus());
+    }
+
+    const QImage all = box->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    QImage own(all.size(), QImage::Format_ARGB32);
+    own.fill(Qt::transparent);
+    box->render(&own, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+    // The inner disc fills the middle, where the field and its text would sit.
+    for (const QPoint &p : {QPoint(30, 30), QPoint(15, 30), QPoint(45, 30), QPoint(30, 20), QPoint(30, 40)})
+        QVERIFY2(near(all.pixelColor(p), QColor(26, 33, 39), 2),
+                 qPrintable(QStringLiteral("(%1, %2) is %3").arg(p.x()).arg(p.y()).arg(all.pixelColor(p).name())));
+    QCOMPARE(all, own);
+    // Without a field to show, typed numbers still reach the box.
+    if (focused) {
+        box->selectAll();
+        QTest::keyClicks(box, QStringLiteral("12"));
+        QTest::keyClick(box, Qt::Key_Return);
+        QCOMPARE(box->value(), 120);
+    }
 }
 
 // --- RTA_ProgressBar -----------------------------------------------------------

@@ -7,6 +7,7 @@
 #include "Model.h"
 #include "NumLabel.h"
 #include "NumSpin.h"
+#include "RangeWarningBatch.h"
 #include "SetLanguage.h"
 #include "SontrixResources.h"
 
@@ -75,6 +76,8 @@ private slots:
     void rangeWarning();
     void englishTexts_data();
     void englishTexts();
+    void warningsOfABatch_data();
+    void warningsOfABatch();
 
     void steps_data();
     void steps();
@@ -83,6 +86,10 @@ private slots:
     void leavingCommitsTypedText();
     void leavingWithoutTypingCommitsNothing_data();
     void leavingWithoutTypingCommitsNothing();
+    void typedTextCommits_data();
+    void typedTextCommits();
+    void stepStartsFromTypedText_data();
+    void stepStartsFromTypedText();
     void focusSignalsLabelAndStyle();
     void wheelOnlyWithFocus();
 
@@ -366,6 +373,74 @@ void NumSpinTest::englishTexts()
         QCOMPARE(m_box->parseText(QStringLiteral("OFF")), 600);
 }
 
+void NumSpinTest::warningsOfABatch_data()
+{
+    QTest::addColumn<QList<int>>("values"); // set one after the other, each in a box of its own
+    QTest::addColumn<bool>("nested");       // inside a second batch within the first
+    QTest::addColumn<bool>("english");
+    QTest::addColumn<QString>("warning");   // the one box after the batch; empty: none
+
+    auto lines = [](int from, int count, const char *name = "EQ增益Pos数据错误：") {
+        QStringList out;
+        for (int v = from; v < from + count; ++v)
+            out << QString::fromUtf8(name) + QString::number(v);
+        return out;
+    };
+    QTest::newRow("in range: no box") << QList<int>{500, 600} << false << false << QString();
+    QTest::newRow("one: its own text") << QList<int>{700} << false << false << lines(700, 1).join('\n');
+    QTest::newRow("only those out of range") << QList<int>{700, 600, 701} << false << false
+                                             << lines(700, 2).join('\n');
+    QTest::newRow("nine: every line") << QList<int>{700, 701, 702, 703, 704, 705, 706, 707, 708} << false << false
+                                      << lines(700, 9).join('\n');
+    QTest::newRow("twelve: eight, then the rest counted")
+        << QList<int>{700, 701, 702, 703, 704, 705, 706, 707, 708, 709, 710, 711} << false << false
+        << (lines(700, 8) << QString::fromUtf8("……另有4项")).join('\n');
+    QTest::newRow("nested: one box after the outer batch") << QList<int>{700, 701, 702} << true << false
+                                                            << lines(700, 3).join('\n');
+    QTest::newRow("in English")
+        << QList<int>{700, 701, 702, 703, 704, 705, 706, 707, 708, 709} << false << true
+        << (lines(700, 8, "EQ gain Pos data error:") << QStringLiteral("... and 2 more")).join('\n');
+}
+
+// While a batch is open no box shows; at its end, one box for all it collected.
+void NumSpinTest::warningsOfABatch()
+{
+    QFETCH(QList<int>, values);
+    QFETCH(bool, nested);
+    QFETCH(bool, english);
+    QFETCH(QString, warning);
+    if (english)
+        SetLanguage::instance()->setLanguage(1);
+    QList<NumSpin *> boxes;
+    for (int i = 0; i < values.size(); ++i) {
+        boxes << new NumSpin(m_window);
+        configure(*boxes.last(), BoxSetup{2, 480, 660, 600, 10, {}});
+    }
+    MessageRecorder messages;
+    {
+        const RangeWarningBatch outer;
+        for (int i = 0; i < values.size(); ++i) {
+            if (nested && i == 1) {
+                const RangeWarningBatch inner;
+                boxes[i]->setSpinValue(values[i]);
+            } else {
+                boxes[i]->setSpinValue(values[i]);
+            }
+        }
+        QVERIFY(messages.calls().isEmpty());
+        // Every box has its value when the box shows.
+        for (int i = 0; i < values.size(); ++i)
+            QCOMPARE(boxes[i]->value(), qBound(480, values[i], 660));
+    }
+    SetLanguage::instance()->setLanguage(2);
+    QCOMPARE(messages.lines(), warning.isEmpty() ? QStringList() : QStringList{MessageRecorder::line(warning, 1, 0, 0)});
+    QVERIFY(!RangeWarningBatch::isOpen());
+    // After the batch a warning shows at once again.
+    messages.clear();
+    m_box->setSpinValue(-1);
+    QCOMPARE(messages.lines(), QStringList{MessageRecorder::line("Q值Pos数据错误：-1", 1, 0, 0)});
+}
+
 void NumSpinTest::steps_data()
 {
     QTest::addColumn<BoxSetup>("setup");
@@ -504,6 +579,115 @@ void NumSpinTest::leavingWithoutTypingCommitsNothing()
     QCOMPARE(m_box->text(), shown);
     QVERIFY(values.isEmpty());
     QVERIFY(commits.isEmpty());
+}
+
+void NumSpinTest::typedTextCommits_data()
+{
+    QTest::addColumn<BoxSetup>("setup");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<QString>("keys");   // typed over the selected, then erased, text
+    QTest::addColumn<QString>("field");  // what the field then holds
+    QTest::addColumn<int>("committed");  // -1: nothing
+    QTest::addColumn<QString>("shown");  // after Return
+
+    const BoxSetup volume{3, 0, 600, 600, 10, kOff}; // an output's gain
+    QTest::newRow("volume: a letter") << volume << 542 << "a" << "" << -1 << "-5.8dB";
+    QTest::newRow("volume: a lone sign") << volume << 542 << "-" << "-" << -1 << "-5.8dB";
+    QTest::newRow("volume: nothing") << volume << 542 << "" << "" << -1 << "-5.8dB";
+    QTest::newRow("volume: -3,5") << volume << 542 << "-3,5" << "-3,5" << 565 << "-3.5dB";
+    const BoxSetup gain{2, 480, 720, 600, 10, {}};
+    QTest::newRow("gain: 1,5") << gain << 600 << "1,5" << "1,5" << 615 << "1.5dB";
+    QTest::newRow("gain: 1.5") << gain << 600 << "1.5" << "1.5" << 615 << "1.5dB";
+    QTest::newRow("gain: x5") << gain << 600 << "x5" << "5" << 650 << "5.0dB";
+    QTest::newRow("gain: 1;5 (no other separator)") << gain << 600 << "1;5" << "15" << 720 << "12.0dB";
+    QTest::newRow("gain: 1,,5 (one separator)") << gain << 600 << "1,,5" << "1,5" << 615 << "1.5dB";
+    QTest::newRow("gain: -,") << gain << 600 << "-," << "-," << -1 << "0.0dB";
+    QTest::newRow("Q: 1,344") << BoxSetup{0, 0, 295, 0, 1, {}} << 0 << "1,344" << "1,344" << 100 << "1.344";
+    QTest::newRow("ms: 2,5") << BoxSetup{4, 0, 480, 0, 1, {}} << 0 << "2,5" << "2,5" << 120 << "2.500";
+    QTest::newRow("master: -2,5") << BoxSetup{8, 0, 66, 60, 2, kOff} << 60 << "-2,5" << "-2,5" << 55 << "-2.5dB";
+    QTest::newRow("whole dB: a") << BoxSetup{10, 0, 60, 30, 1, {}} << 40 << "a" << "" << -1 << "10dB";
+    QTest::newRow("freq: a") << BoxSetup{1, 20, 20000, 0, 1, {}} << 1000 << "a" << "" << -1 << "1000Hz";
+    QTest::newRow("phase: -") << BoxSetup{13, 0, 90, 0, 1, {}} << 45 << "-" << "-" << -1 << QString::fromUtf8("90°");
+}
+
+// Return commits what the typed text stands for; text without a digit
+// commits nothing, and the box shows its value again.
+void NumSpinTest::typedTextCommits()
+{
+    QFETCH(BoxSetup, setup);
+    QFETCH(int, start);
+    QFETCH(QString, keys);
+    QFETCH(QString, field);
+    QFETCH(int, committed);
+    QFETCH(QString, shown);
+    configure(*m_box, setup);
+    m_box->setSpinValue(start);
+    focusBox();
+    QSignalSpy values(m_box, qOverload<int>(&QSpinBox::valueChanged));
+    QSignalSpy commits(m_box, &NumSpin::spinValue_Changed);
+    m_box->selectAll();
+    QTest::keyClick(m_box, Qt::Key_Backspace);
+    QTest::keyClicks(m_box, keys);
+    QCOMPARE(m_box->text(), field);
+    QTest::keyClick(m_box, Qt::Key_Return);
+    m_other->setFocus();
+    QTRY_VERIFY(!m_box->hasFocus());
+
+    QCOMPARE(m_box->value(), committed < 0 ? start : committed);
+    QCOMPARE(m_box->text(), shown);
+    QCOMPARE(commits.size(), committed < 0 ? 0 : 1);
+    if (committed >= 0)
+        QCOMPARE(commits.at(0).at(0).toInt(), committed);
+    if (committed < 0 || committed == start)
+        QVERIFY(values.isEmpty());
+}
+
+void NumSpinTest::stepStartsFromTypedText_data()
+{
+    QTest::addColumn<BoxSetup>("setup");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<bool>("up");
+    QTest::addColumn<int>("result");
+    const BoxSetup freq{1, 20, 20000, 0, 1, {}};
+    QTest::newRow("band 40 Hz, 1000 typed, up") << freq << 40 << "1000" << true << 1001;
+    QTest::newRow("band 40 Hz, 1000 typed, down") << freq << 40 << "1000" << false << 999;
+    QTest::newRow("crossover 80 Hz, 1000 typed, up the grid")
+        << BoxSetup{7, 20, 20000, 0, 1, {}} << 80 << "1000" << true << 1030;
+    QTest::newRow("gain, 1,5 typed, up") << BoxSetup{2, 480, 720, 600, 10, {}} << 600 << "1,5" << true << 616;
+    QTest::newRow("a letter typed: from the value") << freq << 40 << "a" << true << 41;
+    QTest::newRow("nothing typed") << freq << 40 << "" << false << 39;
+}
+
+// A step with typed text not yet committed starts from that text.
+void NumSpinTest::stepStartsFromTypedText()
+{
+    QFETCH(BoxSetup, setup);
+    QFETCH(int, start);
+    QFETCH(QString, keys);
+    QFETCH(bool, up);
+    QFETCH(int, result);
+    configure(*m_box, setup);
+    m_box->setSpinValue(start);
+    focusBox();
+    if (!keys.isEmpty()) {
+        m_box->selectAll();
+        QTest::keyClicks(m_box, keys);
+    }
+    QSignalSpy commits(m_box, &NumSpin::spinValue_Changed);
+    if (up)
+        m_box->stepUpValue();
+    else
+        m_box->stepDownValue();
+    QCOMPARE(m_box->value(), result);
+    QCOMPARE(commits.size(), 1);
+    QCOMPARE(commits.at(0).at(0).toInt(), result);
+    QVERIFY(!m_box->isTextEdited());
+    // Leaving the box afterwards commits nothing more.
+    m_other->setFocus();
+    QTRY_VERIFY(!m_box->hasFocus());
+    QCOMPARE(commits.size(), 1);
+    QCOMPARE(m_box->value(), result);
 }
 
 void NumSpinTest::focusSignalsLabelAndStyle()

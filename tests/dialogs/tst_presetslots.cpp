@@ -102,6 +102,8 @@ private slots:
 
     void wireSequences_data();
     void wireSequences();
+    void emptySlotWarnsOnceAfterTheRefresh_data();
+    void emptySlotWarnsOnceAfterTheRefresh();
 
 private:
     std::unique_ptr<MessageRecorder> m_messages;
@@ -601,6 +603,61 @@ void TestPresetSlots::wireSequences()
     }
     // The delete question only.
     QVERIFY2(m_messages->calls().size() <= 1, qPrintable(m_messages->lines().join(QLatin1Char('\n'))));
+}
+
+void TestPresetSlots::emptySlotWarnsOnceAfterTheRefresh_data()
+{
+    QTest::addColumn<int>("slot");
+    QTest::addColumn<bool>("six");
+    QTest::addColumn<QString>("warning");
+    // 31 band frequencies, 31 band gains, 8 bass phases and 2 crossover
+    // frequencies are out of range at 0; the box lists the first few.
+    const QString zeroScene = QString::fromUtf8("低音相位Pos数据错误：0\n低音相位Pos数据错误：0\n低音相位Pos数据错误：0\n"
+                                                "低音相位Pos数据错误：0\n低音相位Pos数据错误：0\n低音相位Pos数据错误：0\n"
+                                                "低音相位Pos数据错误：0\n低音相位Pos数据错误：0\n……另有64项");
+    QTest::newRow("slot 3, eight outputs") << 3 << false << zeroScene;
+    QTest::newRow("slot 6, six outputs") << 6 << true << zeroScene;
+}
+
+// A slot that was never stored holds all-zero records, out of nearly every
+// box's range: loading it from the option menu refreshes every control first
+// and then shows one warning box.
+void TestPresetSlots::emptySlotWarnsOnceAfterTheRefresh()
+{
+    QFETCH(int, slot);
+    QFETCH(bool, six);
+    QFETCH(QString, warning);
+    m_sim = std::make_unique<SimulatedProcessor>();
+    if (six)
+        m_sim->setIdText(kDeviceTagSix.toLatin1());
+    m_sim->setSlot(slot, SceneBlock{});
+    setHidAccess(m_sim.get());
+    m_window = std::make_unique<Tarvos>();
+    m_window->show();
+    m_window->tryConnect(false);
+    QTRY_VERIFY_WITH_TIMEOUT(linkedAndRead(*m_window), kLinkTimeoutMs);
+    m_window->on_QBtn_OptionMenu_clicked();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    m_messages->clear();
+
+    QStringList behindAtWarning;
+    const WindowTestKit::NoticeWatch watch([&](const QString &) {
+        behindAtWarning << WindowTestKit::boxesBehindTheModel(*m_window);
+    });
+    ModalDriver<MCUPreset_Load_Save_Dlg>::when([&](MCUPreset_Load_Save_Dlg *dialog) {
+        QTest::mouseClick(slotButton(*dialog, slot), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(*dialog, "QB_CloseDlg"), Qt::LeftButton);
+    });
+    QTest::mouseClick(child<NumLabel>(*m_window->optionMenu(), "QBtn_READ_PG_MCU"), Qt::LeftButton);
+
+    const SceneBlock empty{};
+    QTRY_VERIFY_WITH_TIMEOUT(sameChannels(g_currentScene, empty), kLinkTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_messages->calls().isEmpty(), kLinkTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(linkedAndRead(*m_window), kLinkTimeoutMs);
+    QCOMPARE(m_messages->lines(), QStringList{MessageRecorder::line(warning, 1, 0, 0)});
+    QVERIFY2(behindAtWarning.isEmpty(), qPrintable(behindAtWarning.join(QLatin1String(", "))));
+    QVERIFY(WindowTestKit::boxesBehindTheModel(*m_window).isEmpty());
+    QVERIFY(sameChannels(m_sim->scene(), empty));
 }
 
 QTEST_MAIN(TestPresetSlots)

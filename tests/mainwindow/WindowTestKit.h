@@ -16,6 +16,8 @@
 #include "SendQueue.h"
 #include "SettingsStore.h"
 #include "SimulatedProcessor.h"
+#include "CH_OutRoute.h"
+#include "OutEQControls.h"
 #include "Tarvos.h"
 
 #include <QApplication>
@@ -117,6 +119,52 @@ inline void typeInto(NumSpin *box, const QString &text)
     QTest::keyClicks(box, text);
     box->commitText();
 }
+
+// The boxes of the strips and band editors whose last value set is not the one
+// the model holds, as "OUTn name" or "band n name": a refresh not done yet.
+inline QStringList boxesBehindTheModel(const Tarvos &w)
+{
+    QStringList behind;
+    auto check = [&behind](const QWidget *owner, const char *name, int held, const QString &where) {
+        const NumSpin *box = owner->findChild<NumSpin *>(QLatin1String(name));
+        if (!box || box->lastValue() != held)
+            behind << where + QLatin1Char(' ') + QLatin1String(name);
+    };
+    for (int o = 0; o < kOutputCount; ++o) {
+        const OutputChannel &out = g_currentScene.outputs[o];
+        check(w.strip(o), "QSpin_CH_Gain", out.gain, QStringLiteral("OUT%1").arg(o + 1));
+        check(w.strip(o), "QSpin_PhaseType", out.bassPhase, QStringLiteral("OUT%1").arg(o + 1));
+    }
+    for (int b = 0; b < kOutputBands; ++b) {
+        const EqBand &band = g_currentScene.outputs[g_currentChannel].eq[b];
+        const QString where = QStringLiteral("band %1").arg(b);
+        check(w.bandEditor(b), "QSpin_Freq", band.freq, where);
+        check(w.bandEditor(b), "QSpin_EQDB", band.gain, where);
+        check(w.bandEditor(b), "QSpin_EQBW", band.bandwidth, where);
+    }
+    return behind;
+}
+
+// While it lives, runs `look` at every notice before the recorder (or whatever
+// handler was in place) answers it: what the window showed at that moment.
+class NoticeWatch
+{
+public:
+    explicit NoticeWatch(std::function<void(const QString &text)> look)
+    {
+        m_previous = setMessageHandler(nullptr);
+        setMessageHandler([this, look](const QString &text, int kind, int buttons, int autoCloseMs) {
+            look(text);
+            return m_previous ? m_previous(text, kind, buttons, autoCloseMs) : 0;
+        });
+    }
+    ~NoticeWatch() { setMessageHandler(m_previous); }
+    NoticeWatch(const NoticeWatch &) = delete;
+    NoticeWatch &operator=(const NoticeWatch &) = delete;
+
+private:
+    MessageHandler m_previous;
+};
 
 // How long a link's read-back, and an edit's way to the wire, may take.
 constexpr int kLinkTimeoutMs = 10000;

@@ -205,6 +205,8 @@ private slots:
     void questionsInEnglish_data();
     void questionsInEnglish();
     void linkedEditReachesTheProcessor();
+    void stepAfterTypingReachesTheProcessor_data();
+    void stepAfterTypingReachesTheProcessor();
 
 private:
     Tarvos &window();
@@ -929,6 +931,70 @@ void TestEditCommands::linkedEditReachesTheProcessor()
     const SceneBlock stored = m_sim->scene();
     QCOMPARE(int(stored.outputs[0].eq[9].gain), 602);
     QVERIFY(std::memcmp(&stored.outputs[0].eq[9], &stored.outputs[1].eq[9], 6) == 0);
+    QVERIFY(m_sim->protocolErrors().isEmpty());
+}
+
+void TestEditCommands::stepAfterTypingReachesTheProcessor_data()
+{
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<int>("freq");
+    QTest::newRow("Up") << "Up" << 1001;
+    QTest::newRow("Down") << "Down" << 999;
+    QTest::newRow("wheel up") << "wheel up" << 1001;
+    QTest::newRow("wheel down") << "wheel down" << 999;
+}
+
+// "1000" typed into the 40 Hz band's box and not yet committed: the window's
+// step starts from it, and the processor gets 1000 Hz and one step, never a
+// step from 40 Hz.
+void TestEditCommands::stepAfterTypingReachesTheProcessor()
+{
+    QFETCH(QString, step);
+    QFETCH(int, freq);
+    m_sim = std::make_unique<SimulatedProcessor>();
+    // A band keeps between its neighbours: the first at 40 Hz, the others from 1600 Hz up.
+    SceneBlock held = m_sim->scene();
+    held.outputs[0].eq[0].freq = 40;
+    for (int b = 1; b < kOutputBands; ++b)
+        held.outputs[0].eq[b].freq = uint16_t(1500 + 100 * b);
+    m_sim->setScene(held);
+    setHidAccess(m_sim.get());
+    showActive();
+    Tarvos &w = window();
+    w.tryConnect(false);
+    QTRY_VERIFY_WITH_TIMEOUT(WindowTestKit::linkedAndRead(w), kLinkTimeoutMs);
+    NumSpin *freqBox = box(w, 0, "QSpin_Freq");
+    QCOMPARE(freqBox->value(), 40);
+    m_sim->clearLog();
+
+    freqBox->setFocus();
+    QTRY_VERIFY(freqBox->hasFocus());
+    freqBox->selectAll();
+    QTest::keyClicks(freqBox, QStringLiteral("1000"));
+    QCOMPARE(int(g_currentScene.outputs[0].eq[0].freq), 40);
+    if (step == QLatin1String("Up"))
+        QTest::keyClick(freqBox, Qt::Key_Up);
+    else if (step == QLatin1String("Down"))
+        QTest::keyClick(freqBox, Qt::Key_Down);
+    else
+        turnWheel(w.bandEditor(0)->findChild<QWidget *>(QStringLiteral("QLabel_EQ_Number")),
+                  step == QLatin1String("wheel up") ? 120 : -120);
+    QCOMPARE(int(g_currentScene.outputs[0].eq[0].freq), freq);
+    QCOMPARE(freqBox->value(), freq);
+    QCOMPARE(freqBox->text(), QStringLiteral("%1Hz").arg(freq));
+    QVERIFY(freqBox->hasFocus());
+
+    QTRY_COMPARE_WITH_TIMEOUT(int(m_sim->scene().outputs[0].eq[0].freq), freq, kLinkTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(WindowTestKit::settled(m_sim->log()), kLinkTimeoutMs);
+    QList<int> sent;
+    for (const SimulatedProcessor::Frame &f : m_sim->log())
+        if (f.operation == kOpWrite && f.type == kFrameTypeOutput && f.channel == 0 && f.dataId == 0)
+            sent << (uint8_t(f.payload.at(0)) | uint8_t(f.payload.at(1)) << 8);
+    QVERIFY(!sent.isEmpty());
+    QCOMPARE(sent.last(), freq);
+    for (int f : sent)
+        QVERIFY2(f == 1000 || f == freq, qPrintable(QStringLiteral("%1 Hz sent").arg(f)));
+    QCOMPARE(int(m_sim->scene().outputs[0].eq[0].freq), freq);
     QVERIFY(m_sim->protocolErrors().isEmpty());
 }
 

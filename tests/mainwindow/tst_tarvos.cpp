@@ -1,6 +1,7 @@
 // The main window without a link: construction and form, layout per model,
 // labels, the source combo and its guard, status replies, retranslation, the
-// closing fade, the key filter and the window drag.
+// closing fade, the key filter and the window drag; and the range warnings of
+// a refresh from an all-zero scene, also linked to a processor that holds one.
 
 #include "WindowTestKit.h"
 
@@ -76,6 +77,34 @@ void sendMouse(QWidget *w, QEvent::Type type, const QPoint &local, const QPoint 
     QApplication::sendEvent(w, &e);
 }
 
+// Warning lines as one collected box shows them.
+QStringList repeated(const char *line, int times)
+{
+    QStringList lines;
+    for (int i = 0; i < times; ++i)
+        lines << QString::fromUtf8(line);
+    return lines;
+}
+
+QString box(const QStringList &lines, const char *more = nullptr)
+{
+    return (more ? lines + QStringList{QString::fromUtf8(more)} : lines).join(QLatin1Char('\n'));
+}
+
+// The range warnings among the notices.
+QStringList rangeWarnings(const MessageRecorder &messages)
+{
+    QStringList out;
+    for (const MessageRecorder::Call &c : messages.calls())
+        if (c.buttons == 0 && (c.text.contains(QString::fromUtf8("Pos数据错误")) || c.text.contains(QLatin1String("Pos data"))))
+            out << c.text;
+    return out;
+}
+
+// 31 band frequencies, 31 band gains, 8 bass phases and the 2 crossover
+// frequencies of the current output are out of range at 0.
+const char *const kPhaseZero = "低音相位Pos数据错误：0";
+
 } // namespace
 
 class TestTarvos : public QObject
@@ -111,9 +140,14 @@ private slots:
     void closeFadeEndsLoop();
     void keyFilterKeepsWindowOpen();
     void dragByTopBand();
+    void zeroSceneWarnsOnceAfterTheRefresh_data();
+    void zeroSceneWarnsOnceAfterTheRefresh();
+    void linkToZeroSceneWarnsOnce_data();
+    void linkToZeroSceneWarnsOnce();
 
 private:
     std::unique_ptr<Tarvos> m_window;
+    std::unique_ptr<SimulatedProcessor> m_sim;
 };
 
 void TestTarvos::initTestCase()
@@ -130,6 +164,11 @@ void TestTarvos::cleanup()
 {
     // The window's guard timers go with it.
     m_window.reset();
+    if (m_sim) {
+        setHidAccess(nullptr);
+        m_sim.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
     SetLanguage::instance()->setLanguage(2);
     g_refreshHold = false;
 }
@@ -628,6 +667,99 @@ void TestTarvos::dragByTopBand()
     sendMouse(&w, QEvent::MouseMove, QPoint(650, 350), QPoint(750, 450));
     sendMouse(&w, QEvent::MouseButtonRelease, QPoint(650, 350), QPoint(750, 450));
     QCOMPARE(w.pos(), here);
+}
+
+void TestTarvos::zeroSceneWarnsOnceAfterTheRefresh_data()
+{
+    QTest::addColumn<QString>("refresh");
+    QTest::addColumn<bool>("partial"); // refreshes some boxes: the others show the scene before
+    QTest::addColumn<QString>("warning");
+    const QString whole = box(repeated(kPhaseZero, 8), "……另有64项");
+    QTest::newRow("read-back complete") << "read-back" << false << whole;
+    QTest::newRow("every control") << "controls" << false << whole;
+    QTest::newRow("another output selected") << "channel" << false << whole;
+    QTest::newRow("a band picked on the graph")
+        << "band" << true << box({QString::fromUtf8("EQ增益Pos数据错误：0"), QString::fromUtf8("EQ频率Pos数据错误：0")});
+    QTest::newRow("EQ bypassed") << "bypass" << true << box(repeated("EQ频率Pos数据错误：0", 8), "……另有23项");
+    QTest::newRow("language changed") << "English" << true << box(repeated("HL-Freq Pos data error:0", 2));
+}
+
+// Each refresh of many boxes from a scene out of their ranges shows the
+// warnings once, in one box, when every box already shows the scene.
+void TestTarvos::zeroSceneWarnsOnceAfterTheRefresh()
+{
+    QFETCH(QString, refresh);
+    QFETCH(bool, partial);
+    QFETCH(QString, warning);
+    m_window = std::make_unique<Tarvos>();
+    Tarvos &w = *m_window;
+    g_connected = 1;
+    g_currentScene = SceneBlock{};
+    MessageRecorder messages(1); // "是" to the bypass question
+    if (partial) {
+        w.updateControls();
+        messages.clear();
+    }
+    QStringList behind;
+    const WindowTestKit::NoticeWatch watch([&](const QString &text) {
+        if (text.contains(QLatin1String("Pos")))
+            behind << WindowTestKit::boxesBehindTheModel(w);
+    });
+
+    if (refresh == QLatin1String("read-back"))
+        w.SLOT_ReDataOver();
+    else if (refresh == QLatin1String("controls"))
+        w.updateControls();
+    else if (refresh == QLatin1String("channel"))
+        w.SLOT_RouteIDChanged(3);
+    else if (refresh == QLatin1String("band"))
+        w.SLOT_UpdateEQData(4, false);
+    else if (refresh == QLatin1String("bypass"))
+        child<myPushButton>(w, "QBtn_EQ_Bypass")->click();
+    else
+        SetLanguage::instance()->setLanguage(1);
+
+    QCOMPARE(rangeWarnings(messages), QStringList{warning});
+    QVERIFY2(behind.isEmpty(), qPrintable(behind.join(QLatin1String(", "))));
+    if (refresh == QLatin1String("read-back"))
+        QCOMPARE(WindowTestKit::modelLabel(w), QStringLiteral("SolentA"));
+}
+
+void TestTarvos::linkToZeroSceneWarnsOnce_data()
+{
+    WindowTestKit::modelRows();
+}
+
+// Linking to a processor whose scene is all zero: one warning box, shown when
+// the window has the scene and names the model.
+void TestTarvos::linkToZeroSceneWarnsOnce()
+{
+    QFETCH(bool, six);
+    SettingsStore::removeUsbPath();
+    m_sim = std::make_unique<SimulatedProcessor>();
+    m_sim->setScene(SceneBlock{});
+    if (six)
+        m_sim->setIdText(kDeviceTagSix.toLatin1());
+    setHidAccess(m_sim.get());
+    MessageRecorder messages;
+    m_window = std::make_unique<Tarvos>();
+    Tarvos &w = *m_window;
+    QStringList behind;
+    QStringList labels;
+    const WindowTestKit::NoticeWatch watch([&](const QString &text) {
+        if (!text.contains(QLatin1String("Pos")))
+            return;
+        behind << WindowTestKit::boxesBehindTheModel(w);
+        labels << WindowTestKit::modelLabel(w);
+    });
+    w.show();
+    w.tryConnect(false);
+    QTRY_VERIFY_WITH_TIMEOUT(WindowTestKit::linkedAndRead(w), WindowTestKit::kLinkTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!rangeWarnings(messages).isEmpty(), WindowTestKit::kLinkTimeoutMs);
+
+    QCOMPARE(rangeWarnings(messages), QStringList{box(repeated(kPhaseZero, 8), "……另有64项")});
+    QCOMPARE(labels, QStringList{six ? QStringLiteral("SolentB") : QStringLiteral("SolentA")});
+    QVERIFY2(behind.isEmpty(), qPrintable(behind.join(QLatin1String(", "))));
 }
 
 QTEST_MAIN(TestTarvos)

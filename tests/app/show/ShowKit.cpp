@@ -1,5 +1,6 @@
-// The typed numeric boxes, one of each value type with a typical value, and
-// the image slider as the output strip uses it.
+// The typed numeric boxes, one of each value type with a typical value, the
+// image slider as the output strip uses it, and ring gain boxes.
+#include "CHGainSpin.h"
 #include "NumLabel.h"
 #include "NumSpin.h"
 #include "PixmapSlider.h"
@@ -36,9 +37,11 @@ const KitBox kBoxes[] = {
     {NumSpin::TypeBassPhase, 0, 90, 0, 1, false, 45},
 };
 
+const int kRings[] = {0, 200, 600};
+
 } // namespace
 
-SONTRIX_SHOW("kit", "the numeric boxes of every value type and an image slider", [](Tarvos *) -> QWidget * {
+SONTRIX_SHOW("kit", "the numeric boxes of every value type, an image slider and ring gain boxes", [](Tarvos *) -> QWidget * {
     auto *kit = new QWidget(nullptr, Qt::Window);
     kit->setAttribute(Qt::WA_DeleteOnClose);
     kit->setObjectName(QStringLiteral("KitShow"));
@@ -78,6 +81,19 @@ SONTRIX_SHOW("kit", "the numeric boxes of every value type and an image slider",
     slider->setRange(0, 600);
     slider->setValue(400, false);
     grid->addWidget(slider, 2, 0, 1, 2);
+    // Ring gain boxes: empty, a third (focused), and full but disabled.
+    col = 3;
+    for (const int value : kRings) {
+        auto *ring = new CHGainSpin(kit);
+        ring->setRange(0, 600);
+        ring->setScale(10);
+        ring->setValue(value);
+        ring->setEnabled(value < 600);
+        ring->setFixedSize(40, 40);
+        grid->addWidget(ring, 2, col++, Qt::AlignCenter);
+        if (value == 200)
+            ring->setFocus(Qt::OtherFocusReason);
+    }
     kit->show();
     return kit;
 });
