@@ -116,4 +116,5 @@ private:
     bool m_steppingUp = false;
     bool m_labelLinked = false;
     int m_ownerIndex = -1;
+    int m_wheelRemainder = 0; // wheel turn short of a whole notch
 };

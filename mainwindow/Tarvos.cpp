@@ -33,6 +33,7 @@
 #include "UpgradeProcessDlg.h"
 
 #include <QCoreApplication>
+#include <QFileDialog>
 #include <QFontInfo>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -1165,24 +1166,68 @@ void Tarvos::on_QBtn_OptionMenu_clicked()
     ui->QBtn_OptionMenu->setState(!open, true);
 }
 
+namespace {
+
+// Whether `widget` is where an event that reached `first` and last `last` goes
+// next: a parent of the widgets it passed, or one below a widget of that
+// chain that hands it on (a scroll area gives the wheel to its scroll bar).
+bool nextOnChain(const QWidget *widget, const QWidget *first, const QWidget *last)
+{
+    if (widget == first || widget == last)
+        return false;
+    if (widget->isAncestorOf(first))
+        return true;
+    for (const QWidget *w = last; w && !w->isWindow(); w = w->parentWidget())
+        if (w->isAncestorOf(widget))
+            return true;
+    return false;
+}
+
+} // namespace
+
 bool Tarvos::firstDelivery(QObject *watched, QEvent *event)
 {
     // The window-system step hands on the key itself and makes a new event
     // of a press or a wheel turn: only widgets count.
     if (!watched->isWidgetType())
         return false;
-    // An event a widget did not take goes on to its parent, or is handed on
-    // (a scroll area gives the wheel to its scroll bar), and the filter sees
-    // the same event again. A new one differs in type or time; the next input
-    // event of another type ends the record.
-    const auto *input = static_cast<const QInputEvent *>(event);
-    const bool again = event == m_filteredEvent && event->type() == m_filteredType
-        && input->timestamp() == m_filteredTimestamp;
-    m_filteredEvent = event;
-    m_filteredType = event->type();
-    m_filteredTimestamp = input->timestamp();
+    auto *widget = static_cast<QWidget *>(watched);
+    // An event a widget did not take goes on to its parents, or is handed on,
+    // and the filter sees the same event again. Neither the time stamp nor
+    // the address tells a new event: two wheel turns within a millisecond
+    // share the stamp, and Qt builds consecutive events in one place. The
+    // receivers do: the window system's delivery to the first widget is
+    // spontaneous, Qt clears the mark before it hands the event on, and a
+    // repeat goes on along the chain of widgets the event has passed.
+    const bool again = !event->spontaneous() && event == m_filteredEvent && event->type() == m_filteredType
+        && m_firstReceiver && m_lastReceiver && nextOnChain(widget, m_firstReceiver, m_lastReceiver);
+    if (!again) {
+        m_filteredEvent = event;
+        m_filteredType = event->type();
+        m_firstReceiver = widget;
+    }
+    m_lastReceiver = widget;
     return !again;
 }
+
+namespace {
+
+// Keys meant for a file dialog: Qt's own dialog takes Return and Escape as
+// every desktop does, also for the boxes it opens itself and for the list of
+// completions of its name field (a window of its own that stands in for the
+// field). The climb is bounded: focus proxies may lead from window to window.
+bool forFileDialog(const QObject *watched)
+{
+    const auto *w = static_cast<const QWidget *>(watched);
+    for (int step = 0; w && step < 64; ++step) {
+        if (qobject_cast<const QFileDialog *>(w))
+            return true;
+        w = w->parentWidget() ? w->parentWidget() : w->focusProxy();
+    }
+    return false;
+}
+
+} // namespace
 
 bool Tarvos::eventFilter(QObject *watched, QEvent *event)
 {
@@ -1204,7 +1249,7 @@ bool Tarvos::eventFilter(QObject *watched, QEvent *event)
         optionMenuClickTest(static_cast<QMouseEvent *>(event), type == QEvent::MouseButtonPress);
         break;
     case QEvent::KeyPress:
-        consumed = keyFilter(static_cast<QKeyEvent *>(event));
+        consumed = !forFileDialog(watched) && keyFilter(static_cast<QKeyEvent *>(event));
         break;
     default:
         consumed = wheelFilter(static_cast<QWheelEvent *>(event));
@@ -1222,8 +1267,9 @@ void Tarvos::optionMenuClickTest(QMouseEvent *event, bool press)
     if (!isOptionMenuOpen() || debounce)
         return;
     armDeferredReset(this, debounce, Timing::kMenuDebounceMs);
-    // Where the receiving widget was hit, in its own coordinates.
-    const QPoint at = event->localPos().toPoint();
+    // Where the window was hit, whichever widget receives the press: the
+    // menu's own controls lie inside its rectangle.
+    const QPoint at = mapFromGlobal(event->globalPos());
     if (ui->QBtn_OptionMenu->geometry().contains(at))
         return;
     QRect area = m_optionMenuRect;

@@ -267,10 +267,12 @@ private:
     bool m_refreshAfterOverlay = false;  // a sent scene joined that run
     QScrollBar *m_bandScrollBar = nullptr;
     QPointer<QPropertyAnimation> m_bandScroll;
-    // The last event the application filter was called with, and for which object.
+    // The last event the application filter examined, the widget it was first
+    // delivered to and the one it reached last.
     const QEvent *m_filteredEvent = nullptr;
     QEvent::Type m_filteredType = QEvent::None;
-    ulong m_filteredTimestamp = 0;
+    QPointer<QWidget> m_firstReceiver;
+    QPointer<QWidget> m_lastReceiver;
     QPropertyAnimation *m_closeFade = nullptr;
     QPixmap m_faceEight;
     QPixmap m_faceSix;

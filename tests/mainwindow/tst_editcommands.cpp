@@ -28,9 +28,15 @@
 #include "Tarvos.h"
 #include "myPushButton.h"
 
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPointer>
 #include <QPropertyAnimation>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 #include <QtTest/qtestspontaneevent.h>
 
@@ -133,15 +139,30 @@ QList<NumSpin *> shownBoxes(const Tarvos &w)
 
 // A wheel turn as the window system delivers it: it goes up the parents of
 // the widget under the pointer until one takes it.
-void turnWheel(QWidget *under, int delta)
+// With `sameTime` it carries the time stamp of the turn before.
+void turnWheel(QWidget *under, int delta, bool sameTime = false)
 {
     static ulong time = 1000;
     const QPointF at(5, 5);
     QWheelEvent e(at, under->mapToGlobal(at.toPoint()), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
                   Qt::NoScrollPhase, false);
-    e.setTimestamp(time += 20);
+    if (!sameTime)
+        time += 20;
+    e.setTimestamp(time);
     QSpontaneKeyEvent::setSpontaneous(&e);
     qApp->notify(under, &e);
+}
+
+// A wheel turn as the window system hands it to the window at `at` (window
+// coordinates): the widget under the pointer gets it first. Turns within one
+// millisecond share the time stamp.
+void turnWheelAt(QWidget *window, const QPoint &at, int delta, ulong time)
+{
+    QWheelEvent e(QPointF(at), QPointF(window->mapToGlobal(at)), QPoint(), QPoint(0, delta), Qt::NoButton,
+                  Qt::NoModifier, Qt::NoScrollPhase, false);
+    e.setTimestamp(time);
+    QSpontaneKeyEvent::setSpontaneous(&e);
+    qApp->notify(window->windowHandle(), &e);
 }
 
 void press(QWidget *receiver, QEvent::Type type, const QPoint &local)
@@ -200,8 +221,14 @@ private slots:
     void wheel();
     void wheelScrollsTheBandStripOncePerNotch_data();
     void wheelScrollsTheBandStripOncePerNotch();
+    void everyWheelNotchReachesTheModelOnce_data();
+    void everyWheelNotchReachesTheModelOnce();
+    void fileDialogKeys_data();
+    void fileDialogKeys();
     void optionMenuOutsideClick_data();
     void optionMenuOutsideClick();
+    void optionMenuStaysOpenUnderThePointer_data();
+    void optionMenuStaysOpenUnderThePointer();
     void questionsInEnglish_data();
     void questionsInEnglish();
     void linkedEditReachesTheProcessor();
@@ -798,10 +825,13 @@ void TestEditCommands::wheelScrollsTheBandStripOncePerNotch_data()
     QTest::addColumn<int>("start");
     QTest::addColumn<int>("delta");
     QTest::addColumn<int>("end"); // after two notches
-    QTest::newRow("down-wheel to the right") << 0 << -120 << 20;
-    QTest::newRow("up-wheel to the left") << 300 << 120 << 280;
-    QTest::newRow("up-wheel at the left end") << 0 << 120 << 0;
-    QTest::newRow("down-wheel at the right end") << -1 << -120 << -1;
+    QTest::addColumn<bool>("sameTime"); // the two within one millisecond
+    QTest::newRow("down-wheel to the right") << 0 << -120 << 20 << false;
+    QTest::newRow("up-wheel to the left") << 300 << 120 << 280 << false;
+    QTest::newRow("up-wheel at the left end") << 0 << 120 << 0 << false;
+    QTest::newRow("down-wheel at the right end") << -1 << -120 << -1 << false;
+    QTest::newRow("down-wheel, two notches in one millisecond") << 0 << -120 << 20 << true;
+    QTest::newRow("up-wheel, two notches in one millisecond") << 300 << 120 << 280 << true;
 }
 
 void TestEditCommands::wheelScrollsTheBandStripOncePerNotch()
@@ -809,6 +839,7 @@ void TestEditCommands::wheelScrollsTheBandStripOncePerNotch()
     QFETCH(int, start);
     QFETCH(int, delta);
     QFETCH(int, end);
+    QFETCH(bool, sameTime);
     showActive();
     Tarvos &w = window();
     QScrollBar *bar = w.bandScrollBar();
@@ -820,8 +851,144 @@ void TestEditCommands::wheelScrollsTheBandStripOncePerNotch()
     // Over a label deep in an editor, the event passes every parent up to the window.
     QWidget *label = w.bandEditor(2)->findChild<QWidget *>(QStringLiteral("QLabel_EQ_Number"));
     turnWheel(label, delta);
-    turnWheel(label, delta);
+    turnWheel(label, delta, sameTime);
     QCOMPARE(bar->value(), end < 0 ? bar->maximum() : end);
+}
+
+void TestEditCommands::everyWheelNotchReachesTheModelOnce_data()
+{
+    QTest::addColumn<bool>("filtered"); // the window filters the application's events
+    QTest::addColumn<QString>("under");  // what the pointer is over
+    QTest::addColumn<int>("notches");    // all with one time stamp
+    QTest::addColumn<int>("delta");
+    QTest::addColumn<int>("gain");
+    QTest::newRow("two notches in one millisecond over the focused box") << true << "box" << 2 << 120 << 602;
+    QTest::newRow("two notches down in one millisecond over the focused box") << true << "box" << 2 << -120 << 598;
+    QTest::newRow("two notches in one millisecond over a label") << true << "label" << 2 << 120 << 602;
+    QTest::newRow("three notches in one millisecond over a label") << true << "label" << 3 << -120 << 597;
+    QTest::newRow("one notch passed on up the label's parents") << true << "label" << 1 << 120 << 601;
+    QTest::newRow("the box's own wheel, one notch") << false << "box" << 1 << 120 << 601;
+    QTest::newRow("the box's own wheel, one notch down") << false << "box" << 1 << -120 << 599;
+    QTest::newRow("the box's own wheel, two notches in one millisecond") << false << "box" << 2 << 120 << 602;
+    QTest::newRow("the box's own wheel, two half notches make one") << false << "box" << 2 << 60 << 601;
+}
+
+// Each notch steps the focused gain box by one raw step and reaches the model
+// exactly once, also when notches share a time stamp and Qt builds them in one
+// place; the box, its slider and the model agree afterwards.
+void TestEditCommands::everyWheelNotchReachesTheModelOnce()
+{
+    QFETCH(bool, filtered);
+    QFETCH(QString, under);
+    QFETCH(int, notches);
+    QFETCH(int, delta);
+    QFETCH(int, gain);
+    showActive();
+    Tarvos &w = window();
+    if (!filtered)
+        qApp->removeEventFilter(&w);
+    NumSpin *gainBox = box(w, 3, "QSpin_EQDB");
+    gainBox->setFocus();
+    QVERIFY(gainBox->hasFocus());
+    QWidget *pointer = under == QLatin1String("box")
+        ? static_cast<QWidget *>(gainBox)
+        : w.bandEditor(3)->findChild<QWidget *>(QStringLiteral("QLabel_EQ_Number"));
+    const QPoint at = pointer->mapTo(&w, pointer->rect().center());
+    QWidget *hit = w.childAt(at);
+    QVERIFY(hit == pointer || pointer->isAncestorOf(hit));
+    static ulong time = 50000;
+    time += 1000;
+    for (int n = 0; n < notches; ++n)
+        turnWheelAt(&w, at, delta, time);
+    QCOMPARE(int(g_currentScene.outputs[0].eq[3].gain), gain);
+    QCOMPARE(gainBox->value(), gain);
+    QCOMPARE(slider(w, 3, "QSlider_DB")->value(), gain);
+}
+
+void TestEditCommands::fileDialogKeys_data()
+{
+    QTest::addColumn<bool>("fileDialog");
+    QTest::addColumn<bool>("completions"); // the name field's list of completions is open
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("result");
+    const int kept = 42; // the key did nothing: the test closed the dialog
+    QTest::newRow("file dialog, Return confirms") << true << false << int(Qt::Key_Return) << int(QDialog::Accepted);
+    QTest::newRow("file dialog, Enter confirms") << true << false << int(Qt::Key_Enter) << int(QDialog::Accepted);
+    QTest::newRow("file dialog, Escape cancels") << true << false << int(Qt::Key_Escape) << int(QDialog::Rejected);
+    QTest::newRow("file dialog, Return in the completions confirms")
+        << true << true << int(Qt::Key_Return) << int(QDialog::Accepted);
+    QTest::newRow("other dialog, Return swallowed") << false << false << int(Qt::Key_Return) << kept;
+    QTest::newRow("other dialog, Enter swallowed") << false << false << int(Qt::Key_Enter) << kept;
+    QTest::newRow("other dialog, Escape swallowed") << false << false << int(Qt::Key_Escape) << kept;
+}
+
+// Qt's own file dialog takes Return, Enter and Escape as on every desktop
+// while the window filters the application's keys; any other dialog of the
+// application still never sees them.
+void TestEditCommands::fileDialogKeys()
+{
+    QFETCH(bool, fileDialog);
+    QFETCH(bool, completions);
+    QFETCH(int, key);
+    QFETCH(int, result);
+    const int kept = 42;
+    const int guardClosed = 43;
+    showActive();
+    Tarvos &w = window();
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString name = QStringLiteral("scene.kssh");
+    const QString path = folder.filePath(name);
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("x");
+    }
+
+    std::unique_ptr<QDialog> dialog;
+    QFileDialog *files = nullptr;
+    if (fileDialog) {
+        files = new QFileDialog(&w, QStringLiteral("Open"), folder.path(), QStringLiteral("Config Files (*.kssh)"));
+        files->setOption(QFileDialog::DontUseNativeDialog);
+        files->setAcceptMode(QFileDialog::AcceptOpen);
+        files->setFileMode(QFileDialog::ExistingFile);
+        dialog.reset(files);
+    } else {
+        dialog = std::make_unique<QDialog>(&w);
+        auto *ok = new QPushButton(QStringLiteral("OK"), dialog.get());
+        ok->setDefault(true);
+        QObject::connect(ok, &QPushButton::clicked, dialog.get(), &QDialog::accept);
+    }
+    QDialog *d = dialog.get();
+    // Never hang: whatever happens, the dialog closes.
+    QTimer::singleShot(20000, d, [d, guardClosed] { d->done(guardClosed); });
+    bool sent = false;
+    QTimer::singleShot(0, d, [&] {
+        if (!QTest::qWaitForWindowActive(d))
+            return;
+        QWidget *target = d;
+        if (files) {
+            auto *edit = files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            if (!edit)
+                return;
+            edit->setFocus();
+            QTest::keyClicks(edit, name);
+            target = edit;
+            if (completions) {
+                // The window system gives the keys to the open list.
+                QTRY_VERIFY_WITH_TIMEOUT(QApplication::activePopupWidget(), 10000);
+                target = QApplication::activePopupWidget();
+            }
+        }
+        QTest::keyClick(target, Qt::Key(key));
+        sent = true;
+        if (d->isVisible())
+            d->done(kept);
+    });
+    QCOMPARE(d->exec(), result);
+    QVERIFY(sent);
+    if (files && result == QDialog::Accepted)
+        QCOMPARE(files->selectedFiles(), QStringList{path});
 }
 
 void TestEditCommands::optionMenuOutsideClick_data()
@@ -833,10 +1000,11 @@ void TestEditCommands::optionMenuOutsideClick_data()
     QTest::newRow("the window at (700, 30)") << "window" << QPoint(700, 30) << true << true;
     QTest::newRow("the window inside the menu's head") << "window" << QPoint(100, 100) << false << false;
     QTest::newRow("the option menu at (100, 100)") << "menu" << QPoint(100, 100) << false << false;
-    QTest::newRow("a strip at (5, 2)") << "strip" << QPoint(5, 2) << true << true;
-    // The close entry's own click asks the menu to close as well: closed by
-    // the press, it stays closed.
-    QTest::newRow("the close entry at (5, 2)") << "QBtn_ESC" << QPoint(5, 2) << true << true;
+    QTest::newRow("a strip right of the menu at (283, 2)") << "strip" << QPoint(283, 2) << true << true;
+    QTest::newRow("the noise-gate slider at (5, 2)") << "QSlider_InputNoise" << QPoint(5, 2) << false << false;
+    QTest::newRow("the dynamic-bass switch at (5, 2)") << "QBtn_DynBass" << QPoint(5, 2) << false << false;
+    // An entry's release closes the menu: the entry was chosen.
+    QTest::newRow("the close entry at (5, 2)") << "QBtn_ESC" << QPoint(5, 2) << false << true;
 }
 
 void TestEditCommands::optionMenuOutsideClick()
@@ -852,7 +1020,7 @@ void TestEditCommands::optionMenuOutsideClick()
     QWidget *target = &w;
     if (receiver == QLatin1String("menu"))
         target = w.optionMenu();
-    else if (receiver.startsWith(QLatin1String("QBtn_")))
+    else if (receiver.startsWith(QLatin1String("QBtn_")) || receiver.startsWith(QLatin1String("QSlider_")))
         target = w.optionMenu()->findChild<QWidget *>(receiver);
     else if (receiver == QLatin1String("strip"))
         target = w.strip(4);
@@ -864,6 +1032,90 @@ void TestEditCommands::optionMenuOutsideClick()
     press(target, QEvent::MouseButtonRelease, at);
     QCOMPARE(w.isOptionMenuOpen(), !closedAfterRelease);
     QCOMPARE(w.optionMenu()->isVisible(), !closedAfterRelease);
+}
+
+void TestEditCommands::optionMenuStaysOpenUnderThePointer_data()
+{
+    QTest::addColumn<QString>("target"); // "strip", "graph" or an object of the menu
+    QTest::addColumn<QPoint>("at");      // in the target; (-1, -1): the slider's handle
+    QTest::addColumn<bool>("openAfterPress");
+    QTest::addColumn<bool>("openAfterRelease");
+    QTest::newRow("the noise-gate slider's handle") << "QSlider_InputNoise" << QPoint(-1, -1) << true << true;
+    QTest::newRow("the menu between its switches") << "OptionMenuDlg" << QPoint(90, 55) << true << true;
+    // An entry's release closes the menu: the entry was chosen.
+    QTest::newRow("the close entry at (5, 2)") << "QBtn_ESC" << QPoint(5, 2) << true << false;
+    QTest::newRow("a strip right of the menu") << "strip" << QPoint(283, 40) << false << false;
+    QTest::newRow("the graph") << "graph" << QPoint(-1, -1) << false << false;
+}
+
+// Linked to the processor, with the option menu open: a click on the menu's
+// own controls, wherever it lands in them, keeps the menu open, and the next
+// click, over output 1's mute button under the menu, lands on the menu and
+// sends nothing. A press outside the menu closes it.
+void TestEditCommands::optionMenuStaysOpenUnderThePointer()
+{
+    QFETCH(QString, target);
+    QFETCH(QPoint, at);
+    QFETCH(bool, openAfterPress);
+    QFETCH(bool, openAfterRelease);
+    m_sim = std::make_unique<SimulatedProcessor>();
+    setHidAccess(m_sim.get());
+    showActive();
+    Tarvos &w = window();
+    w.tryConnect(false);
+    QTRY_VERIFY_WITH_TIMEOUT(WindowTestKit::linkedAndRead(w), kLinkTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(WindowTestKit::settled(m_sim->log()), kLinkTimeoutMs);
+
+    child<myPushButton>(w, "QBtn_OptionMenu")->click();
+    QVERIFY(w.isOptionMenuOpen());
+    QTRY_COMPARE_WITH_TIMEOUT(w.optionMenu()->geometry(), QRect(0, 46, 280, 674), 5000);
+    QWidget *receiver = nullptr;
+    if (target == QLatin1String("strip"))
+        receiver = w.strip(0);
+    else if (target == QLatin1String("graph"))
+        receiver = child<QWidget>(w, "QOutputEQ_Map");
+    else if (target == QLatin1String("OptionMenuDlg"))
+        receiver = w.optionMenu();
+    else
+        receiver = w.optionMenu()->findChild<QWidget *>(target);
+    QVERIFY(receiver);
+    if (at == QPoint(-1, -1)) {
+        auto *noise = qobject_cast<PixmapSlider *>(receiver);
+        at = noise ? noise->handleRect().center() : receiver->rect().center();
+    }
+    const QPoint inWindow = receiver->mapTo(&w, at);
+    QWidget *hit = w.childAt(inWindow);
+    QVERIFY(hit == receiver || receiver->isAncestorOf(hit));
+    m_sim->clearLog();
+    const SceneBlock before = g_currentScene;
+
+    // As the window system delivers them, to the widget under the pointer.
+    QTest::mousePress(w.windowHandle(), Qt::LeftButton, Qt::NoModifier, inWindow);
+    QCOMPARE(w.isOptionMenuOpen(), openAfterPress);
+    QCOMPARE(w.optionMenu()->isVisible(), openAfterPress);
+    QTest::mouseRelease(w.windowHandle(), Qt::LeftButton, Qt::NoModifier, inWindow);
+    QCOMPARE(w.isOptionMenuOpen(), openAfterRelease);
+    QCOMPARE(w.optionMenu()->isVisible(), openAfterRelease);
+    if (!openAfterRelease)
+        return;
+
+    // The next click goes to the menu, not to the strip below it.
+    QTest::qWait(300); // past the debounce, as a user's next click is
+    const QPoint overMute(90, 101);
+    QWidget *mute = w.strip(0)->findChild<QWidget *>(QStringLiteral("QCH_B_Mute"));
+    QVERIFY(QRect(mute->mapTo(&w, QPoint(0, 0)), mute->size()).contains(overMute));
+    QVERIFY(w.optionMenu()->isAncestorOf(w.childAt(overMute)) || w.childAt(overMute) == w.optionMenu());
+    QTest::mouseClick(w.windowHandle(), Qt::LeftButton, Qt::NoModifier, overMute);
+    QVERIFY(w.isOptionMenuOpen());
+    QVERIFY(w.optionMenu()->isVisible());
+
+    // Nothing changed, so nothing goes to the processor.
+    const int seen = m_sim->log().size();
+    QTRY_VERIFY_WITH_TIMEOUT(m_sim->log().size() >= seen + 2 && WindowTestKit::settled(m_sim->log()), kLinkTimeoutMs);
+    QVERIFY(std::memcmp(&g_currentScene, &before, sizeof before) == 0);
+    for (const SimulatedProcessor::Frame &f : m_sim->log())
+        QVERIFY2(!WindowTestKit::isWrite(f), qPrintable(QStringLiteral("write of type %1").arg(f.type)));
+    QCOMPARE(int(m_sim->scene().outputs[0].outputOn), int(before.outputs[0].outputOn));
 }
 
 void TestEditCommands::questionsInEnglish_data()
