@@ -23,12 +23,13 @@
 #include "InputScript.h"
 #include "Model.h"
 #include "ProcessorState.h"
-#include "SetLanguage.h"
+#include "SettingsStore.h"
 #include "ShowMessage.h"
 #include "ShowRegistry.h"
 #include "SimulatedProcessor.h"
 #include "Tarvos.h"
 #include "Timing.h"
+#include "UserLanguage.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -91,7 +92,9 @@ int main(int argc, char **argv)
     args.addHelpOption();
     const QCommandLineOption six(QStringLiteral("six"), QStringLiteral("The processor is the six-output model."));
     const QCommandLineOption noDevice(QStringLiteral("no-device"), QStringLiteral("Start without a processor."));
-    const QCommandLineOption english(QStringLiteral("english"), QStringLiteral("Switch to English once shown."));
+    const QCommandLineOption english(QStringLiteral("english"),
+                                     QStringLiteral("Switch to English once shown, as the option menu's language "
+                                                    "entry does."));
     const QCommandLineOption record(QStringLiteral("record-messages"),
                                     QStringLiteral("Print every message to stdout instead of showing it."));
     const QCommandLineOption shot(QStringLiteral("screenshot"),
@@ -169,7 +172,17 @@ int main(int argc, char **argv)
 
     Tarvos *window = AppStartup::start();
     if (args.isSet(english))
-        QTimer::singleShot(0, window, [] { SetLanguage::instance()->setLanguage(1); });
+        QTimer::singleShot(0, window, [window] {
+            // As a user switches it, so the windows show what a user sees; the
+            // stored choice is left as the user made it.
+            const bool stored = SettingsStore::contains(kSettingsGroupSetting, kSettingsKeyLang);
+            const QVariant before = SettingsStore::value(kSettingsGroupSetting, kSettingsKeyLang);
+            UserLanguage::chooseEnglish(window);
+            if (stored)
+                SettingsStore::setValue(kSettingsGroupSetting, kSettingsKeyLang, before);
+            else
+                SettingsStore::remove(kSettingsGroupSetting, kSettingsKeyLang);
+        });
 
     int failure = 0;
     const QString shotFile = args.value(shot);

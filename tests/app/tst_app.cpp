@@ -17,8 +17,13 @@
 #include "SetLanguage.h"
 #include "SettingsStore.h"
 #include "SimulatedProcessor.h"
+#include "CH_Map_Button.h"
+#include "CH_OutRoute.h"
+#include "NumLabel.h"
+#include "OptionMenuDlg.h"
 #include "Tarvos.h"
 #include "Timing.h"
+#include "UserLanguage.h"
 #include "myPushButton.h"
 
 #include <QApplication>
@@ -26,6 +31,7 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
+#include <QMenu>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTextCodec>
@@ -228,6 +234,8 @@ private slots:
     void languageDecision();
     void languageFromSettings_data();
     void languageFromSettings();
+    void picturedEnglishIsTheUsersEnglish_data();
+    void picturedEnglishIsTheUsersEnglish();
     void closeWhileLinkedExitsCleanly_data();
     void closeWhileLinkedExitsCleanly();
     void screenshotOfLinkedWindow();
@@ -240,6 +248,8 @@ private slots:
 
 private:
     void start();
+    // The type sizes of every role button and its menu, in pixels.
+    QVector<int> roleTextSizes() const;
 
     std::unique_ptr<SimulatedProcessor> m_sim;
     std::unique_ptr<MessageRecorder> m_messages;
@@ -391,6 +401,51 @@ void TestApp::languageFromSettings()
     QCOMPARE(SettingsStore::contains(kSettingsGroupSetting, kSettingsKeyLang), stored.isValid());
     if (stored.isValid())
         QCOMPARE(SettingsStore::value(kSettingsGroupSetting, kSettingsKeyLang).toString(), stored.toString());
+}
+
+QVector<int> TestApp::roleTextSizes() const
+{
+    QVector<int> sizes;
+    for (int i = 0; i < kOutputCount; ++i) {
+        CH_Map_Button *button = m_window->strip(i)->roleButton();
+        sizes << QFontInfo(button->font()).pixelSize() << QFontInfo(button->roleMenu()->font()).pixelSize();
+    }
+    return sizes;
+}
+
+void TestApp::picturedEnglishIsTheUsersEnglish_data()
+{
+    QTest::addColumn<int>("stored");
+    QTest::newRow("Chinese stored") << 2;
+    QTest::newRow("a number beyond stored") << 7;
+}
+
+// The test program's --english shows the windows as a user who picks English
+// in the option menu sees them, the role buttons' smaller type included.
+void TestApp::picturedEnglishIsTheUsersEnglish()
+{
+    QFETCH(int, stored);
+    m_sim->unplug();
+
+    // The user: the option button slides the menu in, then a click on its language entry.
+    SettingsStore::setValue(kSettingsGroupSetting, kSettingsKeyLang, stored);
+    start();
+    QTest::mouseClick(child<myPushButton>(*m_window, "QBtn_OptionMenu"), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->optionMenu()->geometry(), m_window->optionMenuRect(), 5000);
+    QTest::mouseClick(child<NumLabel>(*m_window->optionMenu(), "QBtn_Language"), Qt::LeftButton);
+    QCOMPARE(child<QLabel>(*m_window, "Qlabel_Lock_Text")->text(), QStringLiteral("Lock"));
+    const QVector<int> users = roleTextSizes();
+    QCOMPARE(users.first(), 9);
+    AppStartup::finish(m_window);
+    m_window = nullptr;
+    SetLanguage::instance()->setLanguage(2);
+
+    // The test program, from the same start.
+    SettingsStore::setValue(kSettingsGroupSetting, kSettingsKeyLang, stored);
+    start();
+    UserLanguage::chooseEnglish(m_window);
+    QCOMPARE(child<QLabel>(*m_window, "Qlabel_Lock_Text")->text(), QStringLiteral("Lock"));
+    QCOMPARE(roleTextSizes(), users);
 }
 
 void TestApp::closeWhileLinkedExitsCleanly_data()
