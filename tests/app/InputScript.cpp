@@ -3,6 +3,9 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QEventLoop>
+#include <QKeySequence>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -15,32 +18,65 @@ namespace {
 
 constexpr int kListWaitMs = 5000;
 constexpr int kListPollMs = 20;
+constexpr int kBlockedWaitMs = 10000;
 
-// The visible widget of that name in any top-level window.
+QWidget *visibleIn(QWidget *top, const QString &name)
+{
+    if (!top || !top->isVisible())
+        return nullptr;
+    if (top->objectName() == name)
+        return top;
+    for (QWidget *w : top->findChildren<QWidget *>(name))
+        if (w->isVisible())
+            return w;
+    return nullptr;
+}
+
+// The visible widget of that name, in the window in front first: the open
+// pop-up, the modal dialog, then any top-level window.
 QWidget *findVisible(const QString &name)
 {
-    for (QWidget *top : QApplication::topLevelWidgets()) {
-        if (!top->isVisible())
-            continue;
-        if (top->objectName() == name)
-            return top;
-        for (QWidget *w : top->findChildren<QWidget *>(name))
-            if (w->isVisible())
-                return w;
-    }
+    if (QWidget *w = visibleIn(QApplication::activePopupWidget(), name))
+        return w;
+    if (QWidget *w = visibleIn(QApplication::activeModalWidget(), name))
+        return w;
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (QWidget *w = visibleIn(top, name))
+            return w;
     return nullptr;
+}
+
+// The window keys go to: the open pop-up, the modal dialog, else the active window.
+QWidget *frontWindow()
+{
+    if (QWidget *w = QApplication::activePopupWidget())
+        return w;
+    if (QWidget *w = QApplication::activeModalWidget())
+        return w;
+    return QApplication::activeWindow();
+}
+
+// A modal window other than the widget's own, or one of its owners, takes
+// the input the widget's window would get.
+bool blockedByModal(QWidget *widget)
+{
+    QWidget *modal = QApplication::activeModalWidget();
+    for (QWidget *w = widget; w && modal; w = w->parentWidget())
+        if (w == modal)
+            return false;
+    return modal != nullptr;
+}
+
+QWindow *windowOf(QWidget *widget)
+{
+    return widget->window()->windowHandle();
 }
 
 // A press and release at `at` (in the widget's coordinates), given to the
 // widget's top-level window.
-bool clickAt(QWidget *widget, const QPoint &at)
+void clickAt(QWidget *widget, const QPoint &at)
 {
-    QWidget *top = widget->window();
-    QWindow *window = top->windowHandle();
-    if (!window)
-        return false;
-    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, widget->mapTo(top, at));
-    return true;
+    QTest::mouseClick(windowOf(widget), Qt::LeftButton, Qt::NoModifier, widget->mapTo(widget->window(), at));
 }
 
 } // namespace
@@ -56,6 +92,17 @@ void InputScript::start()
 {
     m_started = true;
     next();
+}
+
+int InputScript::awaitAnswer(int autoCloseMs)
+{
+    QEventLoop loop;
+    m_questions.append(&loop);
+    if (autoCloseMs > 0)
+        QTimer::singleShot(autoCloseMs, &loop, [&loop] { loop.exit(0); });
+    const int answer = loop.exec();
+    m_questions.removeOne(&loop);
+    return answer;
 }
 
 void InputScript::readInput()
@@ -87,28 +134,58 @@ void InputScript::next()
     QTimer::singleShot(0, this, [this, line] { run(line); });
 }
 
-void InputScript::run(const QString &line)
+void InputScript::run(const QString &line, int blockedMs)
 {
     const QStringList words = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     const QString command = words.value(0);
-    QWidget *target = words.size() >= 2 ? findVisible(words[1]) : nullptr;
-    if (command == QLatin1String("click") && words.size() == 2) {
-        if (!target)
-            return fail(line, QStringLiteral("no visible widget of that name"));
-        if (!clickAt(target, target->rect().center()))
-            return fail(line, QStringLiteral("its window is not shown"));
+    // The rest of the line after the name, spaces included.
+    const QString text = line.section(QLatin1Char(' '), 2, -1, QString::SectionSkipEmpty);
+    if (command == QLatin1String("answer") && words.size() == 2) {
+        bool ok = false;
+        const int answer = words[1].toInt(&ok);
+        if (!ok)
+            return fail(line, QStringLiteral("the answer is not a number"));
+        if (m_questions.isEmpty())
+            return fail(line, QStringLiteral("no question is waiting"));
+        m_questions.last()->exit(answer);
         return done(line);
     }
-    if (command == QLatin1String("choose") && words.size() >= 3) {
-        // The entry's text is the rest of the line, spaces included.
-        const QString text = line.section(QLatin1Char(' '), 2, -1, QString::SectionSkipEmpty);
-        if (!qobject_cast<QComboBox *>(target))
-            return fail(line, QStringLiteral("no visible combo box of that name"));
-        if (!clickAt(target, target->rect().center()))
-            return fail(line, QStringLiteral("its window is not shown"));
-        return choose(target, text, line, 0);
+    if (command == QLatin1String("key") && words.size() == 2) {
+        const QKeySequence keys(words[1], QKeySequence::PortableText);
+        QWidget *front = frontWindow();
+        if (keys.isEmpty() || keys[0] == Qt::Key_unknown)
+            return fail(line, QStringLiteral("not a key sequence"));
+        if (!front || !windowOf(front))
+            return fail(line, QStringLiteral("no window is shown"));
+        QWindow *window = windowOf(front);
+        return act(line, [window, keys] { QTest::keySequence(window, keys); });
     }
-    fail(line, QStringLiteral("not a command (click NAME, choose NAME TEXT)"));
+    QWidget *target = words.size() >= 2 ? findVisible(words[1]) : nullptr;
+    const bool known = (command == QLatin1String("click") && words.size() == 2)
+        || ((command == QLatin1String("choose") || command == QLatin1String("type")) && words.size() >= 3);
+    if (!known)
+        return fail(line, QStringLiteral("not a command (click NAME, choose NAME TEXT, type NAME TEXT, key KEYS, "
+                                         "answer N)"));
+    if (!target)
+        return fail(line, QStringLiteral("no visible widget of that name"));
+    if (!windowOf(target))
+        return fail(line, QStringLiteral("its window is not shown"));
+    // As a user waits for the loading overlay (or another modal window in
+    // front) to go before clicking the window behind it.
+    if (blockedByModal(target)) {
+        if (blockedMs >= kBlockedWaitMs)
+            return fail(line, QStringLiteral("a modal window in front takes its input"));
+        QTimer::singleShot(kListPollMs, this, [=] { run(line, blockedMs + kListPollMs); });
+        return;
+    }
+    if (command == QLatin1String("click"))
+        return act(line, [target] { clickAt(target, target->rect().center()); });
+    if (command == QLatin1String("type"))
+        return type(target, text, line);
+    if (!qobject_cast<QComboBox *>(target))
+        return fail(line, QStringLiteral("no visible combo box of that name"));
+    clickAt(target, target->rect().center());
+    choose(target, text, line, 0);
 }
 
 void InputScript::choose(QWidget *widget, const QString &text, const QString &line, int waitedMs)
@@ -127,9 +204,42 @@ void InputScript::choose(QWidget *widget, const QString &text, const QString &li
         return fail(line, QStringLiteral("no entry with that text"));
     const QModelIndex index = combo->model()->index(row, combo->modelColumn(), combo->rootModelIndex());
     list->scrollTo(index);
-    if (!clickAt(list->viewport(), list->visualRect(index).center()))
+    if (!windowOf(list->viewport()))
         return fail(line, QStringLiteral("its list is not shown"));
-    done(line);
+    act(line, [list, index] { clickAt(list->viewport(), list->visualRect(index).center()); });
+}
+
+void InputScript::type(QWidget *target, const QString &text, const QString &line)
+{
+    clickAt(target, target->rect().center());
+    if (QApplication::focusWidget() != target)
+        return fail(line, QStringLiteral("it took no keyboard focus"));
+    QWindow *window = windowOf(target);
+    act(line, [window, text] {
+        QTest::keySequence(window, QKeySequence(QKeySequence::SelectAll));
+        for (const QChar c : text)
+            QTest::sendKeyEvent(QTest::Click, window, Qt::Key(c.toUpper().unicode()), QString(c), Qt::NoModifier);
+    });
+}
+
+void InputScript::act(const QString &line, const std::function<void()> &action)
+{
+    const auto returned = std::make_shared<bool>(false);
+    doneOnceActed(line, QThread::currentThread()->loopLevel(), returned);
+    action();
+    *returned = true;
+}
+
+void InputScript::doneOnceActed(const QString &line, int level, const std::shared_ptr<bool> &returned)
+{
+    QTimer::singleShot(0, this, [=] {
+        // A deeper loop is one the action started (a dialog's exec, say); an
+        // event pass at the same level is one inside the action itself.
+        if (*returned || QThread::currentThread()->loopLevel() > level)
+            done(line);
+        else
+            doneOnceActed(line, level, returned);
+    });
 }
 
 void InputScript::done(const QString &line)

@@ -4,17 +4,34 @@
 //   click NAME        a left click in the middle of the visible widget NAME
 //   choose NAME TEXT  a click on the combo box NAME, then, once its list is
 //                     shown, a click on the entry TEXT
+//   type NAME TEXT    a click into NAME, the select-all key, then TEXT typed
+//                     key by key (it replaces what NAME held)
+//   key KEYS          the key sequence KEYS (as "Ctrl+I") pressed in the window
+//                     in front
+//   answer N          the question waiting for an answer (see awaitAnswer)
+//                     returns N: 1 yes, 0 no; 0, 1, 2 for the three-way one
 //
-// Each click goes to the widget's top-level window as the window system
-// delivers one, so the window's own hit test, event filters and pop-up
-// handling decide what it reaches. Commands run one after another from
-// start() on; each prints "input done: <line>" on stdout once it has acted, or
-// reports on stderr why it could not and ends the program with code 2.
+// Each click and key goes to the widget's top-level window as the window
+// system delivers one, so the window's own hit test, modality, event filters
+// and pop-up handling decide what it reaches. NAME is looked up first in the
+// open pop-up, then in the modal dialog in front, then in every other window.
+// A target behind a modal window (the loading overlay, say) is waited for
+// until that window has gone, as a user waits. Commands run one after another
+// from start() on; each prints
+// "input done: <line>" on stdout once it has acted, or reports on stderr why
+// it could not and ends the program with code 2. A command that opens a modal
+// loop (a dialog's exec, a menu, a question) is done once that loop runs, and
+// the next commands act inside it.
 
+#include <QList>
 #include <QObject>
 #include <QSocketNotifier>
 #include <QStringList>
 
+#include <functional>
+#include <memory>
+
+class QEventLoop;
 class QWidget;
 
 class InputScript : public QObject
@@ -24,18 +41,29 @@ public:
     explicit InputScript(QObject *parent = nullptr);
     // Commands read so far and from now on run once this was called.
     void start();
+    // For a recorded question: waits, as the message box waits for the user,
+    // until an "answer" command gives the answer; autoCloseMs > 0 ends the
+    // wait with 0 after that long, as the box closes itself.
+    int awaitAnswer(int autoCloseMs);
 
 private:
     void readInput();
     void next();
-    void run(const QString &line);
+    // blockedMs: how long the target has waited behind a modal window.
+    void run(const QString &line, int blockedMs = 0);
     void choose(QWidget *combo, const QString &text, const QString &line, int waitedMs);
+    void type(QWidget *target, const QString &text, const QString &line);
+    // Runs the action, then reports the line done once it has returned or
+    // has started a modal loop of its own.
+    void act(const QString &line, const std::function<void()> &action);
+    void doneOnceActed(const QString &line, int level, const std::shared_ptr<bool> &returned);
     void done(const QString &line);
     void fail(const QString &line, const QString &why);
 
     QSocketNotifier m_notifier;
     QByteArray m_partial;
     QStringList m_pending;
+    QList<QEventLoop *> m_questions; // waiting for an answer, innermost last
     bool m_started = false;
     bool m_busy = false;
 };

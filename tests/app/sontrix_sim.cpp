@@ -13,8 +13,9 @@
 // picture is then taken of it. --stay keeps the window after the picture.
 // --state gives the processor a scene file's values before the link,
 // --log-frames writes the wire as the processor sees it (FrameLog.h) and
-// --drive takes clicks from stdin once the read-back is shown (InputScript.h),
-// so a script can act on the window and check the result on the wire.
+// --drive takes clicks, keys and answers from stdin once the read-back is
+// shown, also while a modal dialog runs (InputScript.h), so a script can act
+// on the windows and check the result on the wire.
 
 #include "AppStartup.h"
 #include "Constants.h"
@@ -23,12 +24,13 @@
 #include "InputScript.h"
 #include "Model.h"
 #include "ProcessorState.h"
-#include "SetLanguage.h"
+#include "SettingsStore.h"
 #include "ShowMessage.h"
 #include "ShowRegistry.h"
 #include "SimulatedProcessor.h"
 #include "Tarvos.h"
 #include "Timing.h"
+#include "UserLanguage.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -91,9 +93,12 @@ int main(int argc, char **argv)
     args.addHelpOption();
     const QCommandLineOption six(QStringLiteral("six"), QStringLiteral("The processor is the six-output model."));
     const QCommandLineOption noDevice(QStringLiteral("no-device"), QStringLiteral("Start without a processor."));
-    const QCommandLineOption english(QStringLiteral("english"), QStringLiteral("Switch to English once shown."));
+    const QCommandLineOption english(QStringLiteral("english"),
+                                     QStringLiteral("Switch to English once shown, as the option menu's language "
+                                                    "entry does."));
     const QCommandLineOption record(QStringLiteral("record-messages"),
-                                    QStringLiteral("Print every message to stdout instead of showing it."));
+                                    QStringLiteral("Print every message to stdout instead of showing it; with "
+                                                   "--drive a question then waits for 'answer N'."));
     const QCommandLineOption shot(QStringLiteral("screenshot"),
                                   QStringLiteral("Write the main window to <file> once linked (with --no-device: "
                                                  "once the silent connect attempt has passed), then close (unless --stay)."),
@@ -117,8 +122,11 @@ int main(int argc, char **argv)
     const QCommandLineOption drive(QStringLiteral("drive"),
                                    QStringLiteral("Once linked and read back, act on the window from stdin, one "
                                                   "command a line: 'click NAME' (the widget of that object name), "
-                                                  "'choose NAME TEXT' (open the combo box, click the entry). Each "
-                                                  "prints 'input done: <line>' once done."));
+                                                  "'choose NAME TEXT' (open the combo box, click the entry), "
+                                                  "'type NAME TEXT' (click into it, replace its text by typing), "
+                                                  "'key KEYS' (such as Ctrl+I, in the window in front), "
+                                                  "'answer N' (a recorded question returns N: 1 yes, 0 no), also "
+                                                  "inside modal dialogs. Each prints 'input done: <line>' once done."));
     args.addOptions({six, noDevice, english, record, shot, closeLinked, showOpt, list, state, logFrames, stay, drive});
     args.process(app);
 
@@ -159,23 +167,38 @@ int main(int argc, char **argv)
     }
     setHidAccess(&sim);
 
+    // Made before the window, to parent to it once it exists.
+    InputScript *input = args.isSet(drive) ? new InputScript : nullptr;
     if (args.isSet(record)) {
-        setMessageHandler([](const QString &text, int kind, int buttons, int autoCloseMs) {
+        const QPointer<InputScript> answers(input);
+        setMessageHandler([answers](const QString &text, int kind, int buttons, int autoCloseMs) {
             std::printf("message kind=%d buttons=%d close=%d: %s\n", kind, buttons, autoCloseMs, qPrintable(text));
             std::fflush(stdout);
-            return 0;
+            // A question waits for the script's answer; a notice closes at once.
+            return answers && buttons != 0 ? answers->awaitAnswer(autoCloseMs) : 0;
         });
     }
 
     Tarvos *window = AppStartup::start();
+    if (input)
+        input->setParent(window);
     if (args.isSet(english))
-        QTimer::singleShot(0, window, [] { SetLanguage::instance()->setLanguage(1); });
+        QTimer::singleShot(0, window, [window] {
+            // As a user switches it, so the windows show what a user sees; the
+            // stored choice is left as the user made it.
+            const bool stored = SettingsStore::contains(kSettingsGroupSetting, kSettingsKeyLang);
+            const QVariant before = SettingsStore::value(kSettingsGroupSetting, kSettingsKeyLang);
+            UserLanguage::chooseEnglish(window);
+            if (stored)
+                SettingsStore::setValue(kSettingsGroupSetting, kSettingsKeyLang, before);
+            else
+                SettingsStore::remove(kSettingsGroupSetting, kSettingsKeyLang);
+        });
 
     int failure = 0;
     const QString shotFile = args.value(shot);
     const bool closeAfterShow = (!shotFile.isEmpty() && !args.isSet(stay)) || args.isSet(closeLinked);
     const bool unlinked = args.isSet(noDevice);
-    InputScript *input = args.isSet(drive) ? new InputScript(window) : nullptr;
     if (!shotFile.isEmpty() || args.isSet(closeLinked) || showEntry || input) {
         const auto clock = std::make_shared<QElapsedTimer>();
         clock->start();

@@ -17,8 +17,13 @@
 #include "SetLanguage.h"
 #include "SettingsStore.h"
 #include "SimulatedProcessor.h"
+#include "CH_Map_Button.h"
+#include "CH_OutRoute.h"
+#include "NumLabel.h"
+#include "OptionMenuDlg.h"
 #include "Tarvos.h"
 #include "Timing.h"
+#include "UserLanguage.h"
 #include "myPushButton.h"
 
 #include <QApplication>
@@ -26,6 +31,7 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
+#include <QMenu>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTextCodec>
@@ -212,6 +218,71 @@ QByteArray bytesOf(const void *p, int n)
     return QByteArray(static_cast<const char *>(p), n);
 }
 
+
+// The test program run with --drive against a processor state: commands go
+// in one at a time, each waited for until the program reports it done.
+class DrivenProgram
+{
+public:
+    DrivenProgram(const QString &state, const QString &wireLog, const QStringList &more)
+    {
+        m_process.start(QStringLiteral(SONTRIX_SIM_PROGRAM),
+                        QStringList{QStringLiteral("--state"), state, QStringLiteral("--log-frames"), wireLog,
+                                    QStringLiteral("--drive")}
+                            + more);
+    }
+    ~DrivenProgram()
+    {
+        if (m_process.state() != QProcess::NotRunning)
+            m_process.kill();
+        m_process.waitForFinished();
+    }
+    bool started() { return m_process.waitForStarted(); }
+    // Sends the command and waits until it is done.
+    bool command(const QString &line)
+    {
+        m_process.write((line + QLatin1Char('\n')).toUtf8());
+        return waitFor("input done: " + line.toUtf8());
+    }
+    bool waitFor(const QByteArray &text)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (!m_out.contains(text) && clock.elapsed() < kProgramTimeoutMs
+               && m_process.state() != QProcess::NotRunning) {
+            m_process.waitForReadyRead(100);
+            m_out += m_process.readAllStandardOutput();
+        }
+        m_out += m_process.readAllStandardOutput();
+        return m_out.contains(text);
+    }
+    // Ends it by the window's close button; true when it ended cleanly.
+    bool close()
+    {
+        if (!command(QStringLiteral("click btnMenu_Close")))
+            return false;
+        const bool ended = m_process.waitForFinished(kProgramTimeoutMs);
+        m_out += m_process.readAllStandardOutput();
+        return ended && m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0;
+    }
+    const QByteArray &out() const { return m_out; }
+    QByteArray err() { return m_process.readAllStandardError(); }
+
+private:
+    QProcess m_process;
+    QByteArray m_out;
+};
+
+// The writes of the log to processor records or items of that preset group.
+QVector<WireLine> groupWrites(const QVector<WireLine> &log, int group)
+{
+    QVector<WireLine> writes;
+    for (const WireLine &l : log)
+        if (l.dir == QLatin1String("in") && l.status == kOpWrite && l.group == group)
+            writes.append(l);
+    return writes;
+}
+
 } // namespace
 
 class TestApp : public QObject
@@ -228,6 +299,8 @@ private slots:
     void languageDecision();
     void languageFromSettings_data();
     void languageFromSettings();
+    void picturedEnglishIsTheUsersEnglish_data();
+    void picturedEnglishIsTheUsersEnglish();
     void closeWhileLinkedExitsCleanly_data();
     void closeWhileLinkedExitsCleanly();
     void screenshotOfLinkedWindow();
@@ -237,9 +310,14 @@ private slots:
     void rejectedStateFile_data();
     void rejectedStateFile();
     void editThroughWindowReachesWire();
+    void presetStoredThroughSlotsDialog();
+    void questionAnsweredByDrive_data();
+    void questionAnsweredByDrive();
 
 private:
     void start();
+    // The type sizes of every role button and its menu, in pixels.
+    QVector<int> roleTextSizes() const;
 
     std::unique_ptr<SimulatedProcessor> m_sim;
     std::unique_ptr<MessageRecorder> m_messages;
@@ -391,6 +469,51 @@ void TestApp::languageFromSettings()
     QCOMPARE(SettingsStore::contains(kSettingsGroupSetting, kSettingsKeyLang), stored.isValid());
     if (stored.isValid())
         QCOMPARE(SettingsStore::value(kSettingsGroupSetting, kSettingsKeyLang).toString(), stored.toString());
+}
+
+QVector<int> TestApp::roleTextSizes() const
+{
+    QVector<int> sizes;
+    for (int i = 0; i < kOutputCount; ++i) {
+        CH_Map_Button *button = m_window->strip(i)->roleButton();
+        sizes << QFontInfo(button->font()).pixelSize() << QFontInfo(button->roleMenu()->font()).pixelSize();
+    }
+    return sizes;
+}
+
+void TestApp::picturedEnglishIsTheUsersEnglish_data()
+{
+    QTest::addColumn<int>("stored");
+    QTest::newRow("Chinese stored") << 2;
+    QTest::newRow("a number beyond stored") << 7;
+}
+
+// The test program's --english shows the windows as a user who picks English
+// in the option menu sees them, the role buttons' smaller type included.
+void TestApp::picturedEnglishIsTheUsersEnglish()
+{
+    QFETCH(int, stored);
+    m_sim->unplug();
+
+    // The user: the option button slides the menu in, then a click on its language entry.
+    SettingsStore::setValue(kSettingsGroupSetting, kSettingsKeyLang, stored);
+    start();
+    QTest::mouseClick(child<myPushButton>(*m_window, "QBtn_OptionMenu"), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->optionMenu()->geometry(), m_window->optionMenuRect(), 5000);
+    QTest::mouseClick(child<NumLabel>(*m_window->optionMenu(), "QBtn_Language"), Qt::LeftButton);
+    QCOMPARE(child<QLabel>(*m_window, "Qlabel_Lock_Text")->text(), QStringLiteral("Lock"));
+    const QVector<int> users = roleTextSizes();
+    QCOMPARE(users.first(), 9);
+    AppStartup::finish(m_window);
+    m_window = nullptr;
+    SetLanguage::instance()->setLanguage(2);
+
+    // The test program, from the same start.
+    SettingsStore::setValue(kSettingsGroupSetting, kSettingsKeyLang, stored);
+    start();
+    UserLanguage::chooseEnglish(m_window);
+    QCOMPARE(child<QLabel>(*m_window, "Qlabel_Lock_Text")->text(), QStringLiteral("Lock"));
+    QCOMPARE(roleTextSizes(), users);
 }
 
 void TestApp::closeWhileLinkedExitsCleanly_data()
@@ -640,6 +763,109 @@ void TestApp::editThroughWindowReachesWire()
     }
     QVERIFY(sourceEdit > lastRead);
     QVERIFY(crossoverEdit > sourceEdit);
+}
+
+// A user stores the current state into preset slot 2 under a new name: the
+// option menu's "save as machine preset" key opens the slots dialog, a click on
+// slot 2 opens the name entry (a modal dialog inside the modal dialog), the
+// name is typed and confirmed. The processor's slot 2 gets the name and the
+// records the processor was last sent, here those of the state file.
+void TestApp::presetStoredThroughSlotsDialog()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString state = dir.filePath(QStringLiteral("car.ksah"));
+    const QString logFile = dir.filePath(QStringLiteral("wire.log"));
+    const ProcessorValues file = writeStateFile(state, false);
+    DrivenProgram p(state, logFile, {QStringLiteral("--record-messages")});
+    QVERIFY(p.started());
+    for (const char *line : {"click QBtn_OptionMenu", "key Ctrl+I", "click QB_UserID2", "type QEdit_Name Rally 7",
+                             "click QB_next", "click QB_CloseDlg"})
+        QVERIFY2(p.command(QString::fromUtf8(line)), p.out().constData());
+    const auto stored = [&] {
+        QString ignored;
+        return groupWrites(readWireLog(logFile, &ignored), 2).size() == 1 + kInputCount + kOutputCount;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(stored(), kProgramTimeoutMs);
+    QVERIFY2(p.close(), p.err().constData());
+    QVERIFY2(!p.out().contains("message"), p.out().constData());
+
+    QString wrong;
+    const QVector<WireLine> log = readWireLog(logFile, &wrong);
+    QVERIFY2(!log.isEmpty(), qPrintable(wrong));
+    const QVector<WireLine> writes = groupWrites(log, 2);
+    QCOMPARE(writes.size(), 1 + kInputCount + kOutputCount);
+    QCOMPARE(writes[0].type, int(kFrameTypeSystem));
+    QCOMPARE(writes[0].channel, kItemSceneName);
+    QByteArray name("Rally 7");
+    name.append(QByteArray(16 - name.size(), '\0'));
+    QCOMPARE(writes[0].payload, name);
+    for (int i = 0; i < kInputCount; ++i) {
+        const WireLine &w = writes[1 + i];
+        QCOMPARE(w.type, int(kFrameTypeInput));
+        QCOMPARE(w.channel, i);
+        QCOMPARE(w.payload, bytesOf(&file.scene.inputs[i], sizeof(MusicChannel)));
+    }
+    for (int c = 0; c < kOutputCount; ++c) {
+        const WireLine &w = writes[1 + kInputCount + c];
+        QCOMPARE(w.type, int(kFrameTypeOutput));
+        QCOMPARE(w.channel, c);
+        QCOMPARE(w.payload, bytesOf(&file.scene.outputs[c], sizeof(OutputChannel)));
+    }
+    // No other slot is written.
+    for (int group = 1; group <= kPresetCount; ++group)
+        if (group != 2)
+            QVERIFY2(groupWrites(log, group).isEmpty(), qPrintable(QString::number(group)));
+}
+
+void TestApp::questionAnsweredByDrive_data()
+{
+    QTest::addColumn<bool>("recorded"); // the question printed and answered by 'answer N', else the real box
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("deleted");
+    QTest::newRow("recorded, yes") << true << "answer 1" << true;
+    QTest::newRow("recorded, no") << true << "answer 0" << false;
+    QTest::newRow("message box, yes") << false << "click QB_next" << true;
+    QTest::newRow("message box, no") << false << "click QB_cancel" << false;
+}
+
+// The slots dialog's delete asks first; the script answers the question, and
+// only a yes sends the emptied name of slot 3.
+void TestApp::questionAnsweredByDrive()
+{
+    QFETCH(bool, recorded);
+    QFETCH(QString, answer);
+    QFETCH(bool, deleted);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString state = dir.filePath(QStringLiteral("car.ksah"));
+    const QString logFile = dir.filePath(QStringLiteral("wire.log"));
+    writeStateFile(state, false);
+    DrivenProgram p(state, logFile, recorded ? QStringList{QStringLiteral("--record-messages")} : QStringList{});
+    QVERIFY(p.started());
+    for (const char *line : {"click QBtn_OptionMenu", "key Ctrl+D", "click QB_UserID3"})
+        QVERIFY2(p.command(QString::fromUtf8(line)), p.out().constData());
+    if (recorded)
+        QVERIFY2(p.waitFor(QString::fromUtf8("message kind=1 buttons=1 close=0: 是否删除第3组预置场景？").toUtf8()),
+                 p.out().constData());
+    QVERIFY2(p.command(answer), p.out().constData());
+    const auto nameWrites = [&] {
+        QString ignored;
+        return groupWrites(readWireLog(logFile, &ignored), 3).size();
+    };
+    if (deleted)
+        QTRY_COMPARE_WITH_TIMEOUT(nameWrites(), 1, kProgramTimeoutMs);
+    QVERIFY2(p.command(QStringLiteral("click QB_CloseDlg")), p.out().constData());
+    QVERIFY2(p.close(), p.err().constData());
+
+    QString wrong;
+    const QVector<WireLine> writes = groupWrites(readWireLog(logFile, &wrong), 3);
+    QCOMPARE(writes.size(), deleted ? 1 : 0);
+    if (deleted) {
+        QCOMPARE(writes[0].type, int(kFrameTypeSystem));
+        QCOMPARE(writes[0].channel, kItemSceneName);
+        QCOMPARE(writes[0].payload, QByteArray(16, '\0'));
+    }
 }
 
 QTEST_MAIN(TestApp)

@@ -768,7 +768,7 @@ void TestSimulatedProcessor::faults()
     for (const Report &r : reports) {
         QCOMPARE(bytesOf(r.data() + 1, 4).toHex(), QByteArray("787878ee"));
         Frame f;
-        if (SimulatedDevice::decodeFrame(frameIn({r}), &f))
+        if (SimulatedDevice::decodeFrame(frameIn(QVector<Report>(1, r)), &f))
             good.append(char(f.operation));
     }
     QCOMPARE(good, statuses);

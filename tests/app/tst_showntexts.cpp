@@ -1,0 +1,111 @@
+// Every text of every window the test program can show (its --show names)
+// fits its control, in Chinese and in English (chosen through the option
+// menu's language entry, as a user does), linked to either model. The windows
+// are opened exactly as --show opens them, so a window added there is checked
+// here without a new test.
+
+#include "WindowTestKit.h"
+
+#include "AppStartup.h"
+#include "SetLanguage.h"
+#include "SettingsStore.h"
+#include "ShowRegistry.h"
+#include "TextFit.h"
+#include "UserLanguage.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QtTest>
+
+#include <memory>
+
+using WindowTestKit::kLinkTimeoutMs;
+using WindowTestKit::linkedAndRead;
+
+class TestShownTexts : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void textsFitInEveryShownWindow_data();
+    void textsFitInEveryShownWindow();
+
+private:
+    std::unique_ptr<SimulatedProcessor> m_sim;
+    std::unique_ptr<MessageRecorder> m_messages;
+    Tarvos *m_window = nullptr;
+    QList<QWidget *> m_topLevelsBefore;
+};
+
+void TestShownTexts::init()
+{
+    WindowTestKit::resetState();
+    SettingsStore::setValue(kSettingsGroupSetting, kSettingsKeyLang, 2);
+    m_sim = std::make_unique<SimulatedProcessor>();
+    setHidAccess(m_sim.get());
+    m_messages = std::make_unique<MessageRecorder>();
+    m_topLevelsBefore = QApplication::topLevelWidgets();
+}
+
+void TestShownTexts::cleanup()
+{
+    AppStartup::finish(m_window);
+    m_window = nullptr;
+    // The windows opened without a parent go with the row.
+    QList<QPointer<QWidget>> opened;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (!m_topLevelsBefore.contains(w))
+            opened.append(w);
+    for (const QPointer<QWidget> &w : qAsConst(opened))
+        delete w.data();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    m_messages.reset();
+    setHidAccess(nullptr);
+    m_sim.reset();
+    SetLanguage::instance()->setLanguage(2);
+}
+
+void TestShownTexts::textsFitInEveryShownWindow_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("english");
+    QTest::addColumn<bool>("six");
+    for (const ShowEntry &e : ShowRegistry::entries())
+        for (bool english : {false, true})
+            for (bool six : {false, true})
+                QTest::addRow("%s, %s, %s", qPrintable(e.name), english ? "English" : "Chinese",
+                              six ? "six outputs" : "eight outputs")
+                    << e.name << english << six;
+}
+
+void TestShownTexts::textsFitInEveryShownWindow()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, english);
+    QFETCH(bool, six);
+    const ShowEntry *entry = ShowRegistry::find(name);
+    QVERIFY(entry);
+    if (six)
+        m_sim->setIdText(kDeviceTagSix.toLatin1());
+    m_window = AppStartup::start();
+    // The silent connect at once rather than after its 700 ms: the rows are many.
+    m_window->SLOT_AutoConnectUSB();
+    if (english)
+        UserLanguage::chooseEnglish(m_window);
+    QCOMPARE(g_language, english ? 1 : 2);
+    QTRY_VERIFY_WITH_TIMEOUT(linkedAndRead(*m_window), kLinkTimeoutMs);
+
+    QWidget *shown = entry->open(m_window);
+    QVERIFY(shown);
+    QVERIFY(QTest::qWaitForWindowExposed(shown->window()));
+    // Pending layouts and polish before measuring.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    const QStringList cut = textOverflows(shown);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
+}
+
+QTEST_MAIN(TestShownTexts)
+#include "tst_showntexts.moc"
