@@ -1030,7 +1030,6 @@ bool Tarvos::nativeEvent(const QByteArray &eventType, void *message, long *resul
 
 void Tarvos::showUpgradeProcess()
 {
-    QTimer::singleShot(Timing::kFirmwareOpenDelayMs, this, &Tarvos::OpenUpdateHex_Usb_Connect);
     // A window left from an earlier run would go on taking this run's counts.
     if (m_upgradeProgress)
         m_upgradeProgress->deleteLater();
@@ -1038,6 +1037,16 @@ void Tarvos::showUpgradeProcess()
     // request and message boxes run in the main loop as at any other time.
     auto *dlg = new UpgradeProcessDlg;
     m_upgradeProgress = dlg;
+    // Its close button works until the firmware link is up: a window closed by
+    // then means the user cancelled, and the processor must not be restarted
+    // and flashed with nothing on screen.
+    QTimer::singleShot(Timing::kFirmwareOpenDelayMs, this, [this, shown = QPointer<UpgradeProcessDlg>(dlg)] {
+        if (!shown || !shown->isVisible()) {
+            showMessage(tr("升级未开始"), 1, 0, Timing::kNoticeCloseLongMs);
+            return;
+        }
+        OpenUpdateHex_Usb_Connect();
+    });
     connect(dlg, &UpgradeProcessDlg::closeUSB, this, &Tarvos::SLOT_USB_UnLink);
     connect(dlg, &QDialog::finished, this, [this, dlg] {
         if (m_upgradeProgress == dlg)
