@@ -52,6 +52,8 @@ protected:
 
 private:
     QString unnamedLabel(int slot) const;
+    // The label of button index (0-based), with the full name as its tool tip when named.
+    void setSlotLabel(int index, const QString &label, bool named);
 
     Ui::MCUPreset_Load_Save_Dlg *ui;
     int m_mode = 0;
