@@ -17,6 +17,7 @@
 #include "NumLabel.h"
 #include "OptionMenuDlg.h"
 #include "PixmapSlider.h"
+#include "SceneFileCommands.h"
 #include "SetLanguage.h"
 #include "SettingsStore.h"
 #include "SimulatedProcessor.h"
@@ -76,6 +77,8 @@ private slots:
     void noiseSliderLooks();
     void linkDependentEntries();
     void keysOnlyWhileShown();
+    void deletedWhileShown_data();
+    void deletedWhileShown();
     void hiddenWhileItsKeyRuns_data();
     void hiddenWhileItsKeyRuns();
     void slideInAndOut();
@@ -309,6 +312,43 @@ void TestOptionMenu::linkDependentEntries()
 
 // The menu's keys exist only while it is shown: hidden, another owner of
 // Ctrl+S in the window takes the key alone.
+void TestOptionMenu::deletedWhileShown_data()
+{
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<bool>("hiddenAgain");
+    QTest::newRow("shown") << true << false;
+    QTest::newRow("shown, then hidden") << true << true;
+    QTest::newRow("never shown") << false << false;
+}
+
+// A menu deleted without being hidden first has given up its claim on Ctrl+O
+// and Ctrl+S by the time it is destroyed: nothing reaches the destroyed menu.
+void TestOptionMenu::deletedWhileShown()
+{
+    QFETCH(bool, shown);
+    QFETCH(bool, hiddenAgain);
+    showWindow();
+    auto *menu = new OptionMenuDlg(&window());
+    SceneFileCommands *commands = menu->sceneFiles();
+    bool claimedAtDestruction = true;
+    // Connected before any claim: runs before whatever the claim connected.
+    connect(menu, &QObject::destroyed, this,
+            [&] { claimedAtDestruction = commands->ownsFileKeys(static_cast<QObject *>(menu)); });
+    if (shown)
+        menu->show();
+    QCOMPARE(commands->ownsFileKeys(menu), shown);
+    if (hiddenAgain)
+        menu->hide();
+    delete menu;
+    QVERIFY(!claimedAtDestruction);
+
+    // The window's own menu still takes the keys while it is shown.
+    ChooserScript files;
+    window().on_QBtn_OptionMenu_clicked();
+    QTest::keySequence(&window(), QKeySequence(QStringLiteral("Ctrl+O")));
+    QCOMPARE(files.captions(), QStringList{QString::fromUtf8("打开电脑上的场景文件")});
+}
+
 void TestOptionMenu::keysOnlyWhileShown()
 {
     showWindow();
