@@ -238,3 +238,9 @@ void MCUPreset_Load_Save_Dlg::mouseReleaseEvent(QMouseEvent *)
 {
     m_drag.release();
 }
+
+void MCUPreset_Load_Save_Dlg::showEvent(QShowEvent *event)
+{
+    m_placement.placeOnce(this);
+    QDialog::showEvent(event);
+}

@@ -10,6 +10,7 @@
 #include <QList>
 #include <QString>
 
+#include "DialogPlacement.h"
 #include "WindowDrag.h"
 
 namespace Ui {
@@ -49,6 +50,7 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     QString unnamedLabel(int slot) const;
@@ -58,6 +60,7 @@ private:
     Ui::MCUPreset_Load_Save_Dlg *ui;
     int m_mode = 0;
     WindowDrag m_drag;
+    DialogPlacement m_placement;
     QList<myPushButton *> m_slotButtons;
     QString m_presetWord;
 };
