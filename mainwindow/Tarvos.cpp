@@ -147,8 +147,6 @@ Tarvos::Tarvos(QWidget *parent)
     m_crossover->setGeometry(kCrossoverPlace);
     m_crossover->show();
     connect(m_crossover, &HLP_Dlg::hlpChanged, this, &Tarvos::SLOT_Update_EQMap);
-    // Then the delay panel, the auxiliary-line selector and the option menu.
-    // Record texts use the explicit GBK codec: the locale codec stays UTF-8.
     m_delayPanel = new DelayForm(this);
     m_delayPanel->setGeometry(kDelayPanelPlace);
     m_delayPanel->show();
