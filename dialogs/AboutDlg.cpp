@@ -54,3 +54,9 @@ void AboutDlg::mouseReleaseEvent(QMouseEvent *)
 {
     m_drag.release();
 }
+
+void AboutDlg::showEvent(QShowEvent *event)
+{
+    m_placement.placeOnce(this);
+    QDialog::showEvent(event);
+}

@@ -69,3 +69,9 @@ void DefaultSourceDlg::mouseReleaseEvent(QMouseEvent *)
 {
     m_drag.release();
 }
+
+void DefaultSourceDlg::showEvent(QShowEvent *event)
+{
+    m_placement.placeOnce(this);
+    QDialog::showEvent(event);
+}

@@ -9,6 +9,7 @@
 #include "Timing.h"
 #include "myPushButton.h"
 
+#include <QFontMetrics>
 #include <QMouseEvent>
 
 #include <cstring>
@@ -17,6 +18,8 @@ namespace {
 
 constexpr int kNameBytes = 16;
 constexpr int kKindWarning = 1;
+// Room kept free at each end of a slot button, inside its frame.
+constexpr int kLabelMargin = 4;
 
 bool presetNamed(int index)
 {
@@ -76,16 +79,27 @@ QString MCUPreset_Load_Save_Dlg::unnamedLabel(int slot) const
     return m_presetWord + QString::number(slot);
 }
 
+void MCUPreset_Load_Save_Dlg::setSlotLabel(int index, const QString &label, bool named)
+{
+    // A 16-byte name is wider than the button: cut at its end, never on both
+    // sides as centred text would be, and kept whole in the tool tip.
+    myPushButton *button = m_slotButtons[index];
+    const QFontMetrics metrics(button->textFont());
+    const int room = button->textArea().width() - 2 * kLabelMargin;
+    button->setStateTexts(metrics.elidedText(label, Qt::ElideRight, room), QString());
+    button->setToolTip(named ? label : QString());
+}
+
 void MCUPreset_Load_Save_Dlg::refreshSlotNames()
 {
     if (!g_connected) {
         for (int i = 0; i < m_slotButtons.size(); ++i)
-            m_slotButtons[i]->setStateTexts(unnamedLabel(i + 1), QString());
+            setSlotLabel(i, unnamedLabel(i + 1), false);
         return;
     }
     for (int i = 0; i < m_slotButtons.size(); ++i) {
         const QString name = bytesToText(g_presetScenes[i].system.name, kNameBytes);
-        m_slotButtons[i]->setStateTexts(name.isEmpty() ? unnamedLabel(i + 1) : name, QString());
+        setSlotLabel(i, name.isEmpty() ? unnamedLabel(i + 1) : name, !name.isEmpty());
     }
     highlightSlot(int(g_devicePresetNumber) - 1);
 }
@@ -168,7 +182,7 @@ void MCUPreset_Load_Save_Dlg::saveSlot(int slot)
         std::memcpy(group.outputs, g_sentScene.outputs, sizeof group.outputs);
         g_savePresetRequest = 1;
     }
-    m_slotButtons[slot - 1]->setStateTexts(entry.acceptedName(), QString());
+    setSlotLabel(slot - 1, entry.acceptedName(), true);
     highlightSlot(slot - 1);
 }
 
@@ -185,7 +199,7 @@ void MCUPreset_Load_Save_Dlg::deleteSlot(int slot)
     }
     std::memset(g_presetScenes[slot - 1].system.name, 0, kNameBytes);
     g_deleteGroupRequest = slot;
-    m_slotButtons[slot - 1]->setStateTexts(unnamedLabel(slot), QString());
+    setSlotLabel(slot - 1, unnamedLabel(slot), false);
     m_slotButtons[slot - 1]->setState(false, true);
     if (slot == g_devicePresetNumber)
         g_editedFlag = 1;
@@ -223,4 +237,10 @@ void MCUPreset_Load_Save_Dlg::mouseMoveEvent(QMouseEvent *event)
 void MCUPreset_Load_Save_Dlg::mouseReleaseEvent(QMouseEvent *)
 {
     m_drag.release();
+}
+
+void MCUPreset_Load_Save_Dlg::showEvent(QShowEvent *event)
+{
+    m_placement.placeOnce(this);
+    QDialog::showEvent(event);
 }

@@ -10,6 +10,7 @@
 #include <QList>
 #include <QString>
 
+#include "DialogPlacement.h"
 #include "WindowDrag.h"
 
 namespace Ui {
@@ -49,13 +50,17 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     QString unnamedLabel(int slot) const;
+    // The label of button index (0-based), with the full name as its tool tip when named.
+    void setSlotLabel(int index, const QString &label, bool named);
 
     Ui::MCUPreset_Load_Save_Dlg *ui;
     int m_mode = 0;
     WindowDrag m_drag;
+    DialogPlacement m_placement;
     QList<myPushButton *> m_slotButtons;
     QString m_presetWord;
 };

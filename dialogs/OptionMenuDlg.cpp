@@ -88,6 +88,10 @@ OptionMenuDlg::OptionMenuDlg(QWidget *parent)
 
 OptionMenuDlg::~OptionMenuDlg()
 {
+    // Released here, while this is still a menu: the commands' own release on
+    // destroyed() comes from the QWidget destructor and would call back into
+    // a destroyed menu.
+    m_sceneFiles->releaseFileKeys(this);
     delete ui;
 }
 

@@ -514,11 +514,11 @@ bool EQFilter::dragBand(int x, int y, int band)
     const int py = qBound(0, y - m_grabDy - kPlotTop, m_height);
     const double v = qBound(-12.0, plotYToDb(py, m_height), 12.0);
     const int old = m_bands[band].gain;
+    // Stop only when the level and the place both match: a step that lands on
+    // the old gain still gives linked outputs that differ in this band its value.
     if (int(gainToDb(old)) == v && py > 0)
         return false;
     const int gain = int(v * 10 + 600);
-    if (gain == old)
-        return false;
     m_bands[band].gain = gain;
     modelBands(m_channel)[band].gain = uint16_t(gain);
     const int count = isOutput() ? kOutputCount : kInputCount;

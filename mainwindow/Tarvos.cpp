@@ -149,8 +149,6 @@ Tarvos::Tarvos(QWidget *parent)
     m_crossover->setGeometry(kCrossoverPlace);
     m_crossover->show();
     connect(m_crossover, &HLP_Dlg::hlpChanged, this, &Tarvos::SLOT_Update_EQMap);
-    // Then the delay panel, the auxiliary-line selector and the option menu.
-    // Record texts use the explicit GBK codec: the locale codec stays UTF-8.
     m_delayPanel = new DelayForm(this);
     m_delayPanel->setGeometry(kDelayPanelPlace);
     m_delayPanel->show();
@@ -1043,7 +1041,6 @@ bool Tarvos::nativeEvent(const QByteArray &eventType, void *message, long *resul
 
 void Tarvos::showUpgradeProcess()
 {
-    QTimer::singleShot(Timing::kFirmwareOpenDelayMs, this, &Tarvos::OpenUpdateHex_Usb_Connect);
     // A window left from an earlier run would go on taking this run's counts.
     if (m_upgradeProgress)
         m_upgradeProgress->deleteLater();
@@ -1051,6 +1048,16 @@ void Tarvos::showUpgradeProcess()
     // request and message boxes run in the main loop as at any other time.
     auto *dlg = new UpgradeProcessDlg;
     m_upgradeProgress = dlg;
+    // Its close button works until the firmware link is up: a window closed by
+    // then means the user cancelled, and the processor must not be restarted
+    // and flashed with nothing on screen.
+    QTimer::singleShot(Timing::kFirmwareOpenDelayMs, this, [this, shown = QPointer<UpgradeProcessDlg>(dlg)] {
+        if (!shown || !shown->isVisible()) {
+            showMessage(tr("升级未开始"), 1, 0, Timing::kNoticeCloseLongMs);
+            return;
+        }
+        OpenUpdateHex_Usb_Connect();
+    });
     connect(dlg, &UpgradeProcessDlg::closeUSB, this, &Tarvos::SLOT_USB_UnLink);
     connect(dlg, &QDialog::finished, this, [this, dlg] {
         if (m_upgradeProgress == dlg)

@@ -6,9 +6,8 @@
 // transfer object (DataCommunication) per link, connects on command and 700 ms
 // after start-up, and follows plug and unplug.
 //
-// The hosted panels are created and wired in the constructor, in the order the
-// comments there give; until a panel exists its place in the layout stays
-// empty. Every slot that refreshes a panel says where the panel's call goes.
+// The constructor creates, places and wires every hosted panel; the refresh
+// slots bring each panel up to date through its own refresh operation.
 
 #include "HID_UsbTool.h"
 #include "Model.h"

@@ -116,8 +116,8 @@ void DelayArrowWidget::paintEvent(QPaintEvent *)
     p.setPen(Qt::NoPen);
     p.drawPixmap(rect(), QPixmap(g_themePath + QStringLiteral("Sound/DelayAllUint")));
     p.setPen(QColor(QStringLiteral("#fff")));
-    // Mnemonic handling shows the role names' "&&" as one "&".
-    p.drawText(QRect(0, 0, width(), kTitleHeight), Qt::AlignCenter | Qt::TextShowMnemonic, titleText());
+    // The role name as it stands: "FL-M && T" keeps both ampersands.
+    p.drawText(QRect(0, 0, width(), kTitleHeight), Qt::AlignCenter, titleText());
     for (int row = 0; row < 2; ++row) {
         const QString unit = rowUnit(row);
         if (unit.isEmpty())

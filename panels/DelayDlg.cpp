@@ -34,6 +34,14 @@ bool validOutput(int output)
     return output >= 0 && output < kOutputCount;
 }
 
+// The outputs the linked model has: the six-output model has no outputs 7
+// and 8, whatever roles their records still hold.
+constexpr int kSixModelOutputs = 6;
+int modelOutputs()
+{
+    return g_modelIsTarvos ? kOutputCount : kSixModelOutputs;
+}
+
 void setSpinPalette(NumSpin *spin)
 {
     QPalette pal = spin->palette();
@@ -150,7 +158,8 @@ void DelayDlg::UpdateDelayShow()
     }
     // Values set here are shown, not edits.
     m_placing = true;
-    for (int ch = 0; ch < kOutputCount; ++ch) {
+    const int outputs = modelOutputs();
+    for (int ch = 0; ch < outputs; ++ch) {
         if (m_placedInB.contains(ch))
             continue;
         const int role = g_channelRoles[ch];
@@ -159,7 +168,7 @@ void DelayDlg::UpdateDelayShow()
         // The last output of this role after the first one goes to set B.
         int partner = -1;
         bool firstSeen = false;
-        for (int i = 0; i < kOutputCount; ++i) {
+        for (int i = 0; i < outputs; ++i) {
             if (g_channelRoles[i] != role)
                 continue;
             if (firstSeen)

@@ -1052,6 +1052,10 @@
         <translation>Firmware update completed!</translation>
     </message>
     <message>
+        <source>升级未开始</source>
+        <translation>The upgrade was not started</translation>
+    </message>
+    <message>
         <source>是否解锁输出配置?</source>
         <translation>Whether unlocked output map?</translation>
     </message>

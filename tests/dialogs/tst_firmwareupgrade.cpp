@@ -31,6 +31,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 using DialogTestKit::child;
@@ -66,11 +67,14 @@ private slots:
     void upgrade();
     void linkLostClosesProgress();
     void busyProcessorLeavesProgressClosable();
+    void closingProgress_data();
+    void closingProgress();
 
 private:
     // Opens the update dialog as the option menu does: openProcess closes it
-    // 1000 ms later and has the main window run the upgrade.
-    UpgradeDlg *openUpgradeDialog(const QString &file);
+    // 1000 ms later and has the main window run the upgrade; then, in the same
+    // turn of the event loop, afterShow.
+    UpgradeDlg *openUpgradeDialog(const QString &file, std::function<void()> afterShow = {});
     // Watches the progress window once it is open.
     bool watchProgress(LastProgress *last);
 
@@ -103,16 +107,18 @@ void TestFirmwareUpgrade::cleanup()
     Timing::setScale(1.0);
 }
 
-UpgradeDlg *TestFirmwareUpgrade::openUpgradeDialog(const QString &file)
+UpgradeDlg *TestFirmwareUpgrade::openUpgradeDialog(const QString &file, std::function<void()> afterShow)
 {
     auto *dlg = new UpgradeDlg;
     dlg->setAttribute(Qt::WA_DeleteOnClose);
     connect(
         dlg, &UpgradeDlg::openProcess, dlg,
-        [dlg] {
-            QTimer::singleShot(1000, dlg, [dlg] {
+        [dlg, afterShow] {
+            QTimer::singleShot(1000, dlg, [dlg, afterShow] {
                 dlg->close();
                 g_mainWindow->showUpgradeProcess();
+                if (afterShow)
+                    afterShow();
             });
         },
         Qt::QueuedConnection);
@@ -269,6 +275,74 @@ void TestFirmwareUpgrade::busyProcessorLeavesProgressClosable()
     QTRY_VERIFY(!progress);
     QVERIFY(!window().upgradeProgress());
     QCOMPARE(m_messages->count(), 0);
+}
+
+void TestFirmwareUpgrade::closingProgress_data()
+{
+    QTest::addColumn<bool>("atOnce"); // else once the processor left the bus to restart
+    QTest::addColumn<QStringList>("noticesAfterClose");
+    QTest::addColumn<bool>("upgraded");
+
+    QTest::newRow("closed before the link opens")
+        << true << QStringList{notice(QString::fromUtf8("升级未开始"), 1, 0, 2200)} << false;
+    QTest::newRow("closed after the restart was sent")
+        << false << QStringList{notice(QString::fromUtf8("固件更新中，禁止关闭进度窗口···"), 1, 0, 2000)} << true;
+}
+
+// The progress window's close button: before the firmware link is up it
+// cancels the upgrade, with a word and nothing sent; once the processor was
+// told to restart it is refused and the upgrade runs to its end.
+void TestFirmwareUpgrade::closingProgress()
+{
+    QFETCH(bool, atOnce);
+    QFETCH(QStringList, noticesAfterClose);
+    QFETCH(bool, upgraded);
+
+    // The restart sleep at its real length: the close is tried while it runs.
+    Timing::setScale(1.0);
+    const QString file = m_dir->filePath(QStringLiteral("firmware.bin"));
+    const QByteArray mcu = FirmwareImages::randomImage(200, 23);
+    QVERIFY(FirmwareImages::writeFile(file, FirmwareImages::fileBytes({}, mcu)));
+    QPointer<UpgradeProcessDlg> progress;
+    auto closeProgress = [this, &progress] {
+        progress = window().upgradeProgress();
+        QVERIFY(progress && progress->isVisible());
+        QTest::mouseClick(child<QPushButton>(*progress, "QB_CloseDlg"), Qt::LeftButton);
+    };
+    QPointer<UpgradeDlg> dlg = openUpgradeDialog(file, atOnce ? std::function<void()>(closeProgress) : nullptr);
+    QTest::mouseClick(child<QPushButton>(*dlg, "QButton_Upgrade"), Qt::LeftButton);
+    QVERIFY(!g_connected);
+    m_sim->clearLog();
+
+    if (atOnce) {
+        QTRY_VERIFY_WITH_TIMEOUT(m_messages->count() > 0, 10000);
+        QVERIFY(!progress);
+    } else {
+        QTRY_VERIFY_WITH_TIMEOUT(m_sim->firmware().restarts == 1, 10000);
+        closeProgress();
+        QVERIFY(progress && progress->isVisible());
+    }
+    QCOMPARE(notices(*m_messages), noticesAfterClose);
+
+    if (upgraded) {
+        QTRY_VERIFY_WITH_TIMEOUT(m_messages->count() > 1, kUpgradeTimeoutMs);
+        QCOMPARE(notices(*m_messages), noticesAfterClose + QStringList{kFirmwareDone});
+        QTRY_VERIFY(!progress);
+        QVERIFY(m_sim->firmware().mcuData.startsWith(mcu.mid(4)));
+    } else {
+        // Nothing on the wire, not even the wake-up burst; the link as it was.
+        QVERIFY(m_sim->log().isEmpty());
+        QVERIFY(m_sim->firmware().wakeups.isEmpty());
+        QCOMPARE(m_sim->firmware().starts, 0);
+        QCOMPARE(m_sim->openCount(), 1);
+        QVERIFY(!window().isFirmwareLink());
+        QVERIFY(!window().transfer());
+        QVERIFY(!window().upgradeProgress());
+    }
+    QCOMPARE(m_sim->firmware().restarts, upgraded ? 1 : 0);
+    QVERIFY(!g_connected);
+    QVERIFY(!g_upgradeMode);
+    QVERIFY(!g_upgradeRunning);
 }
 
 QTEST_MAIN(TestFirmwareUpgrade)

@@ -10,6 +10,7 @@
 #include "FileChooser.h"
 #include "FrameFields.h"
 #include "HidAccess.h"
+#include "MCUPresetDlg.h"
 #include "MCUPreset_Load_Save_Dlg.h"
 #include "MessageRecorder.h"
 #include "ModalDriver.h"
@@ -17,6 +18,7 @@
 #include "NumLabel.h"
 #include "OptionMenuDlg.h"
 #include "PixmapSlider.h"
+#include "SceneFileCommands.h"
 #include "SetLanguage.h"
 #include "SettingsStore.h"
 #include "SimulatedProcessor.h"
@@ -28,6 +30,7 @@
 #include <QDir>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -76,6 +79,8 @@ private slots:
     void noiseSliderLooks();
     void linkDependentEntries();
     void keysOnlyWhileShown();
+    void deletedWhileShown_data();
+    void deletedWhileShown();
     void hiddenWhileItsKeyRuns_data();
     void hiddenWhileItsKeyRuns();
     void slideInAndOut();
@@ -87,6 +92,8 @@ private slots:
     void help();
     void dialogEntries_data();
     void dialogEntries();
+    void dialogsOpenOverTheWindow_data();
+    void dialogsOpenOverTheWindow();
 
 private:
     OptionMenuDlg *menu() { return window().optionMenu(); }
@@ -309,6 +316,43 @@ void TestOptionMenu::linkDependentEntries()
 
 // The menu's keys exist only while it is shown: hidden, another owner of
 // Ctrl+S in the window takes the key alone.
+void TestOptionMenu::deletedWhileShown_data()
+{
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<bool>("hiddenAgain");
+    QTest::newRow("shown") << true << false;
+    QTest::newRow("shown, then hidden") << true << true;
+    QTest::newRow("never shown") << false << false;
+}
+
+// A menu deleted without being hidden first has given up its claim on Ctrl+O
+// and Ctrl+S by the time it is destroyed: nothing reaches the destroyed menu.
+void TestOptionMenu::deletedWhileShown()
+{
+    QFETCH(bool, shown);
+    QFETCH(bool, hiddenAgain);
+    showWindow();
+    auto *menu = new OptionMenuDlg(&window());
+    SceneFileCommands *commands = menu->sceneFiles();
+    bool claimedAtDestruction = true;
+    // Connected before any claim: runs before whatever the claim connected.
+    connect(menu, &QObject::destroyed, this,
+            [&] { claimedAtDestruction = commands->ownsFileKeys(static_cast<QObject *>(menu)); });
+    if (shown)
+        menu->show();
+    QCOMPARE(commands->ownsFileKeys(menu), shown);
+    if (hiddenAgain)
+        menu->hide();
+    delete menu;
+    QVERIFY(!claimedAtDestruction);
+
+    // The window's own menu still takes the keys while it is shown.
+    ChooserScript files;
+    window().on_QBtn_OptionMenu_clicked();
+    QTest::keySequence(&window(), QKeySequence(QStringLiteral("Ctrl+O")));
+    QCOMPARE(files.captions(), QStringList{QString::fromUtf8("打开电脑上的场景文件")});
+}
+
 void TestOptionMenu::keysOnlyWhileShown()
 {
     showWindow();
@@ -557,6 +601,85 @@ void TestOptionMenu::dialogEntries()
     QVERIFY(QApplication::topLevelWidgets().count() > 0);
     for (QWidget *w : QApplication::topLevelWidgets())
         QVERIFY2(w->objectName() != dialogName, qPrintable(dialogName + QStringLiteral(" still exists")));
+}
+
+void TestOptionMenu::dialogsOpenOverTheWindow_data()
+{
+    QTest::addColumn<QString>("opener"); // an entry's object name, or how else it opens
+    QTest::addColumn<QString>("dialogName");
+    QTest::addColumn<QPoint>("windowAt");
+    const struct {
+        const char *tag;
+        const char *opener;
+        const char *dialog;
+    } dialogs[] = {
+        {"about", "QBtn_About", "AboutDlg"},
+        {"load preset", "QBtn_READ_PG_MCU", "MCUPreset_Load_Save_Dlg"},
+        {"save preset", "QBtn_SAVE_PG_MCU", "MCUPreset_Load_Save_Dlg"},
+        {"delete preset", "QBtn_DEL_PG_MCU", "MCUPreset_Load_Save_Dlg"},
+        {"preset panel's call", "preset panel", "MCUPreset_Load_Save_Dlg"},
+        {"power-on source", "power-on source", "DefaultSourceDlg"},
+    };
+    // The second place leaves the window mostly off the screen: the dialog
+    // stays on the screen, as near that centre as it can.
+    for (const auto &d : dialogs) {
+        QTest::addRow("%s, window moved up and left", d.tag)
+            << QString::fromLatin1(d.opener) << QString::fromLatin1(d.dialog) << QPoint(-310, -190);
+        QTest::addRow("%s, window moved down and right", d.tag)
+            << QString::fromLatin1(d.opener) << QString::fromLatin1(d.dialog) << QPoint(520, 430);
+    }
+}
+
+// A dialog with no place of its own opens centred over the main window,
+// wherever the user has moved the window.
+void TestOptionMenu::dialogsOpenOverTheWindow()
+{
+    QFETCH(QString, opener);
+    QFETCH(QString, dialogName);
+    QFETCH(QPoint, windowAt);
+    linkWindow();
+    showWindow();
+    window().move(windowAt);
+    QTRY_COMPARE(window().frameGeometry().topLeft(), windowAt);
+    window().on_QBtn_OptionMenu_clicked();
+    QVERIFY(menu()->isVisible());
+
+    QRect opened;
+    QString seen;
+    const auto record = [&](QWidget *dialog) {
+        seen = dialog->objectName();
+        opened = dialog->frameGeometry();
+        dialog->close();
+    };
+    std::unique_ptr<MCUPresetDlg> panel;
+    if (opener == QLatin1String("preset panel")) {
+        // Not modal: the dialog is shown when the click returns.
+        panel = std::make_unique<MCUPresetDlg>(&window());
+        panel->show();
+        QTest::mouseClick(child<QPushButton>(*panel, "QB_Read_MCUPreset"), Qt::LeftButton);
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->objectName() == dialogName && w->isVisible())
+                record(w);
+    } else {
+        ModalDriver<QDialog>::when([&](QDialog *dialog) { record(dialog); });
+        if (opener == QLatin1String("power-on source"))
+            menu()->SLOT_DefaultSource_Clicked(); // its entry is hidden: nothing else opens it
+        else
+            QTest::mouseClick(entry(opener.toLatin1().constData()), Qt::LeftButton);
+    }
+    QCOMPARE(seen, dialogName);
+
+    QRect expected = opened;
+    expected.moveCenter(window().frameGeometry().center());
+    const QRect room = window().screen()->availableGeometry();
+    expected.moveLeft(qBound(room.left(), expected.left(), room.right() + 1 - expected.width()));
+    expected.moveTop(qBound(room.top(), expected.top(), room.bottom() + 1 - expected.height()));
+    QVERIFY(room.contains(expected));
+    QCOMPARE(opened, expected);
+    // The first place is the centre itself, unless the screen's edge is in the way.
+    if (windowAt.x() < 0)
+        QVERIFY(qAbs(opened.center().x() - window().frameGeometry().center().x()) <= 1
+                && qAbs(opened.center().y() - window().frameGeometry().center().y()) <= 1);
 }
 
 QTEST_MAIN(TestOptionMenu)

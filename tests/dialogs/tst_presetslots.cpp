@@ -22,6 +22,7 @@
 #include "SimulatedProcessor.h"
 #include "SkinLoader.h"
 #include "Tarvos.h"
+#include "TextFit.h"
 #include "myPushButton.h"
 
 #include <QLineEdit>
@@ -78,6 +79,8 @@ private slots:
 
     void slotLabels_data();
     void slotLabels();
+    void longNamesCutAtTheirEnd_data();
+    void longNamesCutAtTheirEnd();
     void highlightIndexes_data();
     void highlightIndexes();
     void load_data();
@@ -172,6 +175,63 @@ void TestPresetSlots::slotLabels()
     MCUPreset_Load_Save_Dlg dialog;
     QCOMPARE(labels(dialog), shown);
     QCOMPARE(slotOn(dialog), on);
+}
+
+void TestPresetSlots::longNamesCutAtTheirEnd_data()
+{
+    QTest::addColumn<QString>("entered"); // the processor's 16 bytes, or what is typed
+    QTest::addColumn<bool>("typed");
+    QTest::addColumn<QString>("name");    // the slot's name as text
+    QTest::addColumn<bool>("cut");
+    // A full field reads as its first 15 bytes: the last one stands for the end.
+    QTest::newRow("16 digits") << QStringLiteral("1234567890123456") << false << QStringLiteral("123456789012345")
+                               << true;
+    QTest::newRow("16 wide letters") << QStringLiteral("WWWWWWWWWWWWWWWW") << false
+                                     << QStringLiteral("WWWWWWWWWWWWWWW") << true;
+    QTest::newRow("13 wide letters, typed") << QStringLiteral("WWWWWWWWWWWWW") << true << QStringLiteral("WWWWWWWWWWWWW")
+                                            << true;
+    QTest::newRow("short name") << QStringLiteral("Rock") << false << QStringLiteral("Rock") << false;
+    QTest::newRow("short name, typed") << QStringLiteral("Jazz") << true << QStringLiteral("Jazz") << false;
+}
+
+// A name wider than its slot button shows its beginning and "…", never a
+// middle cut from both ends; the tool tip holds it whole.
+void TestPresetSlots::longNamesCutAtTheirEnd()
+{
+    QFETCH(QString, entered);
+    QFETCH(bool, typed);
+    QFETCH(QString, name);
+    QFETCH(bool, cut);
+    g_connected = 1;
+    // The processor's field may be full: 16 bytes without a terminator.
+    std::memset(g_presetScenes[3].system.name, 0, 16);
+    const QByteArray bytes = (typed ? QStringLiteral("Old") : entered).toLatin1();
+    std::memcpy(g_presetScenes[3].system.name, bytes.constData(), size_t(bytes.size()));
+    MCUPreset_Load_Save_Dlg dialog;
+    dialog.setMode(MCUPreset_Load_Save_Dlg::ModeSaveAs);
+    if (typed) {
+        ModalDriver<SaveDlg>::when([&](SaveDlg *entry) {
+            auto *edit = child<QLineEdit>(*entry, "QEdit_Name");
+            edit->clear();
+            QTest::keyClicks(edit, entered);
+            QTest::mouseClick(child<QPushButton>(*entry, "QB_next"), Qt::LeftButton);
+        });
+        dialog.saveSlot(4);
+    }
+    QCOMPARE(nameOf(g_presetScenes[3]), name);
+    dialog.show();
+    myPushButton *button = slotButton(dialog, 4);
+    const QString shown = button->offText();
+    if (cut) {
+        QVERIFY2(shown.endsWith(QChar(0x2026)) && shown.size() > 1, qPrintable(shown));
+        QVERIFY2(name.startsWith(shown.chopped(1)), qPrintable(shown));
+    } else {
+        QCOMPARE(shown, name);
+    }
+    QCOMPARE(button->toolTip(), name);
+    QVERIFY2(textOverflows(&dialog).isEmpty(), qPrintable(textOverflows(&dialog).join('\n')));
+    // An unnamed slot has nothing more to tell.
+    QCOMPARE(slotButton(dialog, 1)->toolTip(), QString());
 }
 
 void TestPresetSlots::highlightIndexes_data()

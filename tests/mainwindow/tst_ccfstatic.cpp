@@ -418,11 +418,15 @@ void TestGraph::bandDragFollowsTheHeightOnly()
         QCOMPARE(int(g_currentScene.outputs[4].eq[17].gain), s.gain);
         QCOMPARE(int(g_currentScene.outputs[0].eq[17].freq), 1000);
     }
-    // The same place again changes nothing and says nothing.
+    // The same place again, with the linked output changed meanwhile (as a
+    // loaded file may leave it): the step reports the band and both match again.
+    g_currentScene.outputs[4].eq[17].gain = 650;
     const int count = changed.count();
     moveTo(m_graph, QPoint(c.x() + 40, 176), Qt::LeftButton);
-    QVERIFY(!m_graph->lastDragResult());
-    QCOMPARE(changed.count(), count);
+    QVERIFY(m_graph->lastDragResult());
+    QCOMPARE(changed.count(), count + 1);
+    QCOMPARE(int(g_currentScene.outputs[0].eq[17].gain), 595);
+    QCOMPARE(int(g_currentScene.outputs[4].eq[17].gain), 595);
     // Without the button held the pointer only hovers.
     QTest::mouseRelease(m_graph, Qt::LeftButton, {}, c);
     moveTo(m_graph, QPoint(c.x(), 30));

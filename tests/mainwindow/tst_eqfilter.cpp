@@ -83,6 +83,8 @@ private slots:
     void outsideValuesStayFinite();
     void bandDragTopBottomMiddle();
     void bandDragStepThatChangesNothing();
+    void bandDragOntoTheOldGain_data();
+    void bandDragOntoTheOldGain();
     void bandwidthDrag_data();
     void bandwidthDrag();
     void bandwidthDragOnPassMarkerWritesNothing();
@@ -567,12 +569,55 @@ void TestEqFilter::bandDragStepThatChangesNothing()
     const int top = int(f->markerRect(2).y());
     QVERIFY(f->dragBand(0, 10 + 40, 2));
     const uint16_t gain = g_currentScene.outputs[0].eq[2].gain;
-    // The same place again, and a band index beyond the channel: no change.
-    QVERIFY(!f->dragBand(0, 10 + 40, 2));
+    // The same place again stores the same gain; a band index beyond the
+    // channel changes nothing.
+    QVERIFY(f->dragBand(0, 10 + 40, 2));
+    QCOMPARE(g_currentScene.outputs[0].eq[2].gain, gain);
     QVERIFY(!f->dragBand(0, 10 + 40, 31));
     QVERIFY(!f->dragBand(0, 10 + 40, -1));
     QCOMPARE(g_currentScene.outputs[0].eq[2].gain, gain);
     QVERIFY(int(f->markerRect(2).y()) != top);
+}
+
+void TestEqFilter::bandDragOntoTheOldGain_data()
+{
+    QTest::addColumn<int>("oldGain");
+    QTest::addColumn<int>("py");
+    QTest::addColumn<bool>("changed");
+    QTest::addColumn<int>("gain");
+
+    // Output 0 is dragged; output 4, linked to it, holds 650 in that band (as a
+    // loaded file may leave it). Plot height 332: the level is integral only
+    // where it is held at +-12 dB, and only there may a step stop.
+    QTest::newRow("0 dB line, band at -0.5 dB") << 595 << 166 << true << 595;
+    QTest::newRow("mid-plot, band at -4.1 dB") << 559 << 215 << true << 559;
+    QTest::newRow("top edge, band at +12 dB") << 720 << 0 << true << 720;
+    QTest::newRow("below the top, band at +12 dB") << 720 << 3 << false << 720;
+    QTest::newRow("below the top, band at +11.5 dB") << 715 << 3 << true << 720;
+    QTest::newRow("near the bottom, band at -12 dB") << 480 << 330 << false << 480;
+    QTest::newRow("bottom edge, band at -12 dB") << 480 << 332 << false << 480;
+    QTest::newRow("near the bottom, band at -11.5 dB") << 485 << 330 << true << 480;
+}
+
+void TestEqFilter::bandDragOntoTheOldGain()
+{
+    QFETCH(int, oldGain);
+    QFETCH(int, py);
+    QFETCH(bool, changed);
+    QFETCH(int, gain);
+
+    setBand(0, 7, 1000, oldGain, 70);
+    setBand(4, 7, 1000, 650, 70);
+    setBand(5, 7, 1000, 650, 70);
+    g_linkGroups[4] = g_linkGroups[0];
+    QVERIFY(g_linkGroups[5] != g_linkGroups[0]);
+    Loaded f;
+    const QPoint c = centreOf(f->markerRect(7));
+    f->setGrabOffset(c.x(), c.y(), 7);
+    QCOMPARE(f->dragBand(c.x(), py + 10 + f->grabDy(), 7), changed);
+    QCOMPARE(int(g_currentScene.outputs[0].eq[7].gain), gain);
+    QCOMPARE(int(g_currentScene.outputs[4].eq[7].gain), changed ? gain : 650);
+    QCOMPARE(int(g_currentScene.outputs[5].eq[7].gain), 650);
 }
 
 void TestEqFilter::bandwidthDrag_data()

@@ -27,7 +27,36 @@ private slots:
     void summaryRows_data();
     void summaryRows();
     void summaryTitleInEnglish();
+    void summaryTitleDrawnAsItStands_data();
+    void summaryTitleDrawnAsItStands();
 };
+
+namespace {
+
+// Columns of the summary's title band (the top 30 pixels) where the picture
+// differs from the same summary without a title: the title's ink, left to right.
+QPair<int, int> titleInk(DelayArrowWidget &w, int output)
+{
+    const int role = g_channelRoles[output];
+    g_channelRoles[output] = 30; // no title
+    w.SetChannel(output);
+    const QImage bare = w.grab().toImage();
+    g_channelRoles[output] = uint8_t(role);
+    w.SetChannel(output);
+    const QImage titled = w.grab().toImage();
+    int left = -1, right = -1;
+    for (int x = 0; x < titled.width(); ++x)
+        for (int y = 0; y < 30; ++y)
+            if (titled.pixel(x, y) != bare.pixel(x, y)) {
+                if (left < 0)
+                    left = x;
+                right = x;
+                break;
+            }
+    return {left, right};
+}
+
+} // namespace
 
 void TestDelayButton::initTestCase()
 {
@@ -219,6 +248,37 @@ void TestDelayButton::summaryTitleInEnglish()
     // Roles without an English name keep their own.
     g_channelRoles[4] = 27;
     QCOMPARE(w.titleText(), QString::fromUtf8("左环绕"));
+}
+
+void TestDelayButton::summaryTitleDrawnAsItStands_data()
+{
+    QTest::addColumn<int>("role");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("FL-M && T") << 4 << QStringLiteral("FL-M && T");
+    QTest::newRow("FL-M && WF") << 5 << QStringLiteral("FL-M && WF");
+    QTest::newRow("FR-M && T") << 10 << QStringLiteral("FR-M && T");
+    QTest::newRow("FR-M && WF") << 11 << QStringLiteral("FR-M && WF");
+    QTest::newRow("FL-Full") << 6 << QStringLiteral("FL-Full");
+}
+
+// The role name is drawn as it stands: both ampersands of "&&", none taken
+// for a mnemonic. The title's ink is as wide as the whole name, centred.
+void TestDelayButton::summaryTitleDrawnAsItStands()
+{
+    QFETCH(int, role);
+    QFETCH(QString, title);
+    SetLanguage::instance()->setLanguage(1);
+    DelayArrowWidget w;
+    w.ReTranslate();
+    g_channelRoles[3] = uint8_t(role);
+    w.SetChannel(3);
+    QCOMPARE(w.titleText(), title);
+    const QPair<int, int> ink = titleInk(w, 3);
+    QVERIFY(ink.first >= 0);
+    const QRect tight = QFontMetrics(w.font()).tightBoundingRect(title);
+    const int width = ink.second - ink.first + 1;
+    QVERIFY2(qAbs(width - tight.width()) <= 2, qPrintable(QStringLiteral("ink %1 px, name %2 px").arg(width).arg(tight.width())));
+    QVERIFY2(qAbs(ink.first + ink.second + 1 - w.width()) <= 3, qPrintable(QStringLiteral("ink %1..%2").arg(ink.first).arg(ink.second)));
 }
 
 QTEST_MAIN(TestDelayButton)

@@ -6,6 +6,7 @@
 #include "WindowTestKit.h"
 
 #include "ComBoxBtn.h"
+#include "Constants.h"
 #include "DelayArrowWidget.h"
 #include "DelayDlg.h"
 #include "HidAccess.h"
@@ -23,6 +24,8 @@
 #include <QPointer>
 #include <QSet>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QtTest>
 
 #include <memory>
@@ -97,6 +100,10 @@ private slots:
 
     void placement_data();
     void placement();
+    void onlyTheModelsOutputs_data();
+    void onlyTheModelsOutputs();
+    void unitListSize_data();
+    void unitListSize();
     void seatImagesGiveTheButtonsTheirSize();
     void nothingSelectedAtFirst();
     void seatButtonSelectsThroughItsBox_data();
@@ -197,6 +204,81 @@ void TestDelayDlg::placement()
     dlg->UpdateDelayShow();
     QVERIFY(shownSeats(*dlg).contains(QStringLiteral("2A 0")));
     QCOMPARE(m_messages->count(), 0);
+}
+
+void TestDelayDlg::onlyTheModelsOutputs_data()
+{
+    QTest::addColumn<bool>("six");
+    QTest::addColumn<Roles>("roles");
+    QTest::addColumn<QStringList>("shown");
+    const Roles all{6, 12, 15, 18, 22, 23, 1, 7};
+    QTest::newRow("eight outputs") << false << all
+                                   << QStringList{"1A 6", "6A 0", "7A 7", "12A 1", "15A 2", "18A 3", "22A 4", "23A 5"};
+    QTest::newRow("six outputs") << true << all
+                                 << QStringList{"6A 0", "12A 1", "15A 2", "18A 3", "22A 4", "23A 5"};
+    const Roles shared{3, 3, 0, 0, 0, 0, 0, 3};
+    QTest::newRow("eight outputs, output 8 shares a role") << false << shared << QStringList{"3A 1", "3B 7"};
+    QTest::newRow("six outputs, output 8 shares a role") << true << shared << QStringList{"3A 0", "3B 1"};
+}
+
+// The dialog shows the outputs the linked processor has: on the six-output
+// model outputs 7 and 8 take no seat, whatever roles they still hold.
+void TestDelayDlg::onlyTheModelsOutputs()
+{
+    QFETCH(bool, six);
+    QFETCH(Roles, roles);
+    QFETCH(QStringList, shown);
+    SimulatedProcessor sim;
+    setHidAccess(&sim);
+    SettingsStore::removeUsbPath();
+    if (six)
+        sim.setIdText(kDeviceTagSix.toLatin1());
+    QByteArray roleItem;
+    for (int r : roles)
+        roleItem.append(char(r));
+    sim.setItem(6, roleItem);
+    {
+        Tarvos window;
+        window.tryConnect(false);
+        QTRY_VERIFY_WITH_TIMEOUT(linkedAndRead(window), kLinkTimeoutMs);
+        QCOMPARE(bool(g_modelIsTarvos), !six);
+        DelayDlg *dlg = openDialog();
+        QCOMPARE(shownSeats(*dlg), shown);
+        dlg->UpdateDelayShow();
+        QCOMPARE(shownSeats(*dlg), shown);
+        delete m_dlg.data();
+    }
+    setHidAccess(nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void TestDelayDlg::unitListSize_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::newRow("Chinese") << 2;
+    QTest::newRow("English") << 1;
+}
+
+// The unit list is 50 x 25 pixels, as the skin draws it, and each unit's
+// name fits beside its arrow.
+void TestDelayDlg::unitListSize()
+{
+    QFETCH(int, language);
+    SetLanguage::instance()->setLanguage(language);
+    DelayDlg *dlg = openDialog();
+    dlg->ReTranslate();
+    dlg->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dlg));
+    auto *list = child<ComBoxBtn>(*dlg, "QCOMBOX_DelayUint");
+    QCOMPARE(list->size(), QSize(50, 25));
+    QCOMPARE(list->pos(), QPoint(730, 50));
+    QStyleOptionComboBox option;
+    option.initFrom(list);
+    option.editable = list->isEditable();
+    const QRect field = list->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list);
+    for (int i = 0; i < list->count(); ++i)
+        QVERIFY2(list->fontMetrics().horizontalAdvance(list->itemText(i)) <= field.width(),
+                 qPrintable(QStringLiteral("%1 in %2 px").arg(list->itemText(i)).arg(field.width())));
 }
 
 void TestDelayDlg::seatImagesGiveTheButtonsTheirSize()
