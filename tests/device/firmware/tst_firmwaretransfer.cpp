@@ -415,4 +415,4 @@ void TestFirmwareTransfer::stopDuringTheRestartWait()
 }
 
 QTEST_GUILESS_MAIN(TestFirmwareTransfer)
-#include "test_firmwaretransfer.moc"
+#include "tst_firmwaretransfer.moc"

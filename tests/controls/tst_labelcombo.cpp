@@ -212,4 +212,4 @@ void LabelComboTest::comboWheelOnlyWithFocus()
 }
 
 QTEST_MAIN(LabelComboTest)
-#include "LabelComboTest.moc"
+#include "tst_labelcombo.moc"

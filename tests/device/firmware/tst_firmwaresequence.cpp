@@ -226,4 +226,4 @@ void TestFirmwareSequence::wakeupReport()
 }
 
 QTEST_GUILESS_MAIN(TestFirmwareSequence)
-#include "test_firmwaresequence.moc"
+#include "tst_firmwaresequence.moc"

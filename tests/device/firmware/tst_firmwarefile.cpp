@@ -222,4 +222,4 @@ void TestFirmwareFile::packetTotalIs64Bit()
 }
 
 QTEST_GUILESS_MAIN(TestFirmwareFile)
-#include "test_firmwarefile.moc"
+#include "tst_firmwarefile.moc"

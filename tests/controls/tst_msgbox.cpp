@@ -365,4 +365,4 @@ void MsgBoxTest::dragBand()
 }
 
 QTEST_MAIN(MsgBoxTest)
-#include "MsgBoxTest.moc"
+#include "tst_msgbox.moc"

@@ -96,4 +96,4 @@ void TestLinuxHidAccess::monitorStartsQuietly()
 }
 
 QTEST_GUILESS_MAIN(TestLinuxHidAccess)
-#include "test_linuxhidaccess.moc"
+#include "tst_linuxhidaccess.moc"

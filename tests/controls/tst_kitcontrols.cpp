@@ -719,4 +719,4 @@ void KitControlsTest::blinkTimers()
 }
 
 QTEST_MAIN(KitControlsTest)
-#include "KitControlsTest.moc"
+#include "tst_kitcontrols.moc"

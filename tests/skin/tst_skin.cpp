@@ -201,4 +201,4 @@ void SkinTest::styleSheetImagesExist()
 }
 
 QTEST_MAIN(SkinTest)
-#include "SkinTest.moc"
+#include "tst_skin.moc"

@@ -735,4 +735,4 @@ void NumSpinTest::wheelOnlyWithFocus()
 }
 
 QTEST_MAIN(NumSpinTest)
-#include "NumSpinTest.moc"
+#include "tst_numspin.moc"

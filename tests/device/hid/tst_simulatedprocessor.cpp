@@ -1133,4 +1133,4 @@ void TestSimulatedProcessor::endItemComparesTheCheckByte()
 }
 
 QTEST_GUILESS_MAIN(TestSimulatedProcessor)
-#include "test_simulatedprocessor.moc"
+#include "tst_simulatedprocessor.moc"

@@ -173,4 +173,4 @@ void CirclewidgetTest::paintsDiscTextAndHalo()
 }
 
 QTEST_MAIN(CirclewidgetTest)
-#include "CirclewidgetTest.moc"
+#include "tst_circlewidget.moc"

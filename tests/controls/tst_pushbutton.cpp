@@ -340,4 +340,4 @@ void PushButtonTest::transparentDrawsNoImage()
 }
 
 QTEST_MAIN(PushButtonTest)
-#include "PushButtonTest.moc"
+#include "tst_pushbutton.moc"

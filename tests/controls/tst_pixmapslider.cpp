@@ -457,4 +457,4 @@ void PixmapSliderTest::degenerateGeometry()
 }
 
 QTEST_MAIN(PixmapSliderTest)
-#include "PixmapSliderTest.moc"
+#include "tst_pixmapslider.moc"

@@ -153,4 +153,4 @@ void StepButtonTest::stopsWithoutRelease()
 }
 
 QTEST_MAIN(StepButtonTest)
-#include "StepButtonTest.moc"
+#include "tst_stepbutton.moc"

@@ -132,4 +132,4 @@ void ProgressRingTest::belowMaximumStays()
 }
 
 QTEST_MAIN(ProgressRingTest)
-#include "ProgressRingTest.moc"
+#include "tst_progressring.moc"

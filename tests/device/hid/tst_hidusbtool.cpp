@@ -487,4 +487,4 @@ void TestHidUsbTool::closeDuringATransferThreadRead()
 }
 
 QTEST_GUILESS_MAIN(TestHidUsbTool)
-#include "test_hidusbtool.moc"
+#include "tst_hidusbtool.moc"

@@ -901,4 +901,4 @@ void TestSceneFile::noSecretsInDebugOutput()
 }
 
 QTEST_GUILESS_MAIN(TestSceneFile)
-#include "tst_SceneFile.moc"
+#include "tst_scenefile.moc"

@@ -62,4 +62,4 @@ void DeferredResetTest::nullContextBindsToTheApplication()
 }
 
 QTEST_MAIN(DeferredResetTest)
-#include "DeferredResetTest.moc"
+#include "tst_deferredreset.moc"

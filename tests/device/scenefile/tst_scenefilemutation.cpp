@@ -153,4 +153,4 @@ void TestSceneFileMutation::mutatedFilesLoadWholeOrNotAtAll()
 }
 
 QTEST_GUILESS_MAIN(TestSceneFileMutation)
-#include "tst_SceneFileMutation.moc"
+#include "tst_scenefilemutation.moc"
