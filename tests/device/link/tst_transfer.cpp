@@ -83,6 +83,19 @@ bool isStatusRead(const SimulatedProcessor::Frame &f)
     return f.operation == kOpRead && f.type == kFrameTypeSystem && f.channel == kItemStatus;
 }
 
+// Identification, then the read-back in its order.
+QStringList identificationAndReadBack()
+{
+    QStringList frames{"R(9,4,0,0)", "R(9,2,0,0)", "R(9,5,0,0)", "R(9,6,0,0)", "R(9,52,0,0)", "R(9,8,0,0)"};
+    for (int g = 0; g <= 6; ++g)
+        frames << QStringLiteral("R(9,0,0,%1)").arg(g);
+    for (int ch = 0; ch < 6; ++ch)
+        frames << QStringLiteral("R(3,%1,w,0)").arg(ch);
+    for (int ch = 0; ch < 8; ++ch)
+        frames << QStringLiteral("R(4,%1,w,0)").arg(ch);
+    return frames;
+}
+
 } // namespace
 
 using SimStep = void (*)(SimulatedProcessor &);
@@ -247,15 +260,7 @@ void TestTransfer::linkReadsBack()
     QCOMPARE(g_deviceIdText, QString::fromLatin1(idText));
     QCOMPARE(m_closed->size(), 0);
 
-    // Identification, then the read-back in its order.
-    QStringList expected{"R(9,4,0,0)", "R(9,2,0,0)", "R(9,5,0,0)", "R(9,6,0,0)", "R(9,52,0,0)", "R(9,8,0,0)"};
-    for (int g = 0; g <= 6; ++g)
-        expected << QStringLiteral("R(9,0,0,%1)").arg(g);
-    for (int ch = 0; ch < 6; ++ch)
-        expected << QStringLiteral("R(3,%1,w,0)").arg(ch);
-    for (int ch = 0; ch < 8; ++ch)
-        expected << QStringLiteral("R(4,%1,w,0)").arg(ch);
-    QCOMPARE(loggedSince(0), expected);
+    QCOMPARE(loggedSince(0), identificationAndReadBack());
 
     // The model now holds what the processor has, and all of it counts as sent.
     const SceneBlock sim = m_sim->scene();
@@ -570,15 +575,7 @@ void TestTransfer::factoryResetReadsBack()
     QTRY_COMPARE_WITH_TIMEOUT(m_readBack->size(), 2, 10000);
     QTRY_VERIFY_WITH_TIMEOUT(idleAfter(mark, 28), 10000);
 
-    QStringList expected{"W(9,96,0,0)", "R(9,4,0,0)", "R(9,2,0,0)", "R(9,5,0,0)", "R(9,6,0,0)", "R(9,52,0,0)",
-                         "R(9,8,0,0)"};
-    for (int g = 0; g <= 6; ++g)
-        expected << QStringLiteral("R(9,0,0,%1)").arg(g);
-    for (int ch = 0; ch < 6; ++ch)
-        expected << QStringLiteral("R(3,%1,w,0)").arg(ch);
-    for (int ch = 0; ch < 8; ++ch)
-        expected << QStringLiteral("R(4,%1,w,0)").arg(ch);
-    QCOMPARE(loggedSince(mark), expected);
+    QCOMPARE(loggedSince(mark), QStringList{"W(9,96,0,0)"} + identificationAndReadBack());
     QCOMPARE(shown.size(), 1);
     QCOMPARE(m_dc->frameCount(), 26);
 
