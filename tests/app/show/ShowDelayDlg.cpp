@@ -1,5 +1,5 @@
 // The seat delay dialog over the main window: two outputs sharing a role (set
-// A and B), a linked pair, and output 2 selected so the summary shows.
+// A and B), outputs 3 and 4 linked, and output 3 selected so the summary shows.
 #include "DelayDlg.h"
 #include "Model.h"
 #include "ShowRegistry.h"
@@ -22,4 +22,4 @@ QWidget *showSeatDelay(Tarvos *)
 
 } // namespace
 
-SONTRIX_SHOW("seat-delay", "the seat delay dialog, output 2 selected (linked with 4)", showSeatDelay);
+SONTRIX_SHOW("seat-delay", "the seat delay dialog, output 3 selected (linked with 4)", showSeatDelay);
