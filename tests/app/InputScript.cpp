@@ -1,10 +1,14 @@
 #include "InputScript.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
 #include <QEventLoop>
 #include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
@@ -67,6 +71,19 @@ bool blockedByModal(QWidget *widget)
     return modal != nullptr;
 }
 
+// Whether the widget's centre can be seen: no parent clips it away (as the
+// option menu clips its entries while it slides open). A click there then
+// reaches the widget rather than what lies below.
+bool centreShown(QWidget *widget)
+{
+    QWidget *top = widget->window();
+    const QPoint centre = widget->mapTo(top, widget->rect().center());
+    for (QWidget *w = widget; w && w != top; w = w->parentWidget())
+        if (!QRect(w->mapTo(top, QPoint(0, 0)), w->size()).contains(centre))
+            return false;
+    return top->rect().contains(centre);
+}
+
 QWindow *windowOf(QWidget *widget)
 {
     return widget->window()->windowHandle();
@@ -77,6 +94,22 @@ QWindow *windowOf(QWidget *widget)
 void clickAt(QWidget *widget, const QPoint &at)
 {
     QTest::mouseClick(windowOf(widget), Qt::LeftButton, Qt::NoModifier, widget->mapTo(widget->window(), at));
+}
+
+// What the widget shows as its text; null for a widget that shows none.
+QString shownText(QWidget *widget)
+{
+    if (auto *label = qobject_cast<QLabel *>(widget))
+        return label->text();
+    if (auto *button = qobject_cast<QAbstractButton *>(widget))
+        return button->text();
+    if (auto *box = qobject_cast<QAbstractSpinBox *>(widget))
+        return box->text();
+    if (auto *combo = qobject_cast<QComboBox *>(widget))
+        return combo->currentText();
+    if (auto *edit = qobject_cast<QLineEdit *>(widget))
+        return edit->text();
+    return QString();
 }
 
 } // namespace
@@ -161,20 +194,32 @@ void InputScript::run(const QString &line, int blockedMs)
         return act(line, [window, keys] { QTest::keySequence(window, keys); });
     }
     QWidget *target = words.size() >= 2 ? findVisible(words[1]) : nullptr;
+    if (command == QLatin1String("print") && words.size() == 2) {
+        if (!target)
+            return fail(line, QStringLiteral("no visible widget of that name"));
+        const QString shown = shownText(target);
+        if (shown.isNull())
+            return fail(line, QStringLiteral("it shows no text"));
+        std::printf("shown %s: %s\n", qPrintable(words[1]), qPrintable(shown));
+        return done(line);
+    }
     const bool known = (command == QLatin1String("click") && words.size() == 2)
         || ((command == QLatin1String("choose") || command == QLatin1String("type")) && words.size() >= 3);
     if (!known)
         return fail(line, QStringLiteral("not a command (click NAME, choose NAME TEXT, type NAME TEXT, key KEYS, "
-                                         "answer N)"));
+                                         "answer N, print NAME)"));
     if (!target)
         return fail(line, QStringLiteral("no visible widget of that name"));
     if (!windowOf(target))
         return fail(line, QStringLiteral("its window is not shown"));
     // As a user waits for the loading overlay (or another modal window in
-    // front) to go before clicking the window behind it.
-    if (blockedByModal(target)) {
+    // front) to go before clicking the window behind it, and for a widget
+    // to come into view.
+    const bool blocked = blockedByModal(target);
+    if (blocked || !centreShown(target)) {
         if (blockedMs >= kBlockedWaitMs)
-            return fail(line, QStringLiteral("a modal window in front takes its input"));
+            return fail(line, blocked ? QStringLiteral("a modal window in front takes its input")
+                                      : QStringLiteral("its parents hide its centre"));
         QTimer::singleShot(kListPollMs, this, [=] { run(line, blockedMs + kListPollMs); });
         return;
     }

@@ -10,14 +10,19 @@
 //                     in front
 //   answer N          the question waiting for an answer (see awaitAnswer)
 //                     returns N: 1 yes, 0 no; 0, 1, 2 for the three-way one
+//   print NAME        prints "shown NAME: TEXT" on stdout, TEXT being what the
+//                     visible widget NAME shows (a label's or button's text, a
+//                     box's text with its unit, a combo box's current entry);
+//                     it acts on nothing, so it does not wait for a modal window
 //
 // Each click and key goes to the widget's top-level window as the window
 // system delivers one, so the window's own hit test, modality, event filters
 // and pop-up handling decide what it reaches. NAME is looked up first in the
 // open pop-up, then in the modal dialog in front, then in every other window.
 // A target behind a modal window (the loading overlay, say) is waited for
-// until that window has gone, as a user waits. Commands run one after another
-// from start() on; each prints
+// until that window has gone, and one whose centre its parents still clip
+// (an entry of a menu sliding open) until that is shown, as a user waits.
+// Commands run one after another from start() on; each prints
 // "input done: <line>" on stdout once it has acted, or reports on stderr why
 // it could not and ends the program with code 2. A command that opens a modal
 // loop (a dialog's exec, a menu, a question) is done once that loop runs, and

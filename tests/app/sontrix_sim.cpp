@@ -125,8 +125,10 @@ int main(int argc, char **argv)
                                                   "'choose NAME TEXT' (open the combo box, click the entry), "
                                                   "'type NAME TEXT' (click into it, replace its text by typing), "
                                                   "'key KEYS' (such as Ctrl+I, in the window in front), "
-                                                  "'answer N' (a recorded question returns N: 1 yes, 0 no), also "
-                                                  "inside modal dialogs. Each prints 'input done: <line>' once done."));
+                                                  "'answer N' (a recorded question returns N: 1 yes, 0 no), "
+                                                  "'print NAME' (prints 'shown NAME: <text>', the text the widget "
+                                                  "shows), also inside modal dialogs. Each prints "
+                                                  "'input done: <line>' once done."));
     args.addOptions({six, noDevice, english, record, shot, closeLinked, showOpt, list, state, logFrames, stay, drive});
     args.process(app);
 

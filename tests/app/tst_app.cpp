@@ -39,6 +39,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <functional>
 #include <memory>
 
 using WindowTestKit::child;
@@ -105,8 +106,10 @@ void putText(uint8_t *field, size_t size, const char *text)
 // Writes a scene file of non-default values (names, gains, crossovers, the
 // source with master volumes, slot names) made with the program's own codec
 // for the eight- or six-output model, and puts the program's model back to
-// its defaults. Returns what the file holds.
-ProcessorValues writeStateFile(const QString &path, bool single, bool eightOutputs = true)
+// its defaults. `tune` changes the model further before it is saved. Returns
+// what the file holds.
+ProcessorValues writeStateFile(const QString &path, bool single, bool eightOutputs = true,
+                               const std::function<void()> &tune = {})
 {
     WindowTestKit::resetState();
     g_modelIsTarvos = eightOutputs ? 1 : 0;
@@ -135,6 +138,8 @@ ProcessorValues writeStateFile(const QString &path, bool single, bool eightOutpu
                 qPrintable(QStringLiteral("Slot %1").arg(n + 1)));
         g_presetScenes[n].outputs[0].gain = int16_t(300 + n);
     }
+    if (tune)
+        tune();
     ProcessorValues v;
     v.scene = g_currentScene;
     std::memcpy(v.presets, g_presetScenes, sizeof v.presets);
@@ -241,20 +246,36 @@ public:
     // Sends the command and waits until it is done.
     bool command(const QString &line)
     {
+        // A command given again is done again: only output after it counts.
+        m_out += m_process.readAllStandardOutput();
+        m_commandAt = m_out.size();
         m_process.write((line + QLatin1Char('\n')).toUtf8());
-        return waitFor("input done: " + line.toUtf8());
+        return waitFor("input done: " + line.toUtf8(), m_commandAt);
     }
-    bool waitFor(const QByteArray &text)
+    bool waitFor(const QByteArray &text, int from = 0)
     {
         QElapsedTimer clock;
         clock.start();
-        while (!m_out.contains(text) && clock.elapsed() < kProgramTimeoutMs
+        while (m_out.indexOf(text, from) < 0 && clock.elapsed() < kProgramTimeoutMs
                && m_process.state() != QProcess::NotRunning) {
             m_process.waitForReadyRead(100);
             m_out += m_process.readAllStandardOutput();
         }
         m_out += m_process.readAllStandardOutput();
-        return m_out.contains(text);
+        return m_out.indexOf(text, from) >= 0;
+    }
+    // The text the visible widget of that name shows now; null when the
+    // program could not tell.
+    QString shown(const QString &name)
+    {
+        if (!command(QStringLiteral("print ") + name))
+            return QString();
+        const QByteArray mark = "shown " + name.toUtf8() + ": ";
+        const int at = m_out.indexOf(mark, m_commandAt);
+        if (at < 0)
+            return QString();
+        const int from = at + mark.size();
+        return QString::fromUtf8(m_out.mid(from, m_out.indexOf('\n', from) - from));
     }
     // Ends it by the window's close button; true when it ended cleanly.
     bool close()
@@ -271,6 +292,7 @@ public:
 private:
     QProcess m_process;
     QByteArray m_out;
+    int m_commandAt = 0;
 };
 
 // The writes of the log to processor records or items of that preset group.
@@ -313,6 +335,8 @@ private slots:
     void presetStoredThroughSlotsDialog();
     void questionAnsweredByDrive_data();
     void questionAnsweredByDrive();
+    void factoryResetThroughOptionMenu_data();
+    void factoryResetThroughOptionMenu();
 
 private:
     void start();
@@ -866,6 +890,181 @@ void TestApp::questionAnsweredByDrive()
         QCOMPARE(writes[0].channel, kItemSceneName);
         QCOMPARE(writes[0].payload, QByteArray(16, '\0'));
     }
+}
+
+namespace {
+
+// The widgets the reset test reads (the first of each name, as the driver
+// finds it): output 1's band 1 gain box and its high-pass frequency, output
+// 1's role and the scene name.
+const QStringList kResetShown{QStringLiteral("QSpin_EQDB"), QStringLiteral("QSP_Hi_Freq"),
+                              QStringLiteral("QB_CH_TypeName"), QStringLiteral("QLabel_CurEffName")};
+// Their texts for the state file the test starts from.
+const QStringList kResetTuned{QStringLiteral("-12.0dB"), QStringLiteral("63Hz"), QString::fromUtf8("前左高频"),
+                              QString::fromUtf8("当前音效：Road test")};
+
+// A request to, or a data reply from, the current scene (group 0).
+bool isRequest(const WireLine &l, int status, int type, int channel)
+{
+    return l.dir == QLatin1String("in") && l.status == status && l.group == 0 && l.type == type
+        && l.channel == channel;
+}
+
+bool isDataReply(const WireLine &l, int type, int channel)
+{
+    return l.dir == QLatin1String("out") && l.status == kReplyData && l.group == 0 && l.type == type
+        && l.channel == channel;
+}
+
+// The first line from `from` on that matches; -1 when there is none.
+int findLine(const QVector<WireLine> &log, int from, const std::function<bool(const WireLine &)> &match)
+{
+    for (int i = qMax(0, from); i < log.size(); ++i)
+        if (match(log[i]))
+            return i;
+    return -1;
+}
+
+} // namespace
+
+void TestApp::factoryResetThroughOptionMenu_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("reset");
+    QTest::addColumn<QStringList>("shownAfter"); // the texts of kResetShown once answered
+    QTest::newRow("yes") << "answer 1" << true
+                         << QStringList{"0.0dB", "20Hz", QString::fromUtf8("前左全频"),
+                                        QString::fromUtf8("当前音效：自定义")};
+    QTest::newRow("no") << "answer 0" << false << kResetTuned;
+}
+
+// A user puts the processor back to its factory values through the option
+// menu's entry, which asks first. A yes sends the reset item; once the
+// processor took it, it is identified and read back whole before anything is
+// written, so the window shows the factory values and a later edit sends that
+// one change against them. A no sends nothing and leaves the window as it was.
+void TestApp::factoryResetThroughOptionMenu()
+{
+    QFETCH(QString, answer);
+    QFETCH(bool, reset);
+    QFETCH(QStringList, shownAfter);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString state = dir.filePath(QStringLiteral("car.ksah"));
+    const QString logFile = dir.filePath(QStringLiteral("wire.log"));
+    // Output 1 as a front left tweeter, besides the file's band gains,
+    // high-passes and scene name.
+    const ProcessorValues file = writeStateFile(state, false, true, [] { g_channelRoles[0] = 1; });
+    // The processor's factory values are the model's start-up values.
+    const SceneBlock factory = g_currentScene;
+    const QByteArray factoryRoles = bytesOf(g_channelRoles, kSystemItemSize);
+    QVERIFY(!sameBytes(&file.scene.outputs[0], &factory.outputs[0], sizeof(OutputChannel)));
+
+    DrivenProgram p(state, logFile, {QStringLiteral("--record-messages")});
+    QVERIFY(p.started());
+    const auto shownNow = [&p] {
+        QStringList texts;
+        for (const QString &name : kResetShown)
+            texts << p.shown(name);
+        return texts;
+    };
+    QCOMPARE(shownNow(), kResetTuned);
+
+    for (const char *line : {"click QBtn_OptionMenu", "click QBtn_ResetFactory"})
+        QVERIFY2(p.command(QString::fromUtf8(line)), p.out().constData());
+    const QByteArray question = QString::fromUtf8("message kind=1 buttons=4 close=0: 是否恢复出厂设置？").toUtf8();
+    QVERIFY2(p.waitFor(question), p.out().constData());
+    QVERIFY2(p.command(answer), p.out().constData());
+    QTRY_COMPARE_WITH_TIMEOUT(shownNow(), shownAfter, kProgramTimeoutMs);
+
+    // Then a 24 dB/Oct high-pass slope for output 1.
+    QVERIFY2(p.command(QStringLiteral("choose QComBox_HiOct 24dB/Oct")), p.out().constData());
+    const auto isCrossoverWrite = [](const WireLine &l) {
+        return isRequest(l, kOpWrite, kFrameTypeOutput, 0) && l.dataId == kCrossoverDataId;
+    };
+    const auto crossoverWritten = [&] {
+        QString ignored;
+        return findLine(readWireLog(logFile, &ignored), 0, isCrossoverWrite) >= 0;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(crossoverWritten(), kProgramTimeoutMs);
+    QVERIFY2(p.close(), p.err().constData());
+    // The question was the only message.
+    QList<QByteArray> messages;
+    for (const QByteArray &line : p.out().split('\n'))
+        if (line.startsWith("message"))
+            messages << line;
+    QCOMPARE(messages, QList<QByteArray>{question});
+
+    QString wrong;
+    const QVector<WireLine> log = readWireLog(logFile, &wrong);
+    QVERIFY2(!log.isEmpty(), qPrintable(wrong));
+    const auto isIdentify = [](const WireLine &l) { return isRequest(l, kOpRead, kFrameTypeSystem, kItemIdentify); };
+    const auto isResetWrite = [](const WireLine &l) {
+        return isRequest(l, kOpWrite, kFrameTypeSystem, kItemFactoryReset);
+    };
+    const auto lastOutputReply = [](const WireLine &l) { return isDataReply(l, kFrameTypeOutput, kOutputCount - 1); };
+    const int linkRead = findLine(log, findLine(log, 0, isIdentify), lastOutputReply);
+    QVERIFY(linkRead > 0);
+    const int resetWrite = findLine(log, 0, isResetWrite);
+    // Where the read-back after the reset ends, or the link's without one.
+    int readBack = linkRead;
+    if (!reset) {
+        QCOMPARE(resetWrite, -1);
+        QCOMPARE(findLine(log, linkRead, isIdentify), -1);
+    } else {
+        QVERIFY(resetWrite > linkRead);
+        QVERIFY(resetWrite + 1 < log.size());
+        QCOMPARE(log[resetWrite + 1].dir, QStringLiteral("out"));
+        QCOMPARE(log[resetWrite + 1].status, int(kReplyAck));
+        QCOMPARE(log[resetWrite + 1].channel, kItemFactoryReset);
+        // The identification first (status polls aside), then every record,
+        // as the reset processor holds them; nothing written in between.
+        const int identify = findLine(log, resetWrite + 2, [](const WireLine &l) {
+            return l.dir == QLatin1String("in") && !isRequest(l, kOpRead, kFrameTypeSystem, kItemStatus);
+        });
+        QVERIFY(identify > 0);
+        QVERIFY(isIdentify(log[identify]));
+        const auto replyWith = [&](int type, int channel, const QByteArray &payload) {
+            const int at = findLine(log, identify, [&](const WireLine &l) { return isDataReply(l, type, channel); });
+            if (at < 0 || log[at].payload != payload)
+                return -1;
+            readBack = qMax(readBack, at);
+            return at;
+        };
+        QVERIFY(replyWith(kFrameTypeSystem, kItemSceneName, bytesOf(factory.system.name, 16)) > 0);
+        QVERIFY(replyWith(kFrameTypeSystem, 6, factoryRoles) > 0);
+        for (int i = 0; i < kInputCount; ++i)
+            QVERIFY2(replyWith(kFrameTypeInput, i, bytesOf(&factory.inputs[i], sizeof(MusicChannel))) > 0,
+                     qPrintable(QStringLiteral("input %1").arg(i)));
+        for (int c = 0; c < kOutputCount; ++c)
+            QVERIFY2(replyWith(kFrameTypeOutput, c, bytesOf(&factory.outputs[c], sizeof(OutputChannel))) > 0,
+                     qPrintable(QStringLiteral("output %1").arg(c)));
+        const int written = findLine(log, resetWrite + 1,
+                                     [](const WireLine &l) { return l.dir == QLatin1String("in") && l.status == kOpWrite; });
+        QVERIFY2(written > readBack, qPrintable(QStringLiteral("a write during the read-back, line %1").arg(written + 1)));
+    }
+
+    // After the link's read-back: the reset item (on a yes), then output 1's
+    // crossover group as the window shows it with the new slope (index 3),
+    // and the scene's name, which that edit makes custom; nothing else.
+    QByteArray crossover = bytesOf(&(reset ? factory : file.scene).outputs[0].hpFreq, kCrossoverBytes);
+    crossover[kHpSlopeInGroup] = 3;
+    int crossoverEdit = -1;
+    for (int i = linkRead; i < log.size(); ++i) {
+        if (log[i].dir != QLatin1String("in") || log[i].status != kOpWrite || i == resetWrite)
+            continue;
+        QVERIFY(i + 1 < log.size());
+        QCOMPARE(log[i + 1].status, int(kReplyAck));
+        if (isCrossoverWrite(log[i])) {
+            QVERIFY2(crossoverEdit < 0, qPrintable(QStringLiteral("a second crossover write, line %1").arg(i + 1)));
+            crossoverEdit = i;
+            QCOMPARE(log[i].payload, crossover);
+        } else {
+            QVERIFY2(isRequest(log[i], kOpWrite, kFrameTypeSystem, kItemSceneName),
+                     qPrintable(QStringLiteral("line %1").arg(i + 1)));
+        }
+    }
+    QVERIFY(crossoverEdit > readBack);
 }
 
 QTEST_MAIN(TestApp)
