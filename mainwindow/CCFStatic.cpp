@@ -113,8 +113,7 @@ QColor CCFStatic::channelColour(int output)
 
 int CCFStatic::auxOutputCount() const
 {
-    // The six-output model has no outputs 7 and 8, whatever their flags still say.
-    return g_modelIsTarvos ? kOutputCount : 6;
+    return modelOutputCount();
 }
 
 CCFStatic::Grid CCFStatic::grid() const

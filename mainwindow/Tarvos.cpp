@@ -300,7 +300,7 @@ QRect Tarvos::stripPlace(int channel, bool eightOutputs)
 
 bool Tarvos::stripShown(int channel, bool eightOutputs)
 {
-    return channel >= 0 && channel < (eightOutputs ? 8 : 6);
+    return channel >= 0 && channel < (eightOutputs ? kOutputCount : kSixModelOutputs);
 }
 
 int Tarvos::sourceOfComboIndex(int index)

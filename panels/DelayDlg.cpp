@@ -34,14 +34,6 @@ bool validOutput(int output)
     return output >= 0 && output < kOutputCount;
 }
 
-// The outputs the linked model has: the six-output model has no outputs 7
-// and 8, whatever roles their records still hold.
-constexpr int kSixModelOutputs = 6;
-int modelOutputs()
-{
-    return g_modelIsTarvos ? kOutputCount : kSixModelOutputs;
-}
-
 void setSpinPalette(NumSpin *spin)
 {
     QPalette pal = spin->palette();
@@ -158,7 +150,7 @@ void DelayDlg::UpdateDelayShow()
     }
     // Values set here are shown, not edits.
     m_placing = true;
-    const int outputs = modelOutputs();
+    const int outputs = modelOutputCount();
     for (int ch = 0; ch < outputs; ++ch) {
         if (m_placedInB.contains(ch))
             continue;

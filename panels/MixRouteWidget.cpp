@@ -9,9 +9,8 @@ namespace {
 constexpr int kCellTop = 10;
 constexpr int kCellHeight = 68;
 constexpr int kCellGap = 15;
-// The six-output model has four analogue inputs and outputs 1..6.
+// The six-output model has four analogue inputs (and outputs 1..6, kSixModelOutputs).
 constexpr int kSixModelInputs = 4;
-constexpr int kSixModelOutputs = 6;
 // Bluetooth and optical feed two cells, left and right.
 constexpr int kStereoInputs = 2;
 

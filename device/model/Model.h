@@ -196,6 +196,14 @@ extern std::atomic<uint8_t> g_connected;
 extern std::atomic<uint8_t> g_deviceOpen;
 extern std::atomic<int> g_upgradeMode;
 
+// The outputs the linked model has: the six-output model has no outputs 7 and
+// 8, whatever their records still hold.
+constexpr int kSixModelOutputs = 6;
+inline int modelOutputCount()
+{
+    return g_modelIsTarvos ? kOutputCount : kSixModelOutputs;
+}
+
 // Request flags: raised by the windows, served and cleared by the change scanner.
 extern std::atomic<uint8_t> g_bulkRequest;
 extern std::atomic<uint8_t> g_sendLoadedScene;
