@@ -39,7 +39,8 @@ const ShowEntry *ShowRegistry::find(const QString &name)
 
 bool ShowRegistry::readyToShow(const Tarvos *window)
 {
-    return WindowTestKit::linkedAndRead(*window);
+    // The activation handed back arrives later than the overlay's end.
+    return WindowTestKit::linkedAndRead(*window) && window->isActiveWindow();
 }
 
 QPixmap ShowRegistry::pictureAsSeen(Tarvos *window, QWidget *shown)

@@ -31,8 +31,9 @@ public:
     static const ShowEntry *find(const QString &name);
 
     // The moment a window is opened over the main window: linked, read back,
-    // and the loading overlay gone (the main window takes the activation back
-    // then, so a window opened before would end up behind it).
+    // the loading overlay gone and the main window active again (it takes the
+    // activation back from the overlay, so a window opened before that would
+    // end up behind it).
     static bool readyToShow(const Tarvos *window);
     // The shown window as the user sees it: a translucent window of its own
     // (the loading overlay) over the main window beneath it; anything else as

@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QTimer>
 #include <QtTest>
 
 #include <memory>
@@ -107,18 +108,32 @@ void TestShowPictures::shownWindowInFront_data()
 }
 
 // The read-back's overlay ends by handing the activation back to the main
-// window: a window opened before that would end up behind it.
+// window: under a window manager, a window opened before that ends up behind
+// the main window. Polled by a timer as --show does (a timer also fires inside
+// the overlay's modal run), the window opens once the overlay has gone and is
+// the active window from then on.
 void TestShowPictures::shownWindowInFront()
 {
     QFETCH(QString, name);
-    startLinked();
-    QWidget *shown = ShowRegistry::find(name)->open(m_window);
-    QVERIFY(shown);
+    m_window = AppStartup::start();
+    QPointer<QWidget> shown;
+    bool overlayGone = false;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, m_window, [&] {
+        if (!ShowRegistry::readyToShow(m_window))
+            return;
+        poll.stop();
+        overlayGone = m_window->loadingOverlay()->isHidden();
+        shown = ShowRegistry::find(name)->open(m_window);
+    });
+    poll.start(20);
+    m_window->SLOT_AutoConnectUSB();
+    QTRY_VERIFY_WITH_TIMEOUT(shown, kLinkTimeoutMs);
+    QVERIFY(overlayGone);
     QVERIFY(shown->window() != m_window);
-    QTRY_VERIFY_WITH_TIMEOUT(m_window->loadingOverlay()->isHidden() && !QApplication::activeModalWidget(), kLinkTimeoutMs);
-    // The activations queued until now are delivered.
-    QCoreApplication::processEvents();
-    QTRY_COMPARE(QApplication::activeWindow(), shown->window());
+    QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), kLinkTimeoutMs);
+    QTRY_VERIFY2(QApplication::activeWindow() == shown->window(),
+                 QApplication::activeWindow() ? QApplication::activeWindow()->metaObject()->className() : "no window");
 }
 
 QTEST_MAIN(TestShowPictures)
