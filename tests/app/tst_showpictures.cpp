@@ -3,7 +3,7 @@
 // own in front of the main window once the link's read-back has settled. The
 // windows are opened exactly as --show opens them.
 
-#include "WindowTestKit.h"
+#include "ShowTestKit.h"
 
 #include "AppStartup.h"
 #include "LoadDisplayDlg.h"
@@ -20,7 +20,7 @@
 
 using WindowTestKit::kLinkTimeoutMs;
 
-class TestShowPictures : public QObject
+class TestShowPictures : public QObject, private ShowTestKit
 {
     Q_OBJECT
 private slots:
@@ -34,38 +34,16 @@ private slots:
 private:
     // The program started and linked as --show waits for it.
     void startLinked();
-
-    std::unique_ptr<SimulatedProcessor> m_sim;
-    std::unique_ptr<MessageRecorder> m_messages;
-    Tarvos *m_window = nullptr;
-    QList<QWidget *> m_topLevelsBefore;
 };
 
 void TestShowPictures::init()
 {
-    WindowTestKit::resetState();
-    SettingsStore::setValue(kSettingsGroupSetting, kSettingsKeyLang, 2);
-    m_sim = std::make_unique<SimulatedProcessor>();
-    setHidAccess(m_sim.get());
-    m_messages = std::make_unique<MessageRecorder>();
-    m_topLevelsBefore = QApplication::topLevelWidgets();
+    startKit();
 }
 
 void TestShowPictures::cleanup()
 {
-    AppStartup::finish(m_window);
-    m_window = nullptr;
-    QList<QPointer<QWidget>> opened;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (!m_topLevelsBefore.contains(w))
-            opened.append(w);
-    for (const QPointer<QWidget> &w : qAsConst(opened))
-        delete w.data();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    m_messages.reset();
-    setHidAccess(nullptr);
-    m_sim.reset();
-    SetLanguage::instance()->setLanguage(2);
+    stopKit();
 }
 
 void TestShowPictures::startLinked()
