@@ -30,6 +30,8 @@ enum class ImageLook {
     MenuIconOn,     // three bars on the accent face
     Check,          // small toggle box, off
     CheckOn,        // small toggle box, on (accent with a tick)
+    Radio,          // radio indicator, off: a ring
+    RadioOn,        // radio indicator, on: an accent ring with an accent dot
     ArrowDown,      // drop-down arrow
     ArrowDownHover, // drop-down arrow in the accent colour
     // Slider parts: a track (plain, accent-filled, or accent on one half) and a knob.
@@ -75,6 +77,7 @@ enum class ImageLook {
     SwitchOn,        // slide switch, on: accent track, knob at the right
     Browse,          // button face with a folder
     BrowseHover,     // the same with the accent edge
+    AppIcon,         // the program's icon: a response curve over EQ sliders
 };
 
 struct SkinImage {
@@ -209,8 +212,8 @@ inline constexpr SkinImage kSkinImages[] = {
     {"Theme/Default/MainGain/Main_Thumb", 12, 22, ImageLook::Handle, ""},
 
     // Msg_LinkCH_Dlg (background and close button: the message box's).
-    {"Theme/Default/Public/LR_Link_Msg/Radio_Normal", 24, 24, ImageLook::Check, ""},
-    {"Theme/Default/Public/LR_Link_Msg/Radio_Sel", 24, 24, ImageLook::CheckOn, ""},
+    {"Theme/Default/Public/LR_Link_Msg/Radio_Normal", 24, 24, ImageLook::Radio, ""},
+    {"Theme/Default/Public/LR_Link_Msg/Radio_Sel", 24, 24, ImageLook::RadioOn, ""},
 
     // MixInputDlg, MixControl.
     {"Theme/Default/MixInput/Hilevel_AUX_Mixer_BG", 1008, 630, ImageLook::MixerFace, ""},
@@ -329,3 +332,8 @@ inline constexpr SkinImage kSkinImages[] = {
     {"Theme/OB/Button/LinkUSB_Sel", 75, 23, ImageLook::ButtonOn, ""},
     {"Theme/OB/Button/OptionMenu_Normal", 51, 31, ImageLook::MenuIcon, ""},
 };
+
+// The program's icon in the desktop's icon theme: drawn by the same generator
+// but not a skin image (not compiled into the program); the build installs it
+// as <icon theme>/128x128/apps/<path>.png.
+inline constexpr SkinImage kDesktopIcon = {"sontrix", 128, 128, ImageLook::AppIcon, ""};

@@ -1,5 +1,10 @@
 #include "ShowRegistry.h"
 
+#include "Tarvos.h"
+#include "WindowTestKit.h"
+
+#include <QPainter>
+
 #include <algorithm>
 
 namespace {
@@ -30,4 +35,20 @@ const ShowEntry *ShowRegistry::find(const QString &name)
         if (e.name == name)
             return &e;
     return nullptr;
+}
+
+bool ShowRegistry::readyToShow(const Tarvos *window)
+{
+    // The activation handed back arrives later than the overlay's end.
+    return WindowTestKit::linkedAndRead(*window) && window->isActiveWindow();
+}
+
+QPixmap ShowRegistry::pictureAsSeen(Tarvos *window, QWidget *shown)
+{
+    if (shown == window || !shown->isWindow() || !shown->testAttribute(Qt::WA_TranslucentBackground))
+        return shown->grab();
+    QPixmap picture = window->grab();
+    QPainter painter(&picture);
+    painter.drawPixmap(shown->mapToGlobal(QPoint()) - window->mapToGlobal(QPoint()), shown->grab());
+    return picture;
 }

@@ -3,6 +3,7 @@
 // (`sontrix_sim --show NAME`). Each window registers itself in a file of its own
 // under tests/app/show/ with SONTRIX_SHOW, so adding one touches nothing else.
 
+#include <QPixmap>
 #include <QString>
 
 #include <functional>
@@ -28,6 +29,16 @@ public:
     static std::vector<ShowEntry> entries();
     // Null when no entry has that name.
     static const ShowEntry *find(const QString &name);
+
+    // The moment a window is opened over the main window: linked, read back,
+    // the loading overlay gone and the main window active again (it takes the
+    // activation back from the overlay, so a window opened before that would
+    // end up behind it).
+    static bool readyToShow(const Tarvos *window);
+    // The shown window as the user sees it: a translucent window of its own
+    // (the loading overlay) over the main window beneath it; anything else as
+    // it draws itself.
+    static QPixmap pictureAsSeen(Tarvos *window, QWidget *shown);
 };
 
 struct ShowRegistrar {

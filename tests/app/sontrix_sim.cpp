@@ -59,13 +59,6 @@ const char kFrameLogHelp[] =
     "decimal; payload in upper-case hex, '-' when empty. A frame that does not decode: '--' for those five fields, "
     "then the whole frame's length and bytes. Once the window has closed, a last line '<ms> end'.";
 
-// Linked, and the read-back has reached the window.
-bool linkedAndRead(const Tarvos *window)
-{
-    const auto *model = window->findChild<QLabel *>(QStringLiteral("Qlabel_CurModel"));
-    return g_connected && window->transfer() && model && model->text() != kApplicationName;
-}
-
 QtMessageHandler g_standardMessages = nullptr;
 
 // The offscreen platform cannot fade a window or pass on the size hints of
@@ -207,7 +200,7 @@ int main(int argc, char **argv)
         auto *poll = new QTimer(window);
         QObject::connect(poll, &QTimer::timeout, window, [=, &failure] {
             // Without a processor there is no link to wait for: only the silent attempt.
-            const bool ready = unlinked ? clock->elapsed() > Timing::kAutoConnectMs : linkedAndRead(window);
+            const bool ready = unlinked ? clock->elapsed() > Timing::kAutoConnectMs : ShowRegistry::readyToShow(window);
             if (!ready) {
                 if (clock->elapsed() > kLinkWaitMs) {
                     std::fprintf(stderr, "sontrix_sim: no link within %d ms\n", kLinkWaitMs);
@@ -234,7 +227,7 @@ int main(int argc, char **argv)
             QPointer<QWidget> shown(subject);
             QTimer::singleShot(kSettleMs, window, [=, &failure] {
                 if (!shotFile.isEmpty()) {
-                    if (!shown || !shown->grab().save(shotFile)) {
+                    if (!shown || !ShowRegistry::pictureAsSeen(window, shown).save(shotFile)) {
                         std::fprintf(stderr, "sontrix_sim: cannot write %s\n", qPrintable(shotFile));
                         failure = 1;
                         QCoreApplication::exit(1);

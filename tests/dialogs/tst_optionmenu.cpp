@@ -28,6 +28,7 @@
 
 #include <QDesktopServices>
 #include <QDir>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
@@ -86,6 +87,8 @@ private slots:
     void slideInAndOut();
     void languageEntry_data();
     void languageEntry();
+    void iconsOnTheirTextsLine_data();
+    void iconsOnTheirTextsLine();
     void factoryReset_data();
     void factoryReset();
     void help_data();
@@ -509,6 +512,103 @@ void TestOptionMenu::languageEntry()
     QCOMPARE(g_language, after);
     QCOMPARE(SettingsStore::language(), after);
     QCOMPARE(entry("QBtn_Language")->text(), entryText);
+}
+
+namespace {
+
+// Rows [first, last] of `image` (within the columns `columns`) holding a pixel
+// that stands out from `ground`; first > last when none does.
+QPair<int, int> inkRows(const QImage &image, const QColor &ground, int fromColumn, int toColumn)
+{
+    int first = image.height(), last = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = std::max(0, fromColumn); x <= std::min(toColumn, image.width() - 1); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (qAbs(c.red() - ground.red()) + qAbs(c.green() - ground.green()) + qAbs(c.blue() - ground.blue()) > 60) {
+                first = std::min(first, y);
+                last = std::max(last, y);
+                break;
+            }
+        }
+    return {first, last};
+}
+
+qreal middle(const QPair<int, int> &rows)
+{
+    return (rows.first + rows.second + 1) / 2.0;
+}
+
+} // namespace
+
+void TestOptionMenu::iconsOnTheirTextsLine_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::newRow("Chinese") << 2;
+    QTest::newRow("English") << 1;
+}
+
+// On the menu as drawn: the middle of each entry's icon (found by its ink,
+// less where the ink sits in the icon's own image) against the middle of its
+// text line (found by its ink, less where the same text's ink sits when drawn
+// centred on a known line). The first and the sixth entry carry extra space
+// above or below their text; their icons go with the text.
+void TestOptionMenu::iconsOnTheirTextsLine()
+{
+    QFETCH(int, language);
+    g_language = language;
+    SetLanguage::instance()->setLanguage(language);
+    window().retranslate();
+    showWindow();
+    window().on_QBtn_OptionMenu_clicked();
+    QTRY_COMPARE_WITH_TIMEOUT(menu()->geometry(), window().optionMenuRect(), 5000);
+    const QImage drawn = menu()->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    const QColor ground(0x24, 0x24, 0x24);
+    constexpr int kTextStart = 42;
+
+    const struct {
+        const char *entry;
+        const char *icon;
+    } entries[] = {{"QBtn_Language", "Language_ico"}, {"QBtn_Upgrade", "Upgrade_ico"},
+                   {"QBtn_Help", "Help_ico"},         {"QBtn_About", "About_ico"},
+                   {"QBtn_Mixer", "Mixer_ico"},       {"QBtn_ResetFactory", "ResetFactory_ico"},
+                   {"QBtn_ESC", "Exit_ico"}};
+    for (const auto &e : entries) {
+        NumLabel *label = entry(e.entry);
+        QVERIFY2(label->isVisible(), e.entry);
+        // The entry's rows, less its separator lines.
+        const QRect box = QRect(label->mapTo(menu(), QPoint()), label->size()).adjusted(0, 1, 0, -1);
+        const QImage row = drawn.copy(box);
+
+        QImage icon(g_themePath + QStringLiteral("Button/") + QLatin1String(e.icon));
+        QVERIFY2(!icon.isNull(), e.icon);
+        QImage iconOnGround(icon.size(), QImage::Format_ARGB32);
+        iconOnGround.fill(ground);
+        QPainter(&iconOnGround).drawImage(0, 0, icon);
+        const auto iconInk = inkRows(iconOnGround, ground, 0, icon.width() - 1);
+        const auto drawnIconInk = inkRows(row, ground, 0, kTextStart - 4);
+        QVERIFY2(drawnIconInk.first <= drawnIconInk.second, e.entry);
+        QCOMPARE(drawnIconInk.second - drawnIconInk.first, iconInk.second - iconInk.first);
+        const qreal iconMiddle = middle(drawnIconInk) - middle(iconInk) + icon.height() / 2.0;
+
+        const QColor textColour = label->palette().color(label->isEnabled() ? QPalette::Active : QPalette::Disabled,
+                                                         label->foregroundRole());
+        QImage line(row.width(), 100, QImage::Format_ARGB32);
+        line.fill(ground);
+        {
+            QPainter p(&line);
+            p.setFont(label->font());
+            p.setPen(textColour);
+            p.drawText(line.rect(), Qt::AlignLeft | Qt::AlignVCenter, label->text());
+        }
+        const auto lineInk = inkRows(line, ground, 0, line.width() - 1);
+        const auto drawnTextInk = inkRows(row, ground, kTextStart - 2, row.width() - 1);
+        QVERIFY2(drawnTextInk.first <= drawnTextInk.second, e.entry);
+        const qreal textMiddle = middle(drawnTextInk) - middle(lineInk) + line.height() / 2.0;
+
+        QVERIFY2(qAbs(iconMiddle - textMiddle) <= 1.0,
+                 qPrintable(QStringLiteral("%1: icon middle %2, text middle %3")
+                                .arg(QLatin1String(e.entry)).arg(iconMiddle).arg(textMiddle)));
+    }
 }
 
 void TestOptionMenu::factoryReset_data()

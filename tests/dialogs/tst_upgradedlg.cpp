@@ -64,6 +64,8 @@ private slots:
     void oneProcessor();
     void twoProcessors();
     void onlyEnumerates();
+    void pathFieldLook_data();
+    void pathFieldLook();
 
     void progress_data();
     void progress();
@@ -398,6 +400,44 @@ void TestUpgradeDlg::dragBand()
     dlg.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
     QCOMPARE(DialogTestKit::dragFrom(dlg, y), moves ? QPoint(40, 30) : QPoint());
+}
+
+void TestUpgradeDlg::pathFieldLook_data()
+{
+    QTest::addColumn<bool>("endShown"); // the field scrolled to the path's end
+    QTest::newRow("start of a long path") << false;
+    QTest::newRow("end of a long path") << true;
+}
+
+// The path field on its rounded image: the image's see-through corners show
+// the dialog's background (no white base under them), and a path too long for
+// the field keeps clear of both of its edges.
+void TestUpgradeDlg::pathFieldLook()
+{
+    QFETCH(bool, endShown);
+    g_firmwareFilePath = QStringLiteral("/home/user/firmware/releases/2024/SolentA/SolentA_firmware_v1.01_final.bin");
+    UpgradeDlg dlg;
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    auto *field = child<QLineEdit>(dlg, "m_EHexFile");
+    QCOMPARE(field->text(), g_firmwareFilePath);
+    QVERIFY(field->fontMetrics().horizontalAdvance(field->text()) > field->width());
+    field->setCursorPosition(endShown ? field->text().size() : 0);
+    const QImage drawn = dlg.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage background = QImage(g_themePath + QStringLiteral("Upgrade/Choose_BG")).convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(background.size(), dlg.size());
+
+    const QRect f = field->geometry();
+    for (const QPoint corner : {f.topLeft(), f.topRight(), f.bottomLeft(), f.bottomRight()})
+        QVERIFY2(drawn.pixel(corner) == background.pixel(corner),
+                 qPrintable(QStringLiteral("at %1,%2: %3, the background is %4").arg(corner.x()).arg(corner.y())
+                                .arg(drawn.pixelColor(corner).name(), background.pixelColor(corner).name())));
+    // No text in the four columns at the edge the path runs towards (inside the
+    // image's one-pixel outline).
+    const int from = endShown ? f.right() - 4 : f.left() + 1;
+    for (int x = from; x < from + 4; ++x)
+        for (int y = f.top() + 1; y < f.bottom(); ++y)
+            QVERIFY2(qGray(drawn.pixel(x, y)) < 0x70, qPrintable(QStringLiteral("text at %1,%2").arg(x).arg(y)));
 }
 
 QTEST_MAIN(TestUpgradeDlg)

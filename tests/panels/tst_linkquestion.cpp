@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTimer>
 #include <QtTest>
 
@@ -23,6 +25,8 @@ private slots:
     void initTestCase();
 
     void form();
+    void choiceLooksLikeRadioButtons_data();
+    void choiceLooksLikeRadioButtons();
     void answers_data();
     void answers();
     void dragBand_data();
@@ -54,6 +58,52 @@ void TestLinkQuestion::form()
     QCOMPARE(child<QPushButton>(dlg, "QB_next")->geometry(), QRect(260, 166, 75, 24));
     QCOMPARE(child<QPushButton>(dlg, "QB_skip")->geometry(), QRect(154, 166, 81, 24));
     QCOMPARE(child<QPushButton>(dlg, "QB_CloseDlg")->size(), QSize(16, 16));
+}
+
+void TestLinkQuestion::choiceLooksLikeRadioButtons_data()
+{
+    QTest::addColumn<QString>("chosen");
+    QTest::newRow("left to right") << QStringLiteral("QRB_LeftToRight");
+    QTest::newRow("right to left") << QStringLiteral("QRB_RightToLeft");
+}
+
+// The two choices exclude each other and look it: each indicator is a 24 x 24
+// round ring showing the background in its middle and at its square's
+// corners; the chosen one has a dot in the accent colour in the middle.
+void TestLinkQuestion::choiceLooksLikeRadioButtons()
+{
+    QFETCH(QString, chosen);
+    Msg_LinkCH_Dlg dlg;
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    QTest::mouseClick(dlg.findChild<QRadioButton *>(chosen), Qt::LeftButton, {}, QPoint(12, 15));
+    const QImage drawn = dlg.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage background = QImage(g_themePath + QStringLiteral("Face/MsgBox_BG")).convertToFormat(QImage::Format_ARGB32);
+    const auto isBackground = [&](const QPoint &at) { return drawn.pixel(at) == background.pixel(at); };
+    const QColor accent(0xf2, 0x4f, 0x00);
+
+    for (const char *name : {"QRB_LeftToRight", "QRB_RightToLeft"}) {
+        auto *button = child<QRadioButton>(dlg, name);
+        QCOMPARE(button->isChecked(), chosen == QLatin1String(name));
+        QStyleOptionButton option;
+        option.initFrom(button);
+        const QRect indicator = button->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &option, button)
+                                    .translated(button->pos());
+        QCOMPARE(indicator.size(), QSize(24, 24));
+        const QPoint c = indicator.center();
+        for (const QPoint corner : {indicator.topLeft() + QPoint(3, 3), indicator.topRight() + QPoint(-3, 3),
+                                    indicator.bottomLeft() + QPoint(3, -3), indicator.bottomRight() + QPoint(-3, -3)})
+            QVERIFY2(isBackground(corner), name);
+        for (const QPoint ring : {c + QPoint(-8, 0), c + QPoint(8, 0), c + QPoint(0, -8), c + QPoint(0, 8)})
+            QVERIFY2(!isBackground(ring), name);
+        if (button->isChecked()) {
+            const QColor dot = drawn.pixelColor(c);
+            QVERIFY2(qAbs(dot.red() - accent.red()) + qAbs(dot.green() - accent.green()) + qAbs(dot.blue() - accent.blue()) < 30,
+                     qPrintable(dot.name()));
+        } else {
+            QVERIFY2(isBackground(c), name);
+        }
+    }
 }
 
 void TestLinkQuestion::answers_data()

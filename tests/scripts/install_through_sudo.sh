@@ -28,15 +28,16 @@ run_as() {
 . "$root/scripts/deps.sh"
 all="$SONTRIX_PACKAGES"
 missing_one="${all% *}" # every package but the last
+last="${all##* }"
 
 out="$(run_as 1000 "$missing_one")"
 printf '%s\n' "$out" | grep -q '^sudo apt-get update' || fail "user: update not through sudo: $out"
-printf '%s\n' "$out" | grep -q '^sudo env DEBIAN_FRONTEND=noninteractive apt-get install .*fonts-wqy-microhei' \
+printf '%s\n' "$out" | grep -q "^sudo env DEBIAN_FRONTEND=noninteractive apt-get install .*$last" \
     || fail "user: install not through sudo: $out"
 
 out="$(run_as 0 "$missing_one")"
 printf '%s\n' "$out" | grep -q 'sudo' && fail "root: went through sudo: $out"
-printf '%s\n' "$out" | grep -q '^apt-get install -y -qq  *fonts-wqy-microhei$' || fail "root: not installed: $out"
+printf '%s\n' "$out" | grep -q "^apt-get install -y -qq  *$last\$" || fail "root: not installed: $out"
 
 out="$(run_as 1000 "$all")"
 [ -z "$out" ] || fail "nothing missing, yet ran: $out"

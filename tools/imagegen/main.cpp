@@ -454,6 +454,52 @@ void drawPictogram(QPainter &p, const QRect &r, ImageLook look)
     p.restore();
 }
 
+// A radio indicator: a ring with a see-through middle, and in the on state an
+// accent ring around an accent dot, so it never reads as a tick box.
+void drawRadio(QPainter &p, const QRect &r, bool on)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    const qreal side = std::min(r.width(), r.height());
+    const QPointF centre = QRectF(r).center();
+    const qreal ring = side * 0.34; // radius of the ring's middle line
+    p.setPen(QPen(on ? kAccent : kTextDim, std::max<qreal>(1.5, side / 14)));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(centre, ring, ring);
+    if (!on)
+        return;
+    p.setPen(Qt::NoPen);
+    p.setBrush(kAccent);
+    p.drawEllipse(centre, side * 0.17, side * 0.17);
+}
+
+// The program's icon: a dark rounded tile with three EQ slider tracks and
+// their knobs, under a response curve in the accent colour.
+void drawAppIcon(QPainter &p, const QRect &r)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    const qreal u = std::min(r.width(), r.height()) / 32.0;
+    const QRectF tile = QRectF(r).adjusted(u, u, -u, -u);
+    p.setPen(QPen(kBorder, u));
+    p.setBrush(kPanelLight);
+    p.drawRoundedRect(tile, 6 * u, 6 * u);
+    const qreal knobs[] = {19, 11, 16};
+    for (int i = 0; i < 3; ++i) {
+        const qreal x = (9 + 7 * i) * u;
+        p.setPen(QPen(kBorder, 1.6 * u, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(x, 7 * u), QPointF(x, 25 * u));
+        p.setPen(QPen(kPanel, 0.8 * u));
+        p.setBrush(kText);
+        p.drawRoundedRect(QRectF(x - 2.2 * u, (knobs[i] - 1.4) * u, 4.4 * u, 2.8 * u), 0.8 * u, 0.8 * u);
+    }
+    QPainterPath curve;
+    curve.moveTo(4 * u, 18 * u);
+    curve.cubicTo(9 * u, 18 * u, 11 * u, 9 * u, 16 * u, 12 * u);
+    curve.cubicTo(20 * u, 14.5 * u, 22 * u, 20 * u, 28 * u, 15 * u);
+    p.setPen(QPen(kAccent, 2.2 * u, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(curve);
+}
+
 // The tray icons of the preset call and store buttons: small, left-aligned
 // (the button's text starts 15 pixels in), drawn in pixels.
 void drawTrayIcon(QPainter &p, bool store)
@@ -697,6 +743,13 @@ void draw(QPainter &p, const SkinImage &s)
         drawButton(p, inset(r, 0.1, 0.1).toRect(), kAccent, kAccent);
         drawTick(p, inset(icon, 0.28, 0.3), Qt::white, s.width / 9.0);
         break;
+    case ImageLook::Radio:
+    case ImageLook::RadioOn:
+        drawRadio(p, r, s.look == ImageLook::RadioOn);
+        break;
+    case ImageLook::AppIcon:
+        drawAppIcon(p, r);
+        break;
     case ImageLook::ArrowDown:
         drawArrow(p, inset(icon, 0.15, 0.3), kText);
         break;
@@ -831,8 +884,26 @@ bool writeFile(const QString &path, const QByteArray &bytes)
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.commit();
 }
 
+// Draws one row into `file` (its folders made as needed).
+bool writeImage(const SkinImage &s, const QString &file)
+{
+    QImage img(s.width, s.height, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    {
+        QPainter p(&img);
+        draw(p, s);
+    }
+    if (!QDir().mkpath(QFileInfo(file).path()) || !img.save(file, "PNG")) {
+        std::fprintf(stderr, "imagegen: cannot write %s\n", qPrintable(file));
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
+// Writes the skin images and images.qrc into the output folder, and the
+// program's icon as desktop/<name>.png beside them (not listed in the qrc).
 int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
@@ -851,21 +922,14 @@ int main(int argc, char **argv)
             return 1;
         }
         seen.insert(name);
-        QImage img(s.width, s.height, QImage::Format_ARGB32_Premultiplied);
-        img.fill(Qt::transparent);
-        {
-            QPainter p(&img);
-            draw(p, s);
-        }
         const QString rel = name + QStringLiteral(".png");
-        const QString file = out.filePath(rel);
-        if (!QDir().mkpath(QFileInfo(file).path()) || !img.save(file, "PNG")) {
-            std::fprintf(stderr, "imagegen: cannot write %s\n", qPrintable(file));
+        if (!writeImage(s, out.filePath(rel)))
             return 1;
-        }
         qrc += "  <file>" + rel.toUtf8() + "</file>\n";
     }
     qrc += "</qresource>\n</RCC>\n";
+    if (!writeImage(kDesktopIcon, out.filePath(QStringLiteral("desktop/%1.png").arg(QString::fromUtf8(kDesktopIcon.path)))))
+        return 1;
     if (!writeFile(out.filePath(QStringLiteral("images.qrc")), qrc)) {
         std::fprintf(stderr, "imagegen: cannot write images.qrc\n");
         return 1;

@@ -1,0 +1,118 @@
+// The test program's --show pictures as a user sees the windows: the loading
+// overlay darkening the linked main window beneath it, and every window of its
+// own in front of the main window once the link's read-back has settled. The
+// windows are opened exactly as --show opens them.
+
+#include "ShowTestKit.h"
+
+#include "AppStartup.h"
+#include "LoadDisplayDlg.h"
+#include "SetLanguage.h"
+#include "SettingsStore.h"
+#include "ShowRegistry.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+using WindowTestKit::kLinkTimeoutMs;
+
+class TestShowPictures : public QObject, private ShowTestKit
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void overlayDarkensTheWindowBeneath();
+    void shownWindowInFront_data();
+    void shownWindowInFront();
+
+private:
+    // The program started and linked as --show waits for it.
+    void startLinked();
+};
+
+void TestShowPictures::init()
+{
+    startKit();
+}
+
+void TestShowPictures::cleanup()
+{
+    stopKit();
+}
+
+void TestShowPictures::startLinked()
+{
+    m_window = AppStartup::start();
+    m_window->SLOT_AutoConnectUSB();
+    QTRY_VERIFY_WITH_TIMEOUT(ShowRegistry::readyToShow(m_window), kLinkTimeoutMs);
+}
+
+// The picture is the whole main window at 40 % of its brightness (black at
+// 60 % over it), opaque, not the shade alone on nothing.
+void TestShowPictures::overlayDarkensTheWindowBeneath()
+{
+    startLinked();
+    QWidget *shown = ShowRegistry::find(QStringLiteral("overlay"))->open(m_window);
+    QVERIFY(shown);
+    QVERIFY(QTest::qWaitForWindowExposed(shown));
+    const QImage beneath = m_window->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage picture = ShowRegistry::pictureAsSeen(m_window, shown).toImage().convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(picture.size(), m_window->size());
+    // Away from the progress ring in the middle: the corners, the channel
+    // column, the bottom bar.
+    const int w = picture.width(), h = picture.height();
+    for (const QPoint at : {QPoint(8, 8), QPoint(w - 9, 8), QPoint(8, h - 9), QPoint(w - 9, h - 9), QPoint(140, h / 2),
+                            QPoint(w / 2, h - 20)}) {
+        const QColor seen = picture.pixelColor(at), under = beneath.pixelColor(at);
+        const auto dark = [](int c) { return qRound(c * 0.4); };
+        QVERIFY2(seen.alpha() == 255 && qAbs(seen.red() - dark(under.red())) <= 2
+                     && qAbs(seen.green() - dark(under.green())) <= 2 && qAbs(seen.blue() - dark(under.blue())) <= 2,
+                 qPrintable(QStringLiteral("at %1,%2: %3 over %4").arg(at.x()).arg(at.y())
+                                .arg(seen.name(QColor::HexArgb), under.name(QColor::HexArgb))));
+    }
+}
+
+void TestShowPictures::shownWindowInFront_data()
+{
+    QTest::addColumn<QString>("name");
+    for (const char *name : {"seat-delay", "link-question", "upgrade", "about"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+// The read-back's overlay ends by handing the activation back to the main
+// window: under a window manager, a window opened before that ends up behind
+// the main window. Polled by a timer as --show does (a timer also fires inside
+// the overlay's modal run), the window opens once the overlay has gone and is
+// the active window from then on.
+void TestShowPictures::shownWindowInFront()
+{
+    QFETCH(QString, name);
+    m_window = AppStartup::start();
+    QPointer<QWidget> shown;
+    bool overlayGone = false;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, m_window, [&] {
+        if (!ShowRegistry::readyToShow(m_window))
+            return;
+        poll.stop();
+        overlayGone = m_window->loadingOverlay()->isHidden();
+        shown = ShowRegistry::find(name)->open(m_window);
+    });
+    poll.start(20);
+    m_window->SLOT_AutoConnectUSB();
+    QTRY_VERIFY_WITH_TIMEOUT(shown, kLinkTimeoutMs);
+    QVERIFY(overlayGone);
+    QVERIFY(shown->window() != m_window);
+    QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), kLinkTimeoutMs);
+    QTRY_VERIFY2(QApplication::activeWindow() == shown->window(),
+                 QApplication::activeWindow() ? QApplication::activeWindow()->metaObject()->className() : "no window");
+}
+
+QTEST_MAIN(TestShowPictures)
+#include "tst_showpictures.moc"
