@@ -109,9 +109,12 @@ QString NumSpin::rangeWarningName(int type)
 void NumSpin::setSpinValue(int v)
 {
     m_lastValue = v;
-    if (v > m_maximum || v < m_minimum) {
+    // Once per value: a refresh that gives the box the value it already
+    // warned about has nothing new to tell.
+    if ((v > m_maximum || v < m_minimum) && m_warnsOutOfRange && m_warnedValue != v) {
+        m_warnedValue = v;
         const QString text = rangeWarningName(m_type) + tr("Pos数据错误：") + QString::number(v);
-        // During a refresh from the model the warnings of all its boxes come as one box at its end.
+        // The warnings of one refresh come as one box once it is done.
         RangeWarningBatch::warn(tr("警告"), text);
     }
     QSpinBox::setValue(v);

@@ -11,6 +11,8 @@
 #include <QSpinBox>
 #include <QString>
 
+#include <optional>
+
 class NumLabel;
 class QRegExpValidator;
 
@@ -47,8 +49,13 @@ public:
     void setZeroOffset(double offset);
 
     // Sets a value given by the owner; a value outside the range raises the
-    // range warning and is then limited to the nearer bound.
+    // range warning (one box for the whole refresh, after it; not again for
+    // the value this box warned about last) and is then limited to the
+    // nearer bound.
     void setSpinValue(int value);
+    // Off for a box that stands for an output the connected model does not
+    // have: nobody sees it, and its value warns nobody.
+    void setWarnsOutOfRange(bool on) { m_warnsOutOfRange = on; }
     // One raw step (type 7 above 50 Hz: one point of the curve grid) from the
     // typed text when there is some, else from the value; emit
     // spinValue_Changed.
@@ -108,6 +115,8 @@ private:
     QRegExpValidator *m_validator;
     NumLabel *m_label = nullptr;
     int m_lastValue = 0;
+    std::optional<int> m_warnedValue; // the last value the range warning named
+    bool m_warnsOutOfRange = true;
     int m_type = 0;
     int m_minimum = 0;
     int m_maximum = 99;

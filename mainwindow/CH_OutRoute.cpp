@@ -128,6 +128,10 @@ void CH_OutRoute::setChannel(int n)
 void CH_OutRoute::updateFromModel()
 {
     const OutputChannel &out = g_currentScene.outputs[m_channel];
+    // The six-output model has no outputs 7 and 8: their hidden strips say nothing.
+    const bool modelHasIt = m_channel < modelOutputCount();
+    m_gainBox->setWarnsOutOfRange(modelHasIt);
+    m_bassPhase->setWarnsOutOfRange(modelHasIt);
     m_phase->setState(out.phase != 0, true);
     m_mute->setState(out.outputOn == 0, true);
     m_gainBox->setSpinValue(out.gain);

@@ -23,7 +23,6 @@
 #include "OptionMenuDlg.h"
 #include "OutEQControls.h"
 #include "PixmapSlider.h"
-#include "RangeWarningBatch.h"
 #include "SetLanguage.h"
 #include "SettingsStore.h"
 #include "ShowMessage.h"
@@ -318,8 +317,6 @@ int Tarvos::comboIndexOfSource(int source)
 
 void Tarvos::updateControls()
 {
-    // A scene out of the boxes' ranges (an empty slot) warns once, after the refresh.
-    const RangeWarningBatch warnings;
     for (CH_OutRoute *strip : m_strips)
         strip->updateFromModel();
     for (OutEQControls *editor : m_bandEditors) {
@@ -434,7 +431,6 @@ void Tarvos::updateModelLabel()
 
 void Tarvos::SLOT_ReDataOver()
 {
-    const RangeWarningBatch warnings;
     // A six-output processor after an eight-output one: a current output 6 or
     // 7 has no strip, and the panels would edit an output nobody sees.
     if (!stripShown(g_currentChannel, g_modelIsTarvos))
@@ -455,7 +451,6 @@ void Tarvos::SLOT_ReLampDataOver()
 {
     if (!g_connected || g_refreshHold)
         return;
-    const RangeWarningBatch warnings;
     // Only what the last reply carried; a short reply leaves the rest alone.
     const int count = qBound(0, g_signalLevelCount.load(), kSignalLevelMax);
     auto carried = [count](int value) { return value < count; };
@@ -617,7 +612,6 @@ void Tarvos::on_QBtn_EQ_Reset_clicked()
     ui->QOutputEQ_Map->resetEq();
     SLOT_CheckEQByPass();
     SLOT_Update_EQMap(-1);
-    const RangeWarningBatch warnings;
     for (OutEQControls *editor : m_bandEditors)
         editor->updateFromModel();
 }
@@ -632,7 +626,6 @@ void Tarvos::on_QBtn_EQ_Bypass_clicked()
     const bool on = ui->QBtn_EQ_Bypass->state();
     if (showMessage(on ? tr("是否直通所有均衡?") : tr("是否恢复所有均衡?"), 1, 4, 0) != 1)
         return;
-    const RangeWarningBatch warnings;
     ui->QOutputEQ_Map->bypassAll(!on);
     for (OutEQControls *editor : m_bandEditors)
         editor->updateFromModel();
@@ -646,7 +639,6 @@ void Tarvos::on_QBtn_EQ_Bypass_clicked()
 
 void Tarvos::retranslate()
 {
-    const RangeWarningBatch warnings;
     setStateTexts();
     for (CH_OutRoute *strip : m_strips)
         strip->retranslate();
@@ -714,7 +706,6 @@ void Tarvos::selectChannel(int mRouteID)
 
 void Tarvos::SLOT_UpdateLink_CHGain(int channel)
 {
-    const RangeWarningBatch warnings;
     if (CH_OutRoute *s = strip(channel))
         s->updateFromModel();
 }
@@ -734,7 +725,6 @@ void Tarvos::SLOT_UpdateEQData(int mEQ_Num, bool updateEQMap)
     }
     if (mEQ_Num < 0 || g_currentChannel < 0 || g_currentChannel >= kOutputCount)
         return;
-    const RangeWarningBatch warnings;
     SLOT_CheckEQByPass();
     // The band's values go to the linked outputs; the two carried bytes stay
     // each output's own.

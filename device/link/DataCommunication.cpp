@@ -240,6 +240,11 @@ void DataCommunication::DownPresetFile()
     const BulkGuard queued(this);
     if (m_stop)
         return;
+    if (droppedForReset()) {
+        g_sendLoadedScene = 0;
+        g_sendAllRequest = 0;
+        return;
+    }
     m_frameCount = 0;
     queueOutputSwitch(false);
     if (g_sendLoadedScene.exchange(0)) {
@@ -277,7 +282,7 @@ void DataCommunication::GetAllUserProgroms()
 void DataCommunication::SetCHType_Config(int config)
 {
     const BulkGuard queued(this);
-    if (m_stop)
+    if (m_stop || droppedForReset())
         return;
     m_frameCount = 0;
     queueOutputSwitch(false);
@@ -298,7 +303,7 @@ void DataCommunication::SetCHType_Config(int config)
 void DataCommunication::DownMCUPreset(bool nFlag)
 {
     const BulkGuard queued(this);
-    if (m_stop)
+    if (m_stop || droppedForReset())
         return;
     const int n = g_presetNumber;
     m_frameCount = 0;
@@ -318,7 +323,7 @@ void DataCommunication::DownMCUPreset(bool nFlag)
 void DataCommunication::UpMCUPreset()
 {
     const BulkGuard queued(this);
-    if (m_stop)
+    if (m_stop || droppedForReset())
         return;
     const int n = g_presetNumber;
     m_frameCount = 0;
@@ -590,10 +595,14 @@ void DataCommunication::removeHead()
 // queue never runs dry before the read-back: no scanner pass sends the old
 // model's differences on top, and the read-back replaces the current scene,
 // its last-sent copy and the system items, as after a link. The identification
-// reply queues the read-back and brings up the loading overlay.
+// read goes next, ahead of what was queued behind the reset (no write of the
+// old model: those were dropped); its reply queues the read-back and brings
+// up the loading overlay.
 void DataCommunication::readBackAfterReset()
 {
-    queueRead(kFrameTypeSystem, kItemIdentify, 0, 0, 0);
+    if (m_stop)
+        return;
+    SendQueue::prepend(BufDataProce::buildFrame(FrameFields::read(kFrameTypeSystem, kItemIdentify, 0, 0)), 0);
     // Requests of passes run before the reset went out may still be on their
     // way to the slots; posted now, this comes after every one of them.
     QMetaObject::invokeMethod(this, [this] { m_resetPending = false; }, Qt::QueuedConnection);

@@ -130,7 +130,9 @@ private:
     void queueOutputSwitch(bool on);
     int bulkNumber() { return ++m_frameCount; }
     void renameIfEdited();
-    // A channel write found before a queued factory reset: dropped (true).
+    // A write of the old model (a difference a pass found, a bulk sequence
+    // that writes) asked for while a factory reset waits to be taken: dropped
+    // (true), with its edit mark. The read-back after the reset replaces it.
     bool droppedForReset();
     void bulkQueued();
     // Releases the scanner when a bulk slot returns, however it returns.

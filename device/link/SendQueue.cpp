@@ -19,6 +19,13 @@ void append(const QByteArray &frame, int progress)
     g_sendProgress.append(progress);
 }
 
+void prepend(const QByteArray &frame, int progress)
+{
+    QMutexLocker lock(&g_sendQueueLock);
+    g_sendQueue.prepend(frame);
+    g_sendProgress.prepend(progress);
+}
+
 void appendCommand(const QByteArray &frame, int command)
 {
     QMutexLocker lock(&g_sendQueueLock);

@@ -11,6 +11,8 @@ namespace SendQueue {
 
 // Appends a frame and its progress number (0 = none).
 void append(const QByteArray &frame, int progress);
+// Puts a frame and its progress number ahead of every queued frame.
+void prepend(const QByteArray &frame, int progress);
 // Appends a firmware frame and its item (255 for the wake-up burst).
 void appendCommand(const QByteArray &frame, int command);
 // Copies the head frame; false when the queue is empty.

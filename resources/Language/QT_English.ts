@@ -907,6 +907,10 @@
 <context>
     <name>RangeWarningBatch</name>
     <message>
+        <source>%1（共%2处）</source>
+        <translation>%1 (%2 times)</translation>
+    </message>
+    <message>
         <source>……另有%1项</source>
         <translation>... and %1 more</translation>
     </message>

@@ -685,17 +685,8 @@ void TestApp::editThroughWindowReachesWire()
     // A user picks Bluetooth in the source combo once the window shows the
     // processor, then a 24 dB/Oct high-pass slope for output 1 in the
     // crossover panel, waits for both to take effect and closes the window.
-    QProcess p;
-    p.start(QStringLiteral(SONTRIX_SIM_PROGRAM), {QStringLiteral("--state"), state, QStringLiteral("--log-frames"),
-                                                 logFile, QStringLiteral("--drive"), QStringLiteral("--record-messages")});
-    QVERIFY(p.waitForStarted());
-    p.write(QString::fromUtf8("choose QCom_InputSource 蓝牙\n").toUtf8());
-    QByteArray out;
-    const auto saw = [&](const char *text) {
-        out += p.readAllStandardOutput();
-        return out.contains(text);
-    };
-    QTRY_VERIFY_WITH_TIMEOUT(saw("input done: choose QCom_InputSource"), kProgramTimeoutMs);
+    DrivenProgram p(state, logFile, {QStringLiteral("--record-messages")});
+    QVERIFY(p.started());
     const auto writeOnWire = [&](int type, int channel, int dataId) {
         QString ignored;
         for (const WireLine &l : readWireLog(logFile, &ignored))
@@ -704,20 +695,12 @@ void TestApp::editThroughWindowReachesWire()
                 return true;
         return false;
     };
+    QVERIFY2(p.command(QString::fromUtf8("choose QCom_InputSource 蓝牙")), p.out().constData());
     QTRY_VERIFY_WITH_TIMEOUT(writeOnWire(kFrameTypeSystem, 2, 0), kProgramTimeoutMs);
-    p.write("choose QComBox_HiOct 24dB/Oct\n");
-    QTRY_VERIFY_WITH_TIMEOUT(saw("input done: choose QComBox_HiOct"), kProgramTimeoutMs);
+    QVERIFY2(p.command(QStringLiteral("choose QComBox_HiOct 24dB/Oct")), p.out().constData());
     QTRY_VERIFY_WITH_TIMEOUT(writeOnWire(kFrameTypeOutput, 0, kCrossoverDataId), kProgramTimeoutMs);
-    p.write("click btnMenu_Close\n");
-    const bool ended = p.waitForFinished(kProgramTimeoutMs);
-    if (!ended)
-        p.kill();
-    QVERIFY2(ended, p.readAllStandardError().constData());
-    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(p.exitCode(), 0);
-    out += p.readAllStandardOutput();
-    QVERIFY2(out.contains("input done: click btnMenu_Close"), out.constData());
-    QVERIFY2(!out.contains("message"), out.constData());
+    QVERIFY2(p.close(), p.err().constData());
+    QVERIFY2(!p.out().contains("message"), p.out().constData());
 
     QString wrong;
     const QVector<WireLine> log = readWireLog(logFile, &wrong);

@@ -53,6 +53,19 @@ bool sendWheel(QWidget *target, int delta)
 
 const QString kOff = QString::fromUtf8("关闭");
 
+// Answers the notices while it lives, then puts the previous handler back.
+class MessageHandlerScope
+{
+public:
+    explicit MessageHandlerScope(MessageHandler h) : m_previous(setMessageHandler(std::move(h))) {}
+    ~MessageHandlerScope() { setMessageHandler(m_previous); }
+    MessageHandlerScope(const MessageHandlerScope &) = delete;
+    MessageHandlerScope &operator=(const MessageHandlerScope &) = delete;
+
+private:
+    MessageHandler m_previous;
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(BoxSetup)
@@ -78,6 +91,9 @@ private slots:
     void englishTexts();
     void warningsOfABatch_data();
     void warningsOfABatch();
+    void warnsOncePerValue_data();
+    void warnsOncePerValue();
+    void warningWhileTheBoxIsOpen();
 
     void steps_data();
     void steps();
@@ -330,6 +346,11 @@ void NumSpinTest::rangeWarning()
     configure(*m_box, setup);
     MessageRecorder messages;
     m_box->setSpinValue(value);
+    // Limited at once; the box waits for the event loop.
+    QCOMPARE(m_box->value(), shown);
+    QCOMPARE(m_box->lastValue(), value);
+    QVERIFY(messages.calls().isEmpty());
+    QCoreApplication::processEvents();
     if (warning.isEmpty()) {
         QVERIFY(messages.calls().isEmpty());
     } else {
@@ -337,8 +358,6 @@ void NumSpinTest::rangeWarning()
         QCOMPARE(messages.last().text, warning);
         QCOMPARE(messages.last().kind, 1);
     }
-    QCOMPARE(m_box->value(), shown);
-    QCOMPARE(m_box->lastValue(), value);
 }
 
 void NumSpinTest::englishTexts_data()
@@ -363,7 +382,7 @@ void NumSpinTest::englishTexts()
     configure(*m_box, setup);
     MessageRecorder messages;
     m_box->setSpinValue(value);
-    QCOMPARE(messages.calls().size(), 1);
+    QTRY_COMPARE(messages.calls().size(), 1);
     QCOMPARE(messages.last().text, warning);
     const bool decibels = setup.type == NumSpin::TypeEqGain;
     if (decibels)
@@ -375,10 +394,9 @@ void NumSpinTest::englishTexts()
 
 void NumSpinTest::warningsOfABatch_data()
 {
-    QTest::addColumn<QList<int>>("values"); // set one after the other, each in a box of its own
-    QTest::addColumn<bool>("nested");       // inside a second batch within the first
+    QTest::addColumn<QList<int>>("values"); // set in one turn of the event loop, each in a box of its own
     QTest::addColumn<bool>("english");
-    QTest::addColumn<QString>("warning");   // the one box after the batch; empty: none
+    QTest::addColumn<QString>("warning");   // the one box after the turn; empty: none
 
     auto lines = [](int from, int count, const char *name = "EQ增益Pos数据错误：") {
         QStringList out;
@@ -386,27 +404,36 @@ void NumSpinTest::warningsOfABatch_data()
             out << QString::fromUtf8(name) + QString::number(v);
         return out;
     };
-    QTest::newRow("in range: no box") << QList<int>{500, 600} << false << false << QString();
-    QTest::newRow("one: its own text") << QList<int>{700} << false << false << lines(700, 1).join('\n');
-    QTest::newRow("only those out of range") << QList<int>{700, 600, 701} << false << false
-                                             << lines(700, 2).join('\n');
-    QTest::newRow("nine: every line") << QList<int>{700, 701, 702, 703, 704, 705, 706, 707, 708} << false << false
+    const QString gain700 = QString::fromUtf8("EQ增益Pos数据错误：700");
+    QTest::newRow("in range: no box") << QList<int>{500, 600} << false << QString();
+    QTest::newRow("one: its own text") << QList<int>{700} << false << gain700;
+    QTest::newRow("only those out of range") << QList<int>{700, 600, 701} << false << lines(700, 2).join('\n');
+    QTest::newRow("one value in three boxes: one line with its count")
+        << QList<int>{700, 700, 700} << false << gain700 + QString::fromUtf8("（共3处）");
+    QTest::newRow("folded lines in the order they came")
+        << QList<int>{701, 700, 701, 100} << false
+        << QString::fromUtf8("EQ增益Pos数据错误：701（共2处）\nEQ增益Pos数据错误：700\nEQ增益Pos数据错误：100");
+    QTest::newRow("nine: every line") << QList<int>{700, 701, 702, 703, 704, 705, 706, 707, 708} << false
                                       << lines(700, 9).join('\n');
     QTest::newRow("twelve: eight, then the rest counted")
-        << QList<int>{700, 701, 702, 703, 704, 705, 706, 707, 708, 709, 710, 711} << false << false
+        << QList<int>{700, 701, 702, 703, 704, 705, 706, 707, 708, 709, 710, 711} << false
         << (lines(700, 8) << QString::fromUtf8("……另有4项")).join('\n');
-    QTest::newRow("nested: one box after the outer batch") << QList<int>{700, 701, 702} << true << false
-                                                            << lines(700, 3).join('\n');
+    QTest::newRow("twelve boxes, two values: two lines")
+        << QList<int>{700, 701, 700, 701, 700, 701, 700, 701, 700, 701, 700, 700} << false
+        << QString::fromUtf8("EQ增益Pos数据错误：700（共7处）\nEQ增益Pos数据错误：701（共5处）");
     QTest::newRow("in English")
-        << QList<int>{700, 701, 702, 703, 704, 705, 706, 707, 708, 709} << false << true
-        << (lines(700, 8, "EQ gain Pos data error:") << QStringLiteral("... and 2 more")).join('\n');
+        << QList<int>{700, 700, 701, 702, 703, 704, 705, 706, 707, 708, 709} << true
+        << (QStringList{QStringLiteral("EQ gain Pos data error:700 (2 times)")} << lines(701, 7, "EQ gain Pos data error:")
+            << QStringLiteral("... and 2 more"))
+               .join('\n');
 }
 
-// While a batch is open no box shows; at its end, one box for all it collected.
+// The warnings raised in one turn of the event loop come as one box when
+// control is back in the loop, every box already showing its value; nobody
+// marks where the refresh begins or ends.
 void NumSpinTest::warningsOfABatch()
 {
     QFETCH(QList<int>, values);
-    QFETCH(bool, nested);
     QFETCH(bool, english);
     QFETCH(QString, warning);
     if (english)
@@ -417,28 +444,75 @@ void NumSpinTest::warningsOfABatch()
         configure(*boxes.last(), BoxSetup{2, 480, 660, 600, 10, {}});
     }
     MessageRecorder messages;
-    {
-        const RangeWarningBatch outer;
-        for (int i = 0; i < values.size(); ++i) {
-            if (nested && i == 1) {
-                const RangeWarningBatch inner;
-                boxes[i]->setSpinValue(values[i]);
-            } else {
-                boxes[i]->setSpinValue(values[i]);
-            }
-        }
-        QVERIFY(messages.calls().isEmpty());
-        // Every box has its value when the box shows.
-        for (int i = 0; i < values.size(); ++i)
-            QCOMPARE(boxes[i]->value(), qBound(480, values[i], 660));
-    }
+    for (int i = 0; i < values.size(); ++i)
+        boxes[i]->setSpinValue(values[i]);
+    QVERIFY(messages.calls().isEmpty());
+    // Every box has its value before the box shows.
+    for (int i = 0; i < values.size(); ++i)
+        QCOMPARE(boxes[i]->value(), qBound(480, values[i], 660));
+    QCoreApplication::processEvents();
     SetLanguage::instance()->setLanguage(2);
     QCOMPARE(messages.lines(), warning.isEmpty() ? QStringList() : QStringList{MessageRecorder::line(warning, 1, 0, 0)});
-    QVERIFY(!RangeWarningBatch::isOpen());
-    // After the batch a warning shows at once again.
-    messages.clear();
-    m_box->setSpinValue(-1);
-    QCOMPARE(messages.lines(), QStringList{MessageRecorder::line("Q值Pos数据错误：-1", 1, 0, 0)});
+    QVERIFY(!RangeWarningBatch::isPending());
+}
+
+void NumSpinTest::warnsOncePerValue_data()
+{
+    QTest::addColumn<QList<int>>("values");   // one per turn of the event loop, all to one box
+    QTest::addColumn<QStringList>("warned");  // the box of each turn; empty: none
+    const QString none;
+    auto w = [](int v) { return QString::fromUtf8("EQ增益Pos数据错误：") + QString::number(v); };
+    QTest::newRow("the same value again: nothing") << QList<int>{700, 700, 700} << QStringList{w(700), none, none};
+    QTest::newRow("another value out of range: warned") << QList<int>{700, 701} << QStringList{w(700), w(701)};
+    QTest::newRow("back to the first after another: warned")
+        << QList<int>{700, 100, 700} << QStringList{w(700), w(100), w(700)};
+    QTest::newRow("in range between: the same value says nothing new")
+        << QList<int>{700, 600, 700} << QStringList{w(700), none, none};
+    QTest::newRow("in range: never") << QList<int>{600, 480, 660} << QStringList{none, none, none};
+}
+
+// A box warns about a value once: a refresh that gives it the value again
+// (another output shown with the same empty values) shows no box.
+void NumSpinTest::warnsOncePerValue()
+{
+    QFETCH(QList<int>, values);
+    QFETCH(QStringList, warned);
+    configure(*m_box, BoxSetup{2, 480, 660, 600, 10, {}});
+    MessageRecorder messages;
+    for (int i = 0; i < values.size(); ++i) {
+        messages.clear();
+        m_box->setSpinValue(values[i]);
+        QCoreApplication::processEvents();
+        QCOMPARE(messages.lines(), warned[i].isEmpty() ? QStringList() : QStringList{MessageRecorder::line(warned[i], 1, 0, 0)});
+        QCOMPARE(m_box->value(), qBound(480, values[i], 660));
+    }
+}
+
+// A warning raised while the box is open (a refresh run by its modal loop)
+// comes in a box of its own after it, never inside it.
+void NumSpinTest::warningWhileTheBoxIsOpen()
+{
+    configure(*m_box, BoxSetup{2, 480, 660, 600, 10, {}});
+    auto *other = new NumSpin(m_window);
+    configure(*other, BoxSetup{2, 480, 660, 600, 10, {}});
+    QStringList texts;
+    int open = 0;
+    int deepest = 0;
+    const MessageHandlerScope scope([&](const QString &text, int, int, int) {
+        texts << text;
+        deepest = std::max(deepest, ++open);
+        if (texts.size() == 1) {
+            other->setSpinValue(701);
+            // What the box's own loop would deliver meanwhile.
+            QCoreApplication::processEvents();
+        }
+        --open;
+        return 0;
+    });
+    m_box->setSpinValue(700);
+    QTRY_COMPARE(texts.size(), 2);
+    QCOMPARE(texts, (QStringList{QString::fromUtf8("EQ增益Pos数据错误：700"), QString::fromUtf8("EQ增益Pos数据错误：701")}));
+    QCOMPARE(deepest, 1);
 }
 
 void NumSpinTest::steps_data()

@@ -317,8 +317,6 @@ void TestOptionMenu::linkDependentEntries()
         QVERIFY2(!entry(name)->isEnabled(), name);
 }
 
-// The menu's keys exist only while it is shown: hidden, another owner of
-// Ctrl+S in the window takes the key alone.
 void TestOptionMenu::deletedWhileShown_data()
 {
     QTest::addColumn<bool>("shown");
@@ -356,6 +354,8 @@ void TestOptionMenu::deletedWhileShown()
     QCOMPARE(files.captions(), QStringList{QString::fromUtf8("打开电脑上的场景文件")});
 }
 
+// The menu's keys exist only while it is shown: hidden, another owner of
+// Ctrl+S in the window takes the key alone.
 void TestOptionMenu::keysOnlyWhileShown()
 {
     showWindow();

@@ -670,18 +670,23 @@ void TestPresetSlots::emptySlotWarnsOnceAfterTheRefresh_data()
     QTest::addColumn<int>("slot");
     QTest::addColumn<bool>("six");
     QTest::addColumn<QString>("warning");
-    // 31 band frequencies, 31 band gains, 8 bass phases and 2 crossover
-    // frequencies are out of range at 0; the box lists the first few.
-    const QString zeroScene = QString::fromUtf8("低音相位Pos数据错误：0\n低音相位Pos数据错误：0\n低音相位Pos数据错误：0\n"
-                                                "低音相位Pos数据错误：0\n低音相位Pos数据错误：0\n低音相位Pos数据错误：0\n"
-                                                "低音相位Pos数据错误：0\n低音相位Pos数据错误：0\n……另有64项");
-    QTest::newRow("slot 3, eight outputs") << 3 << false << zeroScene;
-    QTest::newRow("slot 6, six outputs") << 6 << true << zeroScene;
+    // The bass phases of the model's outputs, 31 band gains, 31 band
+    // frequencies and 2 crossover frequencies are out of range at 0; each
+    // line once, with the number of boxes that hold it.
+    const auto zeroScene = [](int outputs) {
+        return QString::fromUtf8("低音相位Pos数据错误：0（共%1处）\nEQ增益Pos数据错误：0（共31处）\n"
+                                 "EQ频率Pos数据错误：0（共31处）\n高低通频率Pos数据错误：0（共2处）")
+            .arg(outputs);
+    };
+    QTest::newRow("slot 3, eight outputs") << 3 << false << zeroScene(8);
+    // Outputs 7 and 8, which the model does not have, say nothing.
+    QTest::newRow("slot 6, six outputs") << 6 << true << zeroScene(6);
 }
 
 // A slot that was never stored holds all-zero records, out of nearly every
 // box's range: loading it from the option menu refreshes every control first
-// and then shows one warning box.
+// and then shows one warning box. Showing another output with the same values
+// afterwards tells the user nothing new: no box.
 void TestPresetSlots::emptySlotWarnsOnceAfterTheRefresh()
 {
     QFETCH(int, slot);
@@ -718,6 +723,14 @@ void TestPresetSlots::emptySlotWarnsOnceAfterTheRefresh()
     QVERIFY2(behindAtWarning.isEmpty(), qPrintable(behindAtWarning.join(QLatin1String(", "))));
     QVERIFY(WindowTestKit::boxesBehindTheModel(*m_window).isEmpty());
     QVERIFY(sameChannels(m_sim->scene(), empty));
+
+    m_messages->clear();
+    QTest::mouseClick(child<QWidget>(*m_window->strip(1), "QButton_CH"), Qt::LeftButton);
+    QCOMPARE(int(g_currentChannel), 1);
+    QVERIFY(WindowTestKit::boxesBehindTheModel(*m_window).isEmpty());
+    // A box the click raised would show once the loop is back.
+    QCoreApplication::processEvents();
+    QCOMPARE(m_messages->lines(), QStringList());
 }
 
 QTEST_MAIN(TestPresetSlots)

@@ -420,6 +420,8 @@ void TestBandEditor::refreshOutOfRange()
     QSignalSpy changed(editor.get(), &OutEQControls::eqChanged);
     editor->updateFromModel();
 
+    // The box once the loop is back.
+    QCoreApplication::processEvents();
     QCOMPARE(messages.count(), 1);
     QVERIFY2(messages.last().text.endsWith(QString::number(value)), qPrintable(messages.last().text));
     auto *box = editor->findChild<NumSpin *>(boxName);

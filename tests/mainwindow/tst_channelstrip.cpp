@@ -292,14 +292,12 @@ void TestChannelStrip::refreshWritesNothing()
     QVERIFY(child<myPushButton>(*strip, "QCH_B_Mute")->state());
     QCOMPARE(child<NumSpin>(*strip, "QSpin_CH_Gain")->value(), 600);
     QCOMPARE(child<PixmapSlider>(*strip, "QSlider_Gain")->value(), 600);
-    // Two refreshes, each warning once about each value outside its box.
-    int gainWarnings = 0, phaseWarnings = 0;
-    for (const MessageRecorder::Call &c : messages.calls()) {
-        gainWarnings += c.text.endsWith(QStringLiteral("700"));
-        phaseWarnings += c.text.endsWith(QStringLiteral("：5")) || c.text.endsWith(QStringLiteral(":5"));
-    }
-    QCOMPARE(gainWarnings, 2);
-    QCOMPARE(phaseWarnings, 2);
+    // Two refreshes of the same values: one box after them, naming each
+    // value outside its box once.
+    QVERIFY(messages.calls().isEmpty());
+    QCoreApplication::processEvents();
+    QCOMPARE(messages.count(), 1);
+    QCOMPARE(messages.last().text, QString::fromUtf8("通道音量Pos数据错误：700\n低音相位Pos数据错误：5"));
 }
 
 void TestChannelStrip::background()

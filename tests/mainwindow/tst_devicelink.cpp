@@ -22,6 +22,7 @@
 #include "OptionMenuDlg.h"
 #include "OutEQControls.h"
 #include "QueuedSignalSpy.h"
+#include "ReadBackFrames.h"
 #include "SettingsStore.h"
 #include "SimulatedProcessor.h"
 #include "SkinLoader.h"
@@ -88,19 +89,6 @@ QStringList framesSince(const QVector<SimulatedProcessor::Frame> &log, int from 
         if (!WindowTestKit::isStatusRead(log[i]))
             out.append(frameText(log[i]));
     return out;
-}
-
-// The identification read and the read-back after it, as after every link.
-QStringList identificationAndReadBack()
-{
-    QStringList frames{"R(9,4,0,0)", "R(9,2,0,0)", "R(9,5,0,0)", "R(9,6,0,0)", "R(9,52,0,0)", "R(9,8,0,0)"};
-    for (int g = 0; g <= kPresetCount; ++g)
-        frames << QStringLiteral("R(9,0,0,%1)").arg(g);
-    for (int ch = 0; ch < kInputCount; ++ch)
-        frames << QStringLiteral("R(3,%1,w,0)").arg(ch);
-    for (int ch = 0; ch < kOutputCount; ++ch)
-        frames << QStringLiteral("R(4,%1,w,0)").arg(ch);
-    return frames;
 }
 
 bool sameChannels(const SceneBlock &a, const SceneBlock &b)

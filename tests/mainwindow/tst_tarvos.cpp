@@ -9,7 +9,9 @@
 #include "Constants.h"
 #include "Conversions.h"
 #include "DeferredReset.h"
+#include "DelayDlg.h"
 #include "HidAccess.h"
+#include "MixInputDlg.h"
 #include "Model.h"
 #include "SetLanguage.h"
 #include "SettingsStore.h"
@@ -77,18 +79,15 @@ void sendMouse(QWidget *w, QEvent::Type type, const QPoint &local, const QPoint 
     QApplication::sendEvent(w, &e);
 }
 
-// Warning lines as one collected box shows them.
-QStringList repeated(const char *line, int times)
+// A warning line as the collected box shows it for that many boxes.
+QString folded(const char *line, int boxes)
 {
-    QStringList lines;
-    for (int i = 0; i < times; ++i)
-        lines << QString::fromUtf8(line);
-    return lines;
+    return QString::fromUtf8(line) + QStringLiteral("（共%1处）").arg(boxes);
 }
 
-QString box(const QStringList &lines, const char *more = nullptr)
+QString box(const QStringList &lines)
 {
-    return (more ? lines + QStringList{QString::fromUtf8(more)} : lines).join(QLatin1Char('\n'));
+    return lines.join(QLatin1Char('\n'));
 }
 
 // The range warnings among the notices.
@@ -101,9 +100,14 @@ QStringList rangeWarnings(const MessageRecorder &messages)
     return out;
 }
 
-// 31 band frequencies, 31 band gains, 8 bass phases and the 2 crossover
-// frequencies of the current output are out of range at 0.
-const char *const kPhaseZero = "低音相位Pos数据错误：0";
+// The box for an all-zero scene: the bass phases of the model's outputs, 31
+// band gains, 31 band frequencies and the 2 crossover frequencies of the
+// current output are out of range at 0.
+QString zeroSceneBox(int outputs)
+{
+    return box({folded("低音相位Pos数据错误：0", outputs), folded("EQ增益Pos数据错误：0", kOutputBands),
+                folded("EQ频率Pos数据错误：0", kOutputBands), folded("高低通频率Pos数据错误：0", 2)});
+}
 
 } // namespace
 
@@ -144,6 +148,8 @@ private slots:
     void zeroSceneWarnsOnceAfterTheRefresh();
     void linkToZeroSceneWarnsOnce_data();
     void linkToZeroSceneWarnsOnce();
+    void everyRefreshPathWarnsInOneBox_data();
+    void everyRefreshPathWarnsInOneBox();
 
 private:
     std::unique_ptr<Tarvos> m_window;
@@ -672,24 +678,34 @@ void TestTarvos::dragByTopBand()
 void TestTarvos::zeroSceneWarnsOnceAfterTheRefresh_data()
 {
     QTest::addColumn<QString>("refresh");
-    QTest::addColumn<bool>("partial"); // refreshes some boxes: the others show the scene before
-    QTest::addColumn<QString>("warning");
-    const QString whole = box(repeated(kPhaseZero, 8), "……另有64项");
-    QTest::newRow("read-back complete") << "read-back" << false << whole;
-    QTest::newRow("every control") << "controls" << false << whole;
-    QTest::newRow("another output selected") << "channel" << false << whole;
-    QTest::newRow("a band picked on the graph")
-        << "band" << true << box({QString::fromUtf8("EQ增益Pos数据错误：0"), QString::fromUtf8("EQ频率Pos数据错误：0")});
-    QTest::newRow("EQ bypassed") << "bypass" << true << box(repeated("EQ频率Pos数据错误：0", 8), "……另有23项");
-    QTest::newRow("language changed") << "English" << true << box(repeated("HL-Freq Pos data error:0", 2));
+    QTest::addColumn<bool>("partial"); // after a whole refresh of the scene, which warned already
+    QTest::addColumn<QString>("change"); // what the model gets before the partial refresh
+    QTest::addColumn<QString>("warning"); // empty: none
+    const QString whole = zeroSceneBox(kOutputCount);
+    QTest::newRow("read-back complete") << "read-back" << false << QString() << whole;
+    QTest::newRow("every control") << "controls" << false << QString() << whole;
+    QTest::newRow("another output selected") << "channel" << false << QString() << whole;
+    QTest::newRow("another output, the same values") << "channel" << true << QString() << QString();
+    QTest::newRow("a band picked on the graph, its values changed")
+        << "band" << true << "band 4 at 1"
+        << box({QString::fromUtf8("EQ增益Pos数据错误：1"), QString::fromUtf8("EQ频率Pos数据错误：1")});
+    QTest::newRow("a band picked on the graph, nothing changed") << "band" << true << QString() << QString();
+    QTest::newRow("EQ bypassed, frequencies changed")
+        << "bypass" << true << "frequencies at 1" << folded("EQ频率Pos数据错误：1", kOutputBands);
+    QTest::newRow("EQ bypassed, frequencies as before") << "bypass" << true << QString() << QString();
+    QTest::newRow("language changed, crossover changed")
+        << "English" << true << "crossover at 1" << QStringLiteral("HL-Freq Pos data error:1 (2 times)");
+    QTest::newRow("language changed, nothing else") << "English" << true << QString() << QString();
 }
 
 // Each refresh of many boxes from a scene out of their ranges shows the
-// warnings once, in one box, when every box already shows the scene.
+// warnings once, in one box, when every box already shows the scene; a box
+// given the value it warned about already says nothing again.
 void TestTarvos::zeroSceneWarnsOnceAfterTheRefresh()
 {
     QFETCH(QString, refresh);
     QFETCH(bool, partial);
+    QFETCH(QString, change);
     QFETCH(QString, warning);
     m_window = std::make_unique<Tarvos>();
     Tarvos &w = *m_window;
@@ -698,7 +714,19 @@ void TestTarvos::zeroSceneWarnsOnceAfterTheRefresh()
     MessageRecorder messages(1); // "是" to the bypass question
     if (partial) {
         w.updateControls();
+        QTRY_COMPARE(rangeWarnings(messages), QStringList{zeroSceneBox(kOutputCount)});
         messages.clear();
+    }
+    OutputChannel &shown = g_currentScene.outputs[g_currentChannel];
+    if (change == QLatin1String("band 4 at 1")) {
+        shown.eq[4].gain = 1;
+        shown.eq[4].freq = 1;
+    } else if (change == QLatin1String("frequencies at 1")) {
+        for (EqBand &band : shown.eq)
+            band.freq = 1;
+    } else if (change == QLatin1String("crossover at 1")) {
+        shown.hpFreq = 1;
+        shown.lpFreq = 1;
     }
     QStringList behind;
     const WindowTestKit::NoticeWatch watch([&](const QString &text) {
@@ -719,7 +747,10 @@ void TestTarvos::zeroSceneWarnsOnceAfterTheRefresh()
     else
         SetLanguage::instance()->setLanguage(1);
 
-    QCOMPARE(rangeWarnings(messages), QStringList{warning});
+    // Nothing while the refresh runs; its one box once the loop is back.
+    QVERIFY(rangeWarnings(messages).isEmpty());
+    QCoreApplication::processEvents();
+    QCOMPARE(rangeWarnings(messages), warning.isEmpty() ? QStringList() : QStringList{warning});
     QVERIFY2(behind.isEmpty(), qPrintable(behind.join(QLatin1String(", "))));
     if (refresh == QLatin1String("read-back"))
         QCOMPARE(WindowTestKit::modelLabel(w), QStringLiteral("SolentA"));
@@ -757,9 +788,55 @@ void TestTarvos::linkToZeroSceneWarnsOnce()
     QTRY_VERIFY_WITH_TIMEOUT(WindowTestKit::linkedAndRead(w), WindowTestKit::kLinkTimeoutMs);
     QTRY_VERIFY_WITH_TIMEOUT(!rangeWarnings(messages).isEmpty(), WindowTestKit::kLinkTimeoutMs);
 
-    QCOMPARE(rangeWarnings(messages), QStringList{box(repeated(kPhaseZero, 8), "……另有64项")});
+    // The six-output model has no outputs 7 and 8: nothing is said about them.
+    QCOMPARE(rangeWarnings(messages), QStringList{zeroSceneBox(six ? kSixModelOutputs : kOutputCount)});
     QCOMPARE(labels, QStringList{six ? QStringLiteral("SolentB") : QStringLiteral("SolentA")});
     QVERIFY2(behind.isEmpty(), qPrintable(behind.join(QLatin1String(", "))));
+}
+
+void TestTarvos::everyRefreshPathWarnsInOneBox_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("fill");       // every byte of the scene's channels
+    QTest::addColumn<QString>("warning"); // empty: none
+    QTest::newRow("crossover panel refresh") << "crossover" << 0 << folded("高低通频率Pos数据错误：0", 2);
+    // Roles stay the defaults: six seats, each output's delay -1.
+    QTest::newRow("delay dialog opening") << "delay dialog" << 0xFF << folded("延时Pos数据错误：-1", kSixModelOutputs);
+    // The mixer shows levels limited to its range and warns about none.
+    QTest::newRow("mixer built") << "mixer" << 0xFF << QString();
+    QTest::newRow("a scene of 0xFF bytes")
+        << "controls" << 0xFF
+        << box({folded("通道音量Pos数据错误：-1", kOutputCount), folded("低音相位Pos数据错误：-1", kOutputCount),
+                folded("Q值Pos数据错误：65535", kOutputBands), folded("EQ增益Pos数据错误：65535", kOutputBands),
+                folded("EQ频率Pos数据错误：65535", kOutputBands), folded("高低通频率Pos数据错误：65535", 2),
+                QString::fromUtf8("延时Pos数据错误：-1")});
+}
+
+// Whatever refreshes the boxes from a scene out of their ranges, the user
+// gets one box after it, each line once; nobody marks the refresh.
+void TestTarvos::everyRefreshPathWarnsInOneBox()
+{
+    QFETCH(QString, path);
+    QFETCH(int, fill);
+    QFETCH(QString, warning);
+    m_window = std::make_unique<Tarvos>();
+    Tarvos &w = *m_window;
+    g_connected = 1;
+    std::memset(g_currentScene.inputs, fill, sizeof g_currentScene.inputs);
+    std::memset(g_currentScene.outputs, fill, sizeof g_currentScene.outputs);
+    MessageRecorder messages;
+    std::unique_ptr<QDialog> dialog;
+    if (path == QLatin1String("crossover"))
+        w.SLOT_UpdateEQData(kOutputBands);
+    else if (path == QLatin1String("delay dialog"))
+        dialog = std::make_unique<DelayDlg>();
+    else if (path == QLatin1String("mixer"))
+        dialog = std::make_unique<MixInputDlg>();
+    else
+        w.updateControls();
+    QVERIFY(rangeWarnings(messages).isEmpty());
+    QCoreApplication::processEvents();
+    QCOMPARE(rangeWarnings(messages), warning.isEmpty() ? QStringList() : QStringList{warning});
 }
 
 QTEST_MAIN(TestTarvos)

@@ -433,7 +433,7 @@ void TestCrossover::refreshOutOfRangeFrequency_data()
     QTest::addColumn<int>("lp");
     QTest::addColumn<int>("hpIndex");
     QTest::addColumn<int>("lpIndex");
-    QTest::addColumn<int>("warnings");
+    QTest::addColumn<int>("warnings"); // lines of the one warning box
 
     QTest::newRow("high-pass 5 Hz") << 5 << 20000 << 0 << 53 << 1;
     QTest::newRow("low-pass 30000 Hz") << 20 << 30000 << 0 << 53 << 1;
@@ -460,8 +460,12 @@ void TestCrossover::refreshOutOfRangeFrequency()
     QCOMPARE(child<PixmapSlider>(*panel, "QSlider_LoFreq")->value(), lpIndex);
     QCOMPARE(child<NumSpin>(*panel, "QSP_Hi_Freq")->value(), qBound(20, hp, 20000));
     QCOMPARE(child<NumSpin>(*panel, "QSP_Lo_Freq")->value(), qBound(20, lp, 20000));
-    // The box's range warning names the value it was given.
-    QCOMPARE(m_messages->count(), warnings);
+    // The boxes' range warnings name the values they were given, in one box
+    // once the loop is back.
+    QCoreApplication::processEvents();
+    QCOMPARE(m_messages->count(), warnings > 0 ? 1 : 0);
+    if (warnings > 0)
+        QCOMPARE(m_messages->last().text.split(QLatin1Char('\n')).size(), warnings);
     QVERIFY(std::memcmp(&g_currentScene, &before, sizeof before) == 0);
     QVERIFY(changed.isEmpty());
 }

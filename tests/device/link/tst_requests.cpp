@@ -341,34 +341,78 @@ void TestRequests::stoppedObjectQueuesNothing()
 void TestRequests::behindFactoryReset_data()
 {
     QTest::addColumn<Run>("run");
-    QTest::addColumn<QString>("queued"); // empty: dropped
-    QTest::newRow("output band") << Run([](DataCommunication &dc) { dc.SendOutDataID(2, 5); }) << QString();
-    QTest::newRow("input group") << Run([](DataCommunication &dc) { dc.SendMusicDataID(1, 11); }) << QString();
-    QTest::newRow("system item") << Run([](DataCommunication &dc) { dc.SendSYSID(5); }) << QString();
-    QTest::newRow("scene name") << Run([](DataCommunication &dc) { dc.SendSYSID(0); }) << QString();
-    QTest::newRow("status read") << Run([](DataCommunication &dc) { dc.SendSYSID(3); }) << "R(9,3,0,0)";
-    QTest::newRow("delete slot 4") << Run([](DataCommunication &dc) { dc.DelPGGroupID(4); }) << "W(9,0,0,4)";
+    QTest::addColumn<QStringList>("queued"); // empty: dropped
+    QTest::addColumn<QString>("signal");     // of a bulk sequence; empty: none
+    QTest::newRow("output band") << Run([](DataCommunication &dc) { dc.SendOutDataID(2, 5); }) << QStringList()
+                                 << QString();
+    QTest::newRow("input group") << Run([](DataCommunication &dc) { dc.SendMusicDataID(1, 11); }) << QStringList()
+                                 << QString();
+    QTest::newRow("system item") << Run([](DataCommunication &dc) { dc.SendSYSID(5); }) << QStringList() << QString();
+    QTest::newRow("scene name") << Run([](DataCommunication &dc) { dc.SendSYSID(0); }) << QStringList() << QString();
+    QTest::newRow("status read") << Run([](DataCommunication &dc) { dc.SendSYSID(3); }) << QStringList{"R(9,3,0,0)"}
+                                 << QString();
+    QTest::newRow("delete slot 4") << Run([](DataCommunication &dc) { dc.DelPGGroupID(4); })
+                                   << QStringList{"W(9,0,0,4)"} << QString();
+    QTest::newRow("send a loaded scene")
+        << Run([](DataCommunication &dc) {
+               g_sendLoadedScene = 1;
+               dc.DownPresetFile();
+               QCOMPARE(int(g_sendLoadedScene), 0);
+           })
+        << QStringList() << QString();
+    QTest::newRow("send everything")
+        << Run([](DataCommunication &dc) {
+               g_sendAllRequest = 1;
+               dc.DownPresetFile();
+               QCOMPARE(int(g_sendAllRequest), 0);
+           })
+        << QStringList() << QString();
+    QTest::newRow("store a preset slot") << Run([](DataCommunication &dc) {
+        g_presetNumber = 3;
+        dc.DownMCUPreset();
+    }) << QStringList() << QString();
+    QTest::newRow("load a preset slot") << Run([](DataCommunication &dc) {
+        g_presetNumber = 3;
+        dc.UpMCUPreset();
+    }) << QStringList() << QString();
+    QTest::newRow("role configuration 3") << Run([](DataCommunication &dc) { dc.SetCHType_Config(3); })
+                                          << QStringList() << QString();
+    QTest::newRow("read all presets") << Run([](DataCommunication &dc) { dc.GetAllUserProgroms(); })
+                                      << [] {
+                                             QStringList r;
+                                             for (int g = 1; g <= 6; ++g)
+                                                 r << reads(3, "w", g) << reads(4, "w", g);
+                                             return r;
+                                         }()
+                                      << QStringLiteral("sendDownPresetFile(false)");
 }
 
 // Differences a scanner pass found while the factory reset was on its way to
-// the queue belong to the model the processor is dropping: they are not
-// queued behind it (the read-back after the reset replaces them), nor does
-// their edit rename the scene. Reads and slot deletions still go out.
+// the queue, and bulk sequences that write, belong to the model the processor
+// is dropping: they are not queued behind it (the read-back after the reset
+// replaces them), nor does their edit rename the scene or bring up the
+// loading overlay. Reads and slot deletions still go out.
 void TestRequests::behindFactoryReset()
 {
     QFETCH(Run, run);
-    QFETCH(QString, queued);
+    QFETCH(QStringList, queued);
+    QFETCH(QString, signal);
     DataCommunication dc;
     dc.SendSYSID(96);
     g_editedFlag = 1;
     QSignalSpy renamed(&dc, &DataCommunication::updateEffName);
+    QSignalSpy overlay(&dc, &DataCommunication::showProcessBar);
+    QSignalSpy sent(&dc, &DataCommunication::sendDownPresetFile);
     run(dc);
-    QStringList expected{"W(9,96,0,0)"};
-    if (!queued.isEmpty())
-        expected << queued;
-    QCOMPARE(::queued(), expected);
+    QCOMPARE(::queued(), QStringList{"W(9,96,0,0)"} + queued);
     QCOMPARE(renamed.size(), 0);
     QCOMPARE(int(g_sendNameRequest), 0);
+    QStringList emitted;
+    if (!overlay.isEmpty())
+        emitted << QStringLiteral("showProcessBar");
+    for (const QList<QVariant> &args : sent)
+        emitted << QStringLiteral("sendDownPresetFile(%1)").arg(args[0].toBool() ? "true" : "false");
+    QCOMPARE(emitted.join(QLatin1Char(' ')), signal);
 }
 
 QTEST_GUILESS_MAIN(TestRequests)

@@ -8,11 +8,13 @@
 #include "Model.h"
 #include "SendQueue.h"
 #include "QueuedSignalSpy.h"
+#include "ReadBackFrames.h"
 #include "SimulatedProcessor.h"
 #include "Timing.h"
 
 #include <QtTest>
 
+#include <atomic>
 #include <cstring>
 #include <memory>
 
@@ -83,19 +85,6 @@ bool isStatusRead(const SimulatedProcessor::Frame &f)
     return f.operation == kOpRead && f.type == kFrameTypeSystem && f.channel == kItemStatus;
 }
 
-// Identification, then the read-back in its order.
-QStringList identificationAndReadBack()
-{
-    QStringList frames{"R(9,4,0,0)", "R(9,2,0,0)", "R(9,5,0,0)", "R(9,6,0,0)", "R(9,52,0,0)", "R(9,8,0,0)"};
-    for (int g = 0; g <= 6; ++g)
-        frames << QStringLiteral("R(9,0,0,%1)").arg(g);
-    for (int ch = 0; ch < 6; ++ch)
-        frames << QStringLiteral("R(3,%1,w,0)").arg(ch);
-    for (int ch = 0; ch < 8; ++ch)
-        frames << QStringLiteral("R(4,%1,w,0)").arg(ch);
-    return frames;
-}
-
 } // namespace
 
 using SimStep = void (*)(SimulatedProcessor &);
@@ -119,6 +108,8 @@ private slots:
     void bulk();
     void bulkQueuedWholeBeforeTheNextPass();
     void factoryResetReadsBack();
+    void requestBehindFactoryReset_data();
+    void requestBehindFactoryReset();
 
 private:
     void startLink();
@@ -594,6 +585,110 @@ void TestTransfer::factoryResetReadsBack()
     const int idle = m_sim->frameCount();
     QTRY_VERIFY_WITH_TIMEOUT(m_sim->frameCount() > idle + 3, 10000);
     QCOMPARE(loggedSince(idle), QStringList());
+    QCOMPARE(m_closed->size(), 0);
+}
+
+void TestTransfer::requestBehindFactoryReset_data()
+{
+    QTest::addColumn<SimStep>("raise");
+    QTest::addColumn<QStringList>("between"); // what goes out between the identification read and the read-back
+    QTest::newRow("a scene file sent")
+        << SimStep([](SimulatedProcessor &) {
+               g_sendLoadedScene = 1;
+               g_bulkRequest = 1;
+           })
+        << QStringList();
+    QTest::newRow("everything sent")
+        << SimStep([](SimulatedProcessor &) {
+               g_sendAllRequest = 1;
+               g_bulkRequest = 1;
+           })
+        << QStringList();
+    QTest::newRow("slot 2 stored")
+        << SimStep([](SimulatedProcessor &) {
+               g_presetNumber = 2;
+               g_savePresetRequest = 1;
+               g_bulkRequest = 1;
+           })
+        << QStringList();
+    QTest::newRow("slot 3 loaded") << SimStep([](SimulatedProcessor &) { requestSlotLoad(3); }) << QStringList();
+    QTest::newRow("role configuration 4")
+        << SimStep([](SimulatedProcessor &) {
+               g_roleConfig4Request = 1;
+               g_bulkRequest = 1;
+           })
+        << QStringList();
+    QTest::newRow("an output band edited")
+        << SimStep([](SimulatedProcessor &) { g_currentScene.outputs[2].eq[5].gain = 700; }) << QStringList();
+    // Reads change nothing on the processor: they go out, after the identification.
+    QStringList presetReads;
+    for (int g = 1; g <= kPresetCount; ++g) {
+        for (int ch = 0; ch < kInputCount; ++ch)
+            presetReads << QStringLiteral("R(3,%1,w,%2)").arg(ch).arg(g);
+        for (int ch = 0; ch < kOutputCount; ++ch)
+            presetReads << QStringLiteral("R(4,%1,w,%2)").arg(ch).arg(g);
+    }
+    QTest::newRow("all slots read")
+        << SimStep([](SimulatedProcessor &) { g_readAllPresetsRequest = 1; }) << presetReads;
+}
+
+// A request served by a pass after the factory reset's pass, while the reset
+// is not queued yet (the GUI thread is busy), reaches its slot after the
+// reset's: after the processor took the reset, the identification read goes
+// next, and no write of the old model reaches the processor before the
+// read-back has replaced the model.
+void TestTransfer::requestBehindFactoryReset()
+{
+    QFETCH(SimStep, raise);
+    QFETCH(QStringList, between);
+    startLink();
+    waitLinked();
+    std::atomic<int> resetAsked{0};
+    std::atomic<int> servedAfter{0};
+    // The recorders run in the transfer thread: the link ends before they go.
+    struct StopFirst {
+        DataCommunication *dc;
+        ~StopFirst() { dc->stopAndWait(); }
+    } stopFirst{m_dc};
+    BufDataProce *scanner = m_dc->scanner();
+    const auto served = [&] {
+        if (resetAsked)
+            ++servedAfter;
+    };
+    connect(scanner, &BufDataProce::sendSYSData, scanner, [&](int item) {
+        if (item == kItemFactoryReset)
+            resetAsked = 1;
+    }, Qt::DirectConnection);
+    for (auto signal : {&BufDataProce::sendPresetFile, &BufDataProce::getAllUserProgrom,
+                        &BufDataProce::setDownMCUPreset, &BufDataProce::setUpMCUPreset})
+        connect(scanner, signal, scanner, served, Qt::DirectConnection);
+    connect(scanner, &BufDataProce::setConfigFlg, scanner, served, Qt::DirectConnection);
+    connect(scanner, &BufDataProce::sendOutputData, scanner, served, Qt::DirectConnection);
+
+    holdScanner();
+    const int mark = m_sim->frameCount();
+    g_factoryResetRequest = 1;
+    g_bulkRequest = 0;
+    // This thread runs the request slots: until it returns to its event loop
+    // the reset is not queued, and the passes go on finding the queue empty.
+    QElapsedTimer clock;
+    clock.start();
+    while (!resetAsked && clock.elapsed() < 10000)
+        QThread::msleep(1);
+    QVERIFY(resetAsked);
+    raise(*m_sim);
+    while (!servedAfter && clock.elapsed() < 20000)
+        QThread::msleep(1);
+    QVERIFY(servedAfter);
+
+    const QStringList readBack = identificationAndReadBack();
+    QTRY_VERIFY_WITH_TIMEOUT(idleAfter(mark, 1 + readBack.size() + between.size()), 20000);
+    QCOMPARE(loggedSince(mark), (QStringList{"W(9,96,0,0)", readBack.first()} + between + readBack.mid(1)));
+    QCOMPARE(m_readBack->size(), 2);
+    // What the processor holds after its reset, the program holds too.
+    QCOMPARE(channels(g_currentScene), channels(m_sim->scene()));
+    QCOMPARE(channels(g_sentScene), channels(m_sim->scene()));
+    QCOMPARE(int(g_editedFlag), 0);
     QCOMPARE(m_closed->size(), 0);
 }
 
