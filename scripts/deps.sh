@@ -1,6 +1,6 @@
 # Installs the Debian packages the build needs, only when one is missing.
 # Only the installation needs root: as another user it goes through sudo.
-SONTRIX_PACKAGES="cmake g++ make pkg-config qtbase5-dev qttools5-dev qttools5-dev-tools libhidapi-dev libudev-dev fonts-wqy-microhei"
+SONTRIX_PACKAGES="cmake g++ make pkg-config qtbase5-dev qttools5-dev qttools5-dev-tools libhidapi-dev libudev-dev umockdev libumockdev-dev fonts-wqy-microhei"
 sontrix_as_root() {
     if [ "$(id -u)" -eq 0 ]; then
         "$@"
