@@ -362,8 +362,13 @@ void TestHidEmulation::hotplug()
     QVERIFY(start());
     window();
     SimulatedProcessor &sim = m_emu->processor();
+    // The layer's own notices, from the udev monitor.
+    QSignalSpy arrived(m_access.get(), &HidAccess::deviceArrived);
+    QSignalSpy removed(m_access.get(), &HidAccess::deviceRemoved);
     if (event == "plug") {
         const int dev = m_emu->plug();
+        QTRY_COMPARE_WITH_TIMEOUT(arrived.count(), 1, kLinkTimeoutMs);
+        QCOMPARE(arrived.first().first().toString(), m_emu->node(dev));
         QTRY_VERIFY_WITH_TIMEOUT(linkedAndRead(window()), kLinkTimeoutMs);
         QCOMPARE(g_devicePath, m_emu->node(dev));
         QCOMPARE(messages(), QStringList());
@@ -374,7 +379,10 @@ void TestHidEmulation::hotplug()
     linkWindow();
     QCOMPARE(g_devicePath, m_emu->node(first));
     if (event == "unplug") {
+        const QString node = m_emu->node(first);
         m_emu->unplug(first);
+        QTRY_COMPARE_WITH_TIMEOUT(removed.count(), 1, kLinkTimeoutMs);
+        QCOMPARE(removed.first().first().toString(), node);
         QTRY_VERIFY_WITH_TIMEOUT(!g_connected, kLinkTimeoutMs);
         // The failed read or the removal notice, whichever comes first, unlinks: one notice.
         QTest::qWait(200);

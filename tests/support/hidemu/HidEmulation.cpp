@@ -444,7 +444,7 @@ bool HidEmulation::addNode(int dev, const QString &path)
     }
     node->feeder = std::thread([n = node.get()] { n->feed(); });
     m_nodes[dev] = node;
-    umockdev_testbed_uevent(m_testbed, node->hidrawSys.constData(), "add");
+    // umockdev announces every device it takes with an "add" event.
     return true;
 }
 
