@@ -3,11 +3,15 @@
 // emulated hidraw device (HidEmulation), with the main window on top where the
 // case is about the link. Nothing above hidapi and libudev is replaced.
 
+#include "ChooserScript.h"
 #include "DataCommunication.h"
 #include "FirmwareImages.h"
 #include "HID_UsbTool.h"
 #include "HidEmulation.h"
 #include "LinuxHidAccess.h"
+#include "NumLabel.h"
+#include "OptionMenuDlg.h"
+#include "SceneFile.h"
 #include "Timing.h"
 #include "WindowTestKit.h"
 
@@ -80,6 +84,19 @@ QList<QByteArray> framesWithoutPolls(const QVector<Frame> &log)
     return out;
 }
 
+// Some frame written goes on in a report whose first byte is 0x00: the byte
+// hidraw would take for the report id were the layer's own id byte missing.
+bool continuesWithZero(const QVector<Frame> &log)
+{
+    constexpr int perReport = kReportSize - 1;
+    for (const Frame &f : log)
+        if (isWrite(f))
+            for (int at = perReport; at < f.bytes.size(); at += perReport)
+                if (f.bytes.at(at) == 0)
+                    return true;
+    return false;
+}
+
 int polls(const QVector<Frame> &log)
 {
     int n = 0;
@@ -103,6 +120,7 @@ private slots:
     void openIsExclusive_data();
     void openIsExclusive();
     void deniedNodeIsNoDevice();
+    void linkMatchesTheSeam_data();
     void linkMatchesTheSeam();
     void silentDeviceEndsTheExchange();
     void hotplug_data();
@@ -293,16 +311,59 @@ void TestHidEmulation::deniedNodeIsNoDevice()
     QCOMPARE(m_emu->processor().frameCount(dev), 0);
 }
 
+void TestHidEmulation::linkMatchesTheSeam_data()
+{
+    QTest::addColumn<QString>("edit");
+    // Whether a frame written goes on in a report that starts with 0x00.
+    QTest::addColumn<bool>("zeroLedReport");
+    QTest::newRow("an output's gain typed") << "gain" << false;
+    // System items, the scene and the six slots, in frames of several reports.
+    QTest::newRow("a whole-device file loaded") << "file" << true;
+}
+
 // Identification, read-back, an edit and the idle polls through the real
-// layer give the processor the very frames the seam gives it, and the model
-// read back is the processor's.
+// layer give the processor the very frames the seam gives it, and the
+// processor ends up holding the model's scene and slots.
 void TestHidEmulation::linkMatchesTheSeam()
 {
-    const auto run = [this](SimulatedProcessor &sim, int dev, QVector<Frame> *log) {
+    QFETCH(QString, edit);
+    QFETCH(bool, zeroLedReport);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString file = folder.filePath(QStringLiteral("Rock.ksah"));
+    if (edit == "file") {
+        g_currentScene.outputs[2].eq[5].gain = 700;
+        g_currentScene.inputs[1].level = 33;
+        for (int o = 0; o < kOutputCount; ++o)
+            g_currentScene.outputs[o].delay = int16_t(10 + o);
+        g_presetScenes[3].outputs[1].gain = 123;
+        g_presetScenes[5].outputs[0].eq[30].freq = 250;
+        QVERIFY(SceneFile().save(file, false));
+        resetState();
+    }
+    ChooserScript files;
+
+    // The scene, and the slots where the edit sends them.
+    const auto holdsTheModel = [&](SimulatedProcessor &sim, int dev) {
+        if (sceneBytes(sim.scene(dev)) != sceneBytes(g_currentScene))
+            return false;
+        for (int n = 1; edit == "file" && n <= kPresetCount; ++n)
+            if (sceneBytes(sim.slot(n, dev)) != sceneBytes(g_presetScenes[n - 1]))
+                return false;
+        return true;
+    };
+    const auto run = [&](SimulatedProcessor &sim, int dev, QVector<Frame> *log) {
         linkWindow();
-        typeInto(child<NumSpin>(*window().strip(0), "QSpin_CH_Gain"), QStringLiteral("-3"));
-        QTRY_VERIFY_WITH_TIMEOUT(!writesOfType(sim.log(dev), kFrameTypeOutput).isEmpty() && settled(sim.log(dev)),
-                                 kWireTimeoutMs);
+        if (edit == "gain") {
+            typeInto(child<NumSpin>(*window().strip(0), "QSpin_CH_Gain"), QStringLiteral("-3"));
+        } else {
+            files.answer(file);
+            window().on_QBtn_OptionMenu_clicked();
+            QTest::mouseClick(child<NumLabel>(*window().optionMenu(), "QBtn_READ_ALL_PG_PC"), Qt::LeftButton);
+        }
+        QTRY_VERIFY2_WITH_TIMEOUT(!writesOfType(sim.log(dev), kFrameTypeOutput).isEmpty() && settled(sim.log(dev))
+                                      && holdsTheModel(sim, dev) && !QApplication::activeModalWidget(),
+                                  qPrintable(sim.protocolErrors(dev).join(QStringLiteral("; "))), kWireTimeoutMs);
         *log = sim.log(dev);
         QCOMPARE(sceneBytes(sim.scene(dev)), sceneBytes(g_currentScene));
         m_window.reset();
@@ -325,9 +386,10 @@ void TestHidEmulation::linkMatchesTheSeam()
     run(m_emu->processor(), dev, &wire);
     QVERIFY(!QTest::currentTestFailed());
 
+    QCOMPARE(continuesWithZero(wire), zeroLedReport);
     QCOMPARE(framesWithoutPolls(wire), framesWithoutPolls(seam));
     QVERIFY(polls(wire) >= 2);
-    QVERIFY(m_emu->processor().protocolErrors(dev).isEmpty());
+    QCOMPARE(m_emu->processor().protocolErrors(dev), QStringList());
     QCOMPARE(m_emu->processor().badFrameCount(dev), 0);
     QCOMPARE(messages(), QStringList());
 }

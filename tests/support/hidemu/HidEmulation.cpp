@@ -147,24 +147,33 @@ struct HidEmulation::Node {
             QMetaObject::invokeMethod(owner, [o = owner, p = path] { o->unplug(o->deviceOf(p)); }, Qt::QueuedConnection);
             return;
         }
+        // hidraw refuses a write shorter than an id byte and one data byte.
+        if (len < 2) {
+            umockdev_ioctl_client_complete(client, -1, EINVAL);
+            return;
+        }
         std::shared_ptr<HidDevice> h = current();
-        if (!h || len < 1) {
+        if (!h) {
             umockdev_ioctl_client_complete(client, -1, EIO);
             return;
         }
-        // Report id 0 is not sent to a device without numbered reports; any
-        // other first byte goes out as data.
-        uint8_t report[kReportSize] = {};
+        // The first byte is taken as the report id: 0 is not sent to a device
+        // without numbered reports, any other goes out as data. What goes out
+        // reaches the device in packets of one report each, the last one
+        // short (read here as zero-filled).
         const uint8_t *data = arg->data;
         int n = len;
         if (data[0] == 0) {
             ++data;
             --n;
         }
-        std::memcpy(report + 1, data, size_t(std::min(n, kReportBytes)));
-        if (!h->write(report)) {
-            umockdev_ioctl_client_complete(client, -1, EIO);
-            return;
+        for (int at = 0; at < n; at += kReportBytes) {
+            uint8_t report[kReportSize] = {};
+            std::memcpy(report + 1, data + at, size_t(std::min(n - at, kReportBytes)));
+            if (!h->write(report)) {
+                umockdev_ioctl_client_complete(client, -1, EIO);
+                return;
+            }
         }
         umockdev_ioctl_client_complete(client, len, 0);
     }

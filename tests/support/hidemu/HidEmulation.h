@@ -6,8 +6,9 @@
 // sysfs chain a USB HID processor has on a Debian machine (usb_device,
 // usb_interface, hid with its report descriptor, hidraw with its device number
 // and its `device` link), the hidraw ioctls, and a node through which reports
-// flow as the kernel passes them for a device without numbered reports: the id
-// byte of a write is not sent to the device, a read carries none. Behind every
+// flow as the kernel passes them for a device without numbered reports: the
+// first byte of a write is taken as the report id, not sent when it is 0 and
+// sent as data otherwise; a read carries no id. Behind every
 // node sits one device of processor(): its fault knobs work through the node
 // and its frame log shows what crossed it.
 //
