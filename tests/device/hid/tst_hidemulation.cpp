@@ -470,20 +470,26 @@ void TestHidEmulation::unplugMidExchange_data()
 {
     QTest::addColumn<int>("writeError"); // 0: the node hangs up under a waiting read
     QTest::addColumn<bool>("inReadBack");
-    QTest::newRow("read: hang-up while idle") << 0 << false;
-    QTest::newRow("read: hang-up in the read-back") << 0 << true;
-    QTest::newRow("write: ENODEV") << ENODEV << false;
-    QTest::newRow("write: EIO") << EIO << false;
-    QTest::newRow("write: EIO in the read-back") << EIO << true;
+    // udev's "remove" held back and the read limit far beyond the wait for the
+    // unlink: only the failed read itself can end the link in time.
+    QTest::addColumn<bool>("onlyTheRead");
+    QTest::newRow("read: hang-up while idle") << 0 << false << false;
+    QTest::newRow("read: hang-up in the read-back") << 0 << true << false;
+    QTest::newRow("read: hang-up, udev's removal late") << 0 << false << true;
+    QTest::newRow("write: ENODEV") << ENODEV << false << false;
+    QTest::newRow("write: EIO") << EIO << false << false;
+    QTest::newRow("write: EIO in the read-back") << EIO << true << false;
 }
 
 void TestHidEmulation::unplugMidExchange()
 {
     QFETCH(int, writeError);
     QFETCH(bool, inReadBack);
+    QFETCH(bool, onlyTheRead);
     QVERIFY(start());
     const int dev = m_emu->plug();
     SimulatedProcessor &sim = m_emu->processor();
+    QSignalSpy removed(m_access.get(), &HidAccess::deviceRemoved);
     if (inReadBack) {
         // The tenth frame of the link, in the middle of the read-back.
         if (writeError)
@@ -496,12 +502,25 @@ void TestHidEmulation::unplugMidExchange()
         window().tryConnect(false);
     } else {
         linkWindow();
+        if (onlyTheRead) {
+            m_emu->holdRemovals(true);
+            // A read that failed, taken for a timeout, would end the link only
+            // after this limit: ten times the wait for the unlink below.
+            Timing::setScale(10.0 * kLinkTimeoutMs / Timing::kReadLimitMs);
+        }
         if (writeError)
             m_emu->failNextWrite(dev, writeError);
         else
             sim.unplugOnFrame(1, dev);
     }
     QTRY_VERIFY_WITH_TIMEOUT(!g_connected, kLinkTimeoutMs);
+    if (onlyTheRead) {
+        // The notice came from the read, before udev told of the removal.
+        QCOMPARE(messages(), QStringList{kLinkLost});
+        QCOMPARE(removed.count(), 0);
+        m_emu->holdRemovals(false);
+        QTRY_COMPARE_WITH_TIMEOUT(removed.count(), 1, kLinkTimeoutMs);
+    }
     QTest::qWait(100);
     QCOMPARE(messages(), QStringList{kLinkLost});
     QVERIFY(!g_deviceOpen);

@@ -321,6 +321,7 @@ HidEmulation::~HidEmulation()
     if (m_testbed)
         g_object_unref(m_testbed);
     m_nodes.clear();
+    m_heldRemovals.clear();
     m_retired.clear();
     m_sim.reset();
 }
@@ -331,6 +332,8 @@ int HidEmulation::freeNodeNumber() const
         bool used = false;
         for (const auto &node : m_nodes)
             used = used || node.second->number == n;
+        for (const auto &node : m_heldRemovals)
+            used = used || node->number == n;
         if (!used)
             return n;
     }
@@ -472,14 +475,34 @@ void HidEmulation::removeNode(int dev)
     std::shared_ptr<Node> node = it->second;
     m_nodes.erase(it);
     node->hangUp();
-    umockdev_testbed_uevent(m_testbed, node->hidrawSys.constData(), "remove");
-    for (const QByteArray &sys : {node->hidrawSys, node->hidSys, node->interfaceSys, node->usbSys})
-        if (!sys.isEmpty())
-            umockdev_testbed_remove_device(m_testbed, sys.constData());
-    const QByteArray devnode = QFile::encodeName(node->path);
-    umockdev_testbed_detach_ioctl(m_testbed, devnode.constData(), nullptr);
     // The handler's thread may still be in a call on the node: it stays until the end.
     m_retired.push_back(node);
+    if (m_holdRemovals)
+        m_heldRemovals.push_back(node);
+    else
+        announceRemoval(*node);
+}
+
+void HidEmulation::announceRemoval(Node &node)
+{
+    // The event names the device, so its sysfs entries go after it.
+    umockdev_testbed_uevent(m_testbed, node.hidrawSys.constData(), "remove");
+    for (const QByteArray &sys : {node.hidrawSys, node.hidSys, node.interfaceSys, node.usbSys})
+        if (!sys.isEmpty())
+            umockdev_testbed_remove_device(m_testbed, sys.constData());
+    const QByteArray devnode = QFile::encodeName(node.path);
+    umockdev_testbed_detach_ioctl(m_testbed, devnode.constData(), nullptr);
+}
+
+void HidEmulation::holdRemovals(bool hold)
+{
+    m_holdRemovals = hold;
+    if (hold)
+        return;
+    std::vector<std::shared_ptr<Node>> held;
+    held.swap(m_heldRemovals);
+    for (const auto &node : held)
+        announceRemoval(*node);
 }
 
 void HidEmulation::unplug(int dev)

@@ -63,6 +63,10 @@ public:
     void failNextWrite(int dev, int error);
     // The node's permissions deny every open (see Unprivileged for root).
     void denyAccess(int dev);
+    // While held, a device that leaves hangs its node up at once, as the
+    // kernel does, and udev's "remove" for it waits, as while udev is still
+    // running its rules. Releasing announces every removal held.
+    void holdRemovals(bool hold);
 
     // While it lives, file access of the calling thread is checked as for an
     // unprivileged user even when the test runs as root.
@@ -83,6 +87,7 @@ private:
     void onArrived(const QString &path);
     bool addNode(int dev, const QString &node);
     void removeNode(int dev);
+    void announceRemoval(Node &node);
     int freeNodeNumber() const;
     int deviceOf(const QString &path) const;
 
@@ -93,6 +98,8 @@ private:
     std::map<int, QString> m_ports;     // USB port of each device
     std::map<int, std::shared_ptr<Node>> m_nodes; // present nodes
     std::vector<std::shared_ptr<Node>> m_retired; // removed nodes, kept for umockdev's thread
+    bool m_holdRemovals = false;
+    std::vector<std::shared_ptr<Node>> m_heldRemovals; // hung up, "remove" not yet announced
     int m_nextPort = 1;
     int m_nextHidInstance = 1;
     class QTimer *m_tick = nullptr;
