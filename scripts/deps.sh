@@ -1,6 +1,8 @@
 # Installs the Debian packages the build needs, only when one is missing.
 # Only the installation needs root: as another user it goes through sudo.
-SONTRIX_PACKAGES="cmake g++ make pkg-config qtbase5-dev qttools5-dev qttools5-dev-tools libhidapi-dev libudev-dev fonts-wqy-microhei desktop-file-utils"
+SONTRIX_PACKAGES="cmake g++ make pkg-config qtbase5-dev qttools5-dev qttools5-dev-tools libhidapi-dev libudev-dev fonts-wqy-microhei"
+# The tests add the emulated hidraw device and the desktop-entry check.
+SONTRIX_TEST_PACKAGES="umockdev libumockdev-dev desktop-file-utils"
 sontrix_as_root() {
     if [ "$(id -u)" -eq 0 ]; then
         "$@"

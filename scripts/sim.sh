@@ -9,7 +9,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 . "$root/scripts/deps.sh"
-sontrix_install_deps
+sontrix_install_deps $SONTRIX_TEST_PACKAGES
 cmake -S "$root" -B "$root/build-sim" -DCMAKE_BUILD_TYPE=Release -DSONTRIX_TESTS=ON >/dev/null
 cmake --build "$root/build-sim" -j"$(nproc)" --target sontrix_sim
 if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then

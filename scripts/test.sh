@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/deps.sh
-sontrix_install_deps
+sontrix_install_deps $SONTRIX_TEST_PACKAGES
 cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DSONTRIX_TESTS=ON -DSONTRIX_SANITIZE=ON >/dev/null
 cmake --build build-test -j"$(nproc)"
 cd build-test
