@@ -2,6 +2,7 @@
 #include "ui_SaveDlg.h"
 
 #include "Conversions.h"
+#include "DialogWindow.h"
 #include "Model.h"
 #include "ShowMessage.h"
 #include "Timing.h"
@@ -28,7 +29,7 @@ SaveDlg::SaveDlg(QWidget *parent)
     , ui(new Ui::SaveDlg)
 {
     ui->setupUi(this);
-    setWindowFlags(windowFlags() | Qt::FramelessWindowHint | Qt::CustomizeWindowHint);
+    DialogWindow::frame(this);
     ui->QB_next->setShortcut(QKeySequence(Qt::Key_Enter));
     auto *returnKey = new QShortcut(QKeySequence(Qt::Key_Return), this);
     connect(returnKey, &QShortcut::activated, this, &SaveDlg::on_QB_next_clicked);

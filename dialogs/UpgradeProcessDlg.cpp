@@ -1,6 +1,7 @@
 #include "UpgradeProcessDlg.h"
 #include "ui_UpgradeProcessDlg.h"
 
+#include "DialogWindow.h"
 #include "FirmwareState.h"
 #include "ShowMessage.h"
 #include "Timing.h"
@@ -17,8 +18,7 @@ UpgradeProcessDlg::UpgradeProcessDlg(QWidget *parent)
     , m_percentStep(g_firmwarePacketTotal > 0 ? 100.0 / g_firmwarePacketTotal : 0.0)
 {
     ui->setupUi(this);
-    setWindowFlags(Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-                   | Qt::WindowMaximizeButtonHint);
+    DialogWindow::frame(this);
     setAttribute(Qt::WA_TranslucentBackground);
     // Busy until the transfer's count is under way.
     ui->QUpgrade_Bar->setRange(0, 0);

@@ -9,6 +9,7 @@
 #include "DataCommunication.h"
 #include "DeferredReset.h"
 #include "DelayForm.h"
+#include "DialogPlacement.h"
 #include "FirmwareState.h"
 #include "FrameFields.h"
 #include "HidAccess.h"
@@ -117,8 +118,10 @@ Tarvos::Tarvos(QWidget *parent)
                    | Qt::WindowMaximizeButtonHint);
     setWindowTitle(kApplicationName);
 
-    // Plug and unplug arrive as the HID layer's notices, carrying the path.
     g_mainWindow = this;
+    // Dialogs open centred over this window.
+    DialogPlacement::setMainWindow(this);
+    // Plug and unplug arrive as the HID layer's notices, carrying the path.
     if (HidAccess *access = hidAccess()) {
         connect(access, &HidAccess::deviceArrived, this, &Tarvos::onDeviceArrived);
         connect(access, &HidAccess::deviceRemoved, this, &Tarvos::onDeviceRemoved);
@@ -191,6 +194,8 @@ Tarvos::~Tarvos()
     g_upgradeRunning = 0;
     if (g_mainWindow == this)
         g_mainWindow = nullptr;
+    if (DialogPlacement::mainWindow() == this)
+        DialogPlacement::setMainWindow(nullptr);
     delete m_overlay;
     delete ui;
 }
