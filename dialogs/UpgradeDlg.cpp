@@ -63,7 +63,7 @@ void UpgradeDlg::on_QButton_Upgrade_clicked()
     }
     g_upgradeDevicePaths.clear();
     if (g_mainWindow)
-        g_mainWindow->SLOT_USB_UnLink(false);
+        g_mainWindow->unlinkForUpgrade();
     m_usb.findDevices();
     g_upgradeDevicePaths = g_foundDevicePaths;
 

@@ -832,6 +832,7 @@ void Tarvos::tryConnect(bool silent)
 
 void Tarvos::connectDevice()
 {
+    m_relinkUnlessUpgraded = false;
     g_connected = 1;
     ui->QBtn_LinkUSB->setState(true, true);
     m_optionMenu->updateLinkState();
@@ -1053,6 +1054,7 @@ void Tarvos::showUpgradeProcess()
     // request and message boxes run in the main loop as at any other time.
     auto *dlg = new UpgradeProcessDlg;
     m_upgradeProgress = dlg;
+    m_upgradeStarted = false;
     // Its close button works until the firmware link is up: a window closed by
     // then means the user cancelled, and the processor must not be restarted
     // and flashed with nothing on screen.
@@ -1068,9 +1070,22 @@ void Tarvos::showUpgradeProcess()
         if (m_upgradeProgress == dlg)
             m_upgradeProgress = nullptr;
         dlg->deleteLater();
+        // Closed before the firmware link opened (or the processor would not
+        // open for it): the program goes back to where Update found it.
+        if (!m_upgradeStarted && m_relinkUnlessUpgraded) {
+            m_relinkUnlessUpgraded = false;
+            tryConnect(true);
+        }
     });
     dlg->setWindowModality(Qt::ApplicationModal);
     dlg->show();
+}
+
+void Tarvos::unlinkForUpgrade()
+{
+    if (g_connected && !isFirmwareLink())
+        m_relinkUnlessUpgraded = true;
+    SLOT_USB_UnLink(false);
 }
 
 UpgradeProcessDlg *Tarvos::upgradeProgress() const
@@ -1091,6 +1106,8 @@ void Tarvos::OpenUpdateHex_Usb_Connect()
     g_upgradeMode = 1;
     g_upgradeRunning = 1;
     g_connected = 1;
+    m_upgradeStarted = true;
+    m_relinkUnlessUpgraded = false;
     // No identification: the thread runs the firmware transfer.
     DataCommunication *dc = beginLink(true);
     wireFirmwareLink(dc, m_currentLink);
