@@ -4,11 +4,9 @@
 // are opened exactly as --show opens them, so a window added there is checked
 // here without a new test.
 
-#include "WindowTestKit.h"
+#include "ShownProgram.h"
 
 #include "AppStartup.h"
-#include "SetLanguage.h"
-#include "SettingsStore.h"
 #include "ShowRegistry.h"
 #include "TextFit.h"
 #include "UserLanguage.h"
@@ -22,7 +20,7 @@
 using WindowTestKit::kLinkTimeoutMs;
 using WindowTestKit::linkedAndRead;
 
-class TestShownTexts : public QObject
+class TestShownTexts : public QObject, private ShownProgram
 {
     Q_OBJECT
 private slots:
@@ -31,40 +29,16 @@ private slots:
 
     void textsFitInEveryShownWindow_data();
     void textsFitInEveryShownWindow();
-
-private:
-    std::unique_ptr<SimulatedProcessor> m_sim;
-    std::unique_ptr<MessageRecorder> m_messages;
-    Tarvos *m_window = nullptr;
-    QList<QWidget *> m_topLevelsBefore;
 };
 
 void TestShownTexts::init()
 {
-    WindowTestKit::resetState();
-    SettingsStore::setValue(kSettingsGroupSetting, kSettingsKeyLang, 2);
-    m_sim = std::make_unique<SimulatedProcessor>();
-    setHidAccess(m_sim.get());
-    m_messages = std::make_unique<MessageRecorder>();
-    m_topLevelsBefore = QApplication::topLevelWidgets();
+    startSimulation();
 }
 
 void TestShownTexts::cleanup()
 {
-    AppStartup::finish(m_window);
-    m_window = nullptr;
-    // The windows opened without a parent go with the row.
-    QList<QPointer<QWidget>> opened;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (!m_topLevelsBefore.contains(w))
-            opened.append(w);
-    for (const QPointer<QWidget> &w : qAsConst(opened))
-        delete w.data();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    m_messages.reset();
-    setHidAccess(nullptr);
-    m_sim.reset();
-    SetLanguage::instance()->setLanguage(2);
+    stopProgram();
 }
 
 void TestShownTexts::textsFitInEveryShownWindow_data()

@@ -1,10 +1,11 @@
 // Where windows open once the user has moved the main window: every dialog
-// the test program can show (its --show names) and the message box of
-// showMessage open centred over the main window, kept on its screen; the
+// the test program can show (its --show names) and the message boxes (that
+// of showMessage and the standard warning) open centred over the main window,
+// kept on its screen; the
 // loading overlay covers it. Two places: up and left, partly off the screen
 // near its corner, and down and right.
 
-#include "WindowTestKit.h"
+#include "ShownProgram.h"
 
 #include "AppStartup.h"
 #include "LoadDisplayDlg.h"
@@ -12,7 +13,6 @@
 #include "NumLabel.h"
 #include "OptionMenuDlg.h"
 #include "QMsgBox.h"
-#include "SettingsStore.h"
 #include "ShowMessage.h"
 #include "ShowRegistry.h"
 
@@ -21,6 +21,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QWindow>
 #include <QtTest>
 
 #include <memory>
@@ -51,7 +52,7 @@ QRect centredOver(const QSize &size, const QWidget &window)
 
 } // namespace
 
-class TestShowPlacement : public QObject
+class TestShowPlacement : public QObject, private ShownProgram
 {
     Q_OBJECT
 private slots:
@@ -66,37 +67,16 @@ private slots:
 private:
     // The program started and linked, its window moved to `place`.
     void startAt(const QPoint &place);
-
-    std::unique_ptr<SimulatedProcessor> m_sim;
-    std::unique_ptr<MessageRecorder> m_messages;
-    Tarvos *m_window = nullptr;
-    QList<QWidget *> m_topLevelsBefore;
 };
 
 void TestShowPlacement::init()
 {
-    WindowTestKit::resetState();
-    SettingsStore::setValue(kSettingsGroupSetting, kSettingsKeyLang, 2);
-    m_sim = std::make_unique<SimulatedProcessor>();
-    setHidAccess(m_sim.get());
-    m_messages = std::make_unique<MessageRecorder>();
-    m_topLevelsBefore = QApplication::topLevelWidgets();
+    startSimulation();
 }
 
 void TestShowPlacement::cleanup()
 {
-    AppStartup::finish(m_window);
-    m_window = nullptr;
-    QList<QPointer<QWidget>> opened;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (!m_topLevelsBefore.contains(w))
-            opened.append(w);
-    for (const QPointer<QWidget> &w : qAsConst(opened))
-        delete w.data();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    m_messages.reset();
-    setHidAccess(nullptr);
-    m_sim.reset();
+    stopProgram();
 }
 
 void TestShowPlacement::startAt(const QPoint &place)
@@ -144,12 +124,14 @@ void TestShowPlacement::messagesOpenOverTheWindow_data()
 {
     QTest::addColumn<QString>("how");
     QTest::addColumn<QPoint>("place");
-    for (const char *how : {"factory-reset question", "notice"})
+    for (const char *how : {"factory-reset question", "notice", "standard warning"})
         for (const QPoint &p : kPlaces)
             QTest::addRow("%s, %s", how, qPrintable(placeName(p))) << QString::fromLatin1(how) << p;
 }
 
-// The real box, not the recorder: a question the option menu asks, and a notice.
+// The real boxes, not the recorder: a question the option menu asks, a notice,
+// and the framework's standard warning (the number boxes' range warning);
+// each a frameless dialog window.
 void TestShowPlacement::messagesOpenOverTheWindow()
 {
     QFETCH(QString, how);
@@ -158,14 +140,20 @@ void TestShowPlacement::messagesOpenOverTheWindow()
     m_messages.reset();
 
     QRect opened;
-    const bool notice = how == QLatin1String("notice");
-    ModalDriver<QMsgBox>::when([&](QMsgBox *box) {
+    Qt::WindowFlags flags;
+    ModalDriver<QDialog>::when([&](QDialog *box) {
         opened = box->frameGeometry();
-        // The question answered no: the processor keeps its settings.
-        QTest::mouseClick(child<QPushButton>(*box, notice ? "QB_next" : "QB_cancel"), Qt::LeftButton);
+        flags = box->windowHandle()->flags();
+        if (qobject_cast<QMsgBox *>(box)) // the question answered no: nothing changes
+            QTest::mouseClick(child<QPushButton>(*box, how == QLatin1String("notice") ? "QB_next" : "QB_cancel"),
+                              Qt::LeftButton);
+        else
+            QTest::mouseClick(box->findChild<QPushButton *>(), Qt::LeftButton);
     });
-    if (notice) {
+    if (how == QLatin1String("notice")) {
         QCOMPARE(showMessage(QStringLiteral("notice"), 2, 0, 0), 1);
+    } else if (how == QLatin1String("standard warning")) {
+        showStandardWarning(QStringLiteral("warning"), QStringLiteral("out of range"));
     } else {
         m_window->on_QBtn_OptionMenu_clicked();
         QTest::mouseClick(child<NumLabel>(*m_window->optionMenu(), "QBtn_ResetFactory"), Qt::LeftButton);
@@ -173,6 +161,7 @@ void TestShowPlacement::messagesOpenOverTheWindow()
     }
     QVERIFY(!opened.isNull());
     QCOMPARE(opened, centredOver(opened.size(), *m_window));
+    QCOMPARE(flags, Qt::Dialog | Qt::FramelessWindowHint);
 }
 
 QTEST_MAIN(TestShowPlacement)
