@@ -2,6 +2,7 @@
 
 #include "ui_QMsgBox.h"
 
+#include "DialogWindow.h"
 #include "SkinLoader.h"
 
 #include <QMouseEvent>
@@ -22,8 +23,7 @@ QMsgBox::QMsgBox(QWidget *parent, const QString &text, int kind, int buttonLayou
     , m_text(text)
 {
     ui->setupUi(this);
-    setWindowFlags(Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-                   | Qt::WindowMaximizeButtonHint);
+    DialogWindow::frame(this);
     setIconKind();
     setButtonLayout();
     ui->QMSG_content->setText(m_text);

@@ -1,5 +1,6 @@
 #include "ShowMessage.h"
 
+#include "DialogWindow.h"
 #include "QMsgBox.h"
 
 #include <QCoreApplication>
@@ -42,5 +43,8 @@ void showStandardWarning(const QString &title, const QString &text)
         h(text, 1, 0, 0);
         return;
     }
-    QMessageBox::warning(nullptr, title, text, QMessageBox::Yes, QMessageBox::NoButton);
+    // The standard box, framed as every other box of the program.
+    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Yes);
+    DialogWindow::frame(&box);
+    box.exec();
 }

@@ -14,7 +14,8 @@
 int showMessage(const QString &text, int kind, int buttons, int autoCloseMs);
 
 // The framework's standard warning box (no parent, one Yes button, no default
-// button), for the few notices that use it instead of the application's box.
+// button), for the few notices that use it instead of the application's box;
+// frameless and placed as every dialog (DialogWindow).
 // While a handler is set it goes to the handler as kind 1 (warning) with layout
 // 0 and no auto-close, and no window opens.
 void showStandardWarning(const QString &title, const QString &text);

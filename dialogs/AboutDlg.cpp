@@ -2,6 +2,7 @@
 #include "ui_AboutDlg.h"
 
 #include "Constants.h"
+#include "DialogWindow.h"
 #include "Model.h"
 
 #include <QMouseEvent>
@@ -11,8 +12,7 @@ AboutDlg::AboutDlg(QWidget *parent)
     , ui(new Ui::AboutDlg)
 {
     ui->setupUi(this);
-    setWindowFlags(Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-                   | Qt::WindowMaximizeButtonHint);
+    DialogWindow::frame(this);
     setVersionTexts();
 }
 
@@ -53,10 +53,4 @@ void AboutDlg::mouseMoveEvent(QMouseEvent *event)
 void AboutDlg::mouseReleaseEvent(QMouseEvent *)
 {
     m_drag.release();
-}
-
-void AboutDlg::showEvent(QShowEvent *event)
-{
-    m_placement.placeOnce(this);
-    QDialog::showEvent(event);
 }

@@ -2,7 +2,6 @@
 // The about box: the software version of the connected model and the version
 // text the processor reported, read once when it is built. Run it with exec().
 
-#include "DialogPlacement.h"
 #include "WindowDrag.h"
 
 #include <QDialog>
@@ -28,12 +27,10 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
-    void showEvent(QShowEvent *event) override;
 
 private:
     void setVersionTexts();
 
     Ui::AboutDlg *ui;
     WindowDrag m_drag;
-    DialogPlacement m_placement;
 };

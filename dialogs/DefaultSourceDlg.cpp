@@ -1,6 +1,7 @@
 #include "DefaultSourceDlg.h"
 #include "ui_DefaultSourceDlg.h"
 
+#include "DialogWindow.h"
 #include "Model.h"
 
 #include <QMouseEvent>
@@ -15,8 +16,7 @@ DefaultSourceDlg::DefaultSourceDlg(QWidget *parent)
     , ui(new Ui::DefaultSourceDlg)
 {
     ui->setupUi(this);
-    setWindowFlags(Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-                   | Qt::WindowMaximizeButtonHint);
+    DialogWindow::frame(this);
     // Showing the stored code writes nothing: the slot finds it equal.
     ui->QCombo_DefSource->setCurrentIndex(indexOfCode(g_defaultSource));
     // Picking the entry already shown stores it too (a code without an entry
@@ -68,10 +68,4 @@ void DefaultSourceDlg::mouseMoveEvent(QMouseEvent *event)
 void DefaultSourceDlg::mouseReleaseEvent(QMouseEvent *)
 {
     m_drag.release();
-}
-
-void DefaultSourceDlg::showEvent(QShowEvent *event)
-{
-    m_placement.placeOnce(this);
-    QDialog::showEvent(event);
 }

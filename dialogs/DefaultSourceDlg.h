@@ -3,7 +3,6 @@
 // into g_defaultSource (byte 1 of system item 8), which the change scanner
 // sends like every system item. Run it with exec().
 
-#include "DialogPlacement.h"
 #include "WindowDrag.h"
 
 #include <QDialog>
@@ -32,10 +31,8 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
-    void showEvent(QShowEvent *event) override;
 
 private:
     Ui::DefaultSourceDlg *ui;
     WindowDrag m_drag;
-    DialogPlacement m_placement;
 };

@@ -2,6 +2,7 @@
 
 #include "ui_EncryPwd_Dlg.h"
 
+#include "DialogWindow.h"
 #include "Model.h"
 #include "ShowMessage.h"
 #include "Tarvos.h"
@@ -40,8 +41,7 @@ EncryPwd_Dlg::EncryPwd_Dlg(QWidget *parent)
     , ui(new Ui::EncryPwd_Dlg)
 {
     ui->setupUi(this);
-    setWindowFlags(Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-                   | Qt::WindowMaximizeButtonHint);
+    DialogWindow::frame(this);
 
     ui->QEdit_Encry->setValidator(new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral("[A-Za-z0-9]+$")), ui->QEdit_Encry));

@@ -2,12 +2,13 @@
 #include "ui_MCUPreset_Load_Save_Dlg.h"
 
 #include "Conversions.h"
+#include "DialogWindow.h"
 #include "Model.h"
+#include "myPushButton.h"
 #include "SaveDlg.h"
 #include "ShowMessage.h"
 #include "SkinLoader.h"
 #include "Timing.h"
-#include "myPushButton.h"
 
 #include <QFontMetrics>
 #include <QMouseEvent>
@@ -33,7 +34,7 @@ MCUPreset_Load_Save_Dlg::MCUPreset_Load_Save_Dlg(QWidget *parent)
     , ui(new Ui::MCUPreset_Load_Save_Dlg)
 {
     ui->setupUi(this);
-    setWindowFlags(windowFlags() | Qt::FramelessWindowHint | Qt::CustomizeWindowHint);
+    DialogWindow::frame(this);
     m_presetWord = tr("预置");
     m_slotButtons = {ui->QB_UserID1, ui->QB_UserID2, ui->QB_UserID3,
                      ui->QB_UserID4, ui->QB_UserID5, ui->QB_UserID6};
@@ -237,10 +238,4 @@ void MCUPreset_Load_Save_Dlg::mouseMoveEvent(QMouseEvent *event)
 void MCUPreset_Load_Save_Dlg::mouseReleaseEvent(QMouseEvent *)
 {
     m_drag.release();
-}
-
-void MCUPreset_Load_Save_Dlg::showEvent(QShowEvent *event)
-{
-    m_placement.placeOnce(this);
-    QDialog::showEvent(event);
 }

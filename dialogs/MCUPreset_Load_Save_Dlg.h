@@ -10,7 +10,6 @@
 #include <QList>
 #include <QString>
 
-#include "DialogPlacement.h"
 #include "WindowDrag.h"
 
 namespace Ui {
@@ -50,7 +49,6 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
-    void showEvent(QShowEvent *event) override;
 
 private:
     QString unnamedLabel(int slot) const;
@@ -60,7 +58,6 @@ private:
     Ui::MCUPreset_Load_Save_Dlg *ui;
     int m_mode = 0;
     WindowDrag m_drag;
-    DialogPlacement m_placement;
     QList<myPushButton *> m_slotButtons;
     QString m_presetWord;
 };

@@ -2,6 +2,7 @@
 #include "ui_SaveDlg.h"
 
 #include "Conversions.h"
+#include "DialogWindow.h"
 #include "Model.h"
 #include "ShowMessage.h"
 #include "Timing.h"
@@ -28,10 +29,12 @@ SaveDlg::SaveDlg(QWidget *parent)
     , ui(new Ui::SaveDlg)
 {
     ui->setupUi(this);
-    setWindowFlags(windowFlags() | Qt::FramelessWindowHint | Qt::CustomizeWindowHint);
+    DialogWindow::frame(this);
     ui->QB_next->setShortcut(QKeySequence(Qt::Key_Enter));
     auto *returnKey = new QShortcut(QKeySequence(Qt::Key_Return), this);
     connect(returnKey, &QShortcut::activated, this, &SaveDlg::on_QB_next_clicked);
+    // Typing goes into the name from the first key, not to a button.
+    ui->QEdit_Name->setFocus(Qt::OtherFocusReason);
 }
 
 SaveDlg::~SaveDlg()
@@ -47,6 +50,8 @@ void SaveDlg::setSlot(int n)
     if (n >= 1 && n <= kPresetCount)
         ui->QEdit_Name->setText(bytesToText(g_presetScenes[n - 1].system.name, kSlotNameBufferSize));
     m_editText = ui->QEdit_Name->text();
+    // A name typed at once replaces the stored one.
+    ui->QEdit_Name->selectAll();
     // Connected only now: the stored name is shown as it is, however long.
     connect(ui->QEdit_Name, &QLineEdit::textChanged, this, &SaveDlg::SLOT_CheckEditLimit, Qt::UniqueConnection);
 }

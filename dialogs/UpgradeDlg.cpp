@@ -2,6 +2,7 @@
 #include "ui_UpgradeDlg.h"
 
 #include "Constants.h"
+#include "DialogWindow.h"
 #include "FileChooser.h"
 #include "FirmwareFile.h"
 #include "FirmwareState.h"
@@ -26,8 +27,7 @@ UpgradeDlg::UpgradeDlg(QWidget *parent)
 {
     ui->setupUi(this);
     // The locale codec stays UTF-8: file paths must reach the file system as they are.
-    setWindowFlags(Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-                   | Qt::WindowMaximizeButtonHint);
+    DialogWindow::frame(this);
     ui->m_EHexFile->setText(g_firmwareFilePath);
 }
 
@@ -63,7 +63,7 @@ void UpgradeDlg::on_QButton_Upgrade_clicked()
     }
     g_upgradeDevicePaths.clear();
     if (g_mainWindow)
-        g_mainWindow->SLOT_USB_UnLink(false);
+        g_mainWindow->unlinkForUpgrade();
     m_usb.findDevices();
     g_upgradeDevicePaths = g_foundDevicePaths;
 

@@ -1,10 +1,12 @@
 #include "UpgradeProcessDlg.h"
 #include "ui_UpgradeProcessDlg.h"
 
+#include "DialogWindow.h"
 #include "FirmwareState.h"
 #include "ShowMessage.h"
 #include "Timing.h"
 
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -17,8 +19,7 @@ UpgradeProcessDlg::UpgradeProcessDlg(QWidget *parent)
     , m_percentStep(g_firmwarePacketTotal > 0 ? 100.0 / g_firmwarePacketTotal : 0.0)
 {
     ui->setupUi(this);
-    setWindowFlags(Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-                   | Qt::WindowMaximizeButtonHint);
+    DialogWindow::frame(this);
     setAttribute(Qt::WA_TranslucentBackground);
     // Busy until the transfer's count is under way.
     ui->QUpgrade_Bar->setRange(0, 0);
@@ -43,17 +44,37 @@ void UpgradeProcessDlg::setProgress(int count)
     if (count > 1)
         bar->setValue(count);
     setProgressText(QString::number(count * m_percentStep, 'f', 2) + QLatin1Char('%'));
-    if (count == g_firmwarePacketTotal)
+    // The count can reach the total before the processor took the end item (a
+    // busy reply counts too): while the transfer runs, the main window closes
+    // the window when it has ended.
+    if (count == g_firmwarePacketTotal && !g_upgradeRunning)
         close();
 }
 
 void UpgradeProcessDlg::on_QB_CloseDlg_clicked()
 {
+    close();
+}
+
+// The close button, Alt+F4 and the window manager's close all come here. A
+// user who saw the window go would think the flash had stopped and might
+// unplug the processor in the middle of it.
+void UpgradeProcessDlg::closeEvent(QCloseEvent *event)
+{
     if (g_upgradeRunning) {
+        event->ignore();
         showMessage(tr("固件更新中，禁止关闭进度窗口···"), 1, 0, Timing::kNoticeCloseMs);
         return;
     }
-    close();
+    QDialog::closeEvent(event);
+}
+
+// Nothing ends the modal run while the transfer runs, whatever asks for it.
+void UpgradeProcessDlg::done(int result)
+{
+    if (g_upgradeRunning)
+        return;
+    QDialog::done(result);
 }
 
 void UpgradeProcessDlg::keyPressEvent(QKeyEvent *event)

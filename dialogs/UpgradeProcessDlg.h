@@ -1,8 +1,9 @@
 #pragma once
 // The firmware progress window: a status line and a bar, fed by the main
 // window while its firmware link runs (Tarvos::SLOT_SetHexPersent and
-// SLOT_SetHexProcess). It closes itself when the count reaches
-// g_firmwarePacketTotal and refuses the user's close while g_upgradeRunning is set.
+// SLOT_SetHexProcess). It refuses every close while g_upgradeRunning is set;
+// with no transfer running it closes itself when the count reaches
+// g_firmwarePacketTotal.
 
 #include "WindowDrag.h"
 
@@ -42,6 +43,10 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     // Escape never closes the window, with or without the main window's key filter.
     void keyPressEvent(QKeyEvent *event) override;
+    // While g_upgradeRunning is set no close is taken, from the user, the
+    // window system or code: the window stays until the transfer has ended.
+    void closeEvent(QCloseEvent *event) override;
+    void done(int result) override;
 
 private:
     Ui::UpgradeProcessDlg *ui;

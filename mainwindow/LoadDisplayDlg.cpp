@@ -2,6 +2,7 @@
 
 #include "ui_LoadDisplayDlg.h"
 
+#include "DialogWindow.h"
 #include "QCustomProgressbar.h"
 #include "Timing.h"
 
@@ -16,8 +17,8 @@ LoadDisplayDlg::LoadDisplayDlg(QWidget *parent)
 {
     ui->setupUi(this);
     setAttribute(Qt::WA_TranslucentBackground);
-    setWindowFlags(Qt::WindowStaysOnTopHint | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
+    // Placed over the main window by setShadeGeometry.
+    DialogWindow::frame(this, Qt::WindowStaysOnTopHint, DialogWindow::OwnPlace);
     m_watchdog->setInterval(Timing::kOverlayWatchdogMs);
     connect(m_watchdog, &QTimer::timeout, this, &QWidget::hide);
 }

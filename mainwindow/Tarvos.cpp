@@ -9,6 +9,7 @@
 #include "DataCommunication.h"
 #include "DeferredReset.h"
 #include "DelayForm.h"
+#include "DialogPlacement.h"
 #include "FirmwareState.h"
 #include "FrameFields.h"
 #include "HidAccess.h"
@@ -116,8 +117,10 @@ Tarvos::Tarvos(QWidget *parent)
                    | Qt::WindowMaximizeButtonHint);
     setWindowTitle(kApplicationName);
 
-    // Plug and unplug arrive as the HID layer's notices, carrying the path.
     g_mainWindow = this;
+    // Dialogs open centred over this window.
+    DialogPlacement::setMainWindow(this);
+    // Plug and unplug arrive as the HID layer's notices, carrying the path.
     if (HidAccess *access = hidAccess()) {
         connect(access, &HidAccess::deviceArrived, this, &Tarvos::onDeviceArrived);
         connect(access, &HidAccess::deviceRemoved, this, &Tarvos::onDeviceRemoved);
@@ -190,6 +193,8 @@ Tarvos::~Tarvos()
     g_upgradeRunning = 0;
     if (g_mainWindow == this)
         g_mainWindow = nullptr;
+    if (DialogPlacement::mainWindow() == this)
+        DialogPlacement::setMainWindow(nullptr);
     delete m_overlay;
     delete ui;
 }
@@ -817,6 +822,7 @@ void Tarvos::tryConnect(bool silent)
 
 void Tarvos::connectDevice()
 {
+    m_relinkUnlessUpgraded = false;
     g_connected = 1;
     ui->QBtn_LinkUSB->setState(true, true);
     m_optionMenu->updateLinkState();
@@ -1038,6 +1044,7 @@ void Tarvos::showUpgradeProcess()
     // request and message boxes run in the main loop as at any other time.
     auto *dlg = new UpgradeProcessDlg;
     m_upgradeProgress = dlg;
+    m_upgradeStarted = false;
     // Its close button works until the firmware link is up: a window closed by
     // then means the user cancelled, and the processor must not be restarted
     // and flashed with nothing on screen.
@@ -1053,9 +1060,22 @@ void Tarvos::showUpgradeProcess()
         if (m_upgradeProgress == dlg)
             m_upgradeProgress = nullptr;
         dlg->deleteLater();
+        // Closed before the firmware link opened (or the processor would not
+        // open for it): the program goes back to where Update found it.
+        if (!m_upgradeStarted && m_relinkUnlessUpgraded) {
+            m_relinkUnlessUpgraded = false;
+            tryConnect(true);
+        }
     });
     dlg->setWindowModality(Qt::ApplicationModal);
     dlg->show();
+}
+
+void Tarvos::unlinkForUpgrade()
+{
+    if (g_connected && !isFirmwareLink())
+        m_relinkUnlessUpgraded = true;
+    SLOT_USB_UnLink(false);
 }
 
 UpgradeProcessDlg *Tarvos::upgradeProgress() const
@@ -1076,6 +1096,8 @@ void Tarvos::OpenUpdateHex_Usb_Connect()
     g_upgradeMode = 1;
     g_upgradeRunning = 1;
     g_connected = 1;
+    m_upgradeStarted = true;
+    m_relinkUnlessUpgraded = false;
     // No identification: the thread runs the firmware transfer.
     DataCommunication *dc = beginLink(true);
     wireFirmwareLink(dc, m_currentLink);

@@ -68,6 +68,9 @@ public:
     // (application-modal; it returns at once) and the firmware link
     // Timing::kFirmwareOpenDelayMs later. The window is deleted when it closes.
     void showUpgradeProcess();
+    // The firmware dialog's Update: the normal link goes without a word (as
+    // SLOT_USB_UnLink(false)); an upgrade that then never starts links again.
+    void unlinkForUpgrade();
     // The progress window while it is open, else null.
     UpgradeProcessDlg *upgradeProgress() const;
 
@@ -253,6 +256,10 @@ private:
     // connection, which may outlive the window.
     std::shared_ptr<std::atomic<bool>> m_reopenPending;
     QPointer<UpgradeProcessDlg> m_upgradeProgress;
+    // A normal link was taken down for an upgrade that has not started yet:
+    // cancelling it links again, silently, as at start-up.
+    bool m_relinkUnlessUpgraded = false;
+    bool m_upgradeStarted = false; // the firmware link of the progress window opened
 
     OptionMenuDlg *m_optionMenu = nullptr;
     HLP_Dlg *m_crossover = nullptr;

@@ -3,6 +3,7 @@
 
 #include "Conversions.h"
 #include "DelayArrowWidget.h"
+#include "DialogWindow.h"
 #include "Model.h"
 #include "SkinLoader.h"
 #include "SpeakerRoles.h"
@@ -57,8 +58,7 @@ DelayDlg::DelayDlg(QWidget *parent)
 
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_TranslucentBackground);
-    setWindowFlags(Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-                   | Qt::WindowMaximizeButtonHint);
+    DialogWindow::frame(this);
 
     switch (g_delayUnit) {
     case kDelayUnitCm: ui->QCOMBOX_DelayUint->setCurrentIndex(1); break;

@@ -1,14 +1,15 @@
 #include "MixInputDlg.h"
 #include "ui_MixInputDlg.h"
 
+#include "DialogWindow.h"
 #include "MainGain_Dlg.h"
 #include "MixControl.h"
 #include "MixRouteWidget.h"
 #include "Model.h"
+#include "myPushButton.h"
 #include "NumSpin.h"
 #include "SkinLoader.h"
 #include "Tarvos.h"
-#include "myPushButton.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -48,8 +49,7 @@ MixInputDlg::MixInputDlg(QWidget *parent)
     , ui(new Ui::MixInputDlg)
 {
     ui->setupUi(this);
-    setWindowFlags(Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-                   | Qt::WindowMaximizeButtonHint);
+    DialogWindow::frame(this);
 
     for (int n = 1; n <= MixRouteWidget::kCells; ++n)
         m_inputLabels << findChild<QLabel *>(QStringLiteral("Qlabel_%1").arg(n));

@@ -1,5 +1,6 @@
 #include "Msg_LinkCH_Dlg.h"
 #include "ui_Msg_LinkCH_Dlg.h"
+#include "DialogWindow.h"
 
 namespace {
 
@@ -18,8 +19,7 @@ Msg_LinkCH_Dlg::Msg_LinkCH_Dlg(QWidget *parent)
     , ui(new Ui::Msg_LinkCH_Dlg)
 {
     ui->setupUi(this);
-    setWindowFlags(Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-                   | Qt::WindowMaximizeButtonHint);
+    DialogWindow::frame(this);
 }
 
 Msg_LinkCH_Dlg::~Msg_LinkCH_Dlg()

@@ -108,9 +108,8 @@ void MsgBoxTest::windowFlagsAndSize()
 {
     QMsgBox box(nullptr, QStringLiteral("x"), 2, 0, 0);
     QCOMPARE(box.objectName(), QStringLiteral("QMsgBox"));
-    const Qt::WindowFlags hints = box.windowFlags() & ~Qt::WindowType_Mask;
-    QCOMPARE(hints, Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-                        | Qt::WindowMaximizeButtonHint);
+    // A frameless dialog the window manager offers no minimise for.
+    QCOMPARE(box.windowFlags(), Qt::Dialog | Qt::FramelessWindowHint);
     QVERIFY(box.isWindow());
     QCOMPARE(box.minimumSize(), QSize(348, 204));
     QCOMPARE(box.maximumSize(), QSize(348, 204));

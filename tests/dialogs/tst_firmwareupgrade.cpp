@@ -21,7 +21,9 @@
 #include "Timing.h"
 #include "UpgradeDlg.h"
 #include "UpgradeProcessDlg.h"
+#include "myPushButton.h"
 
+#include <QCloseEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
@@ -31,6 +33,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -279,24 +282,32 @@ void TestFirmwareUpgrade::busyProcessorLeavesProgressClosable()
 
 void TestFirmwareUpgrade::closingProgress_data()
 {
-    QTest::addColumn<bool>("atOnce"); // else once the processor left the bus to restart
+    QTest::addColumn<QString>("closer");  // "button", "window system" or "code" (reject)
+    QTest::addColumn<QString>("moment");  // "at once" (before the link opens), "wake-up", "restart"
     QTest::addColumn<QStringList>("noticesAfterClose");
-    QTest::addColumn<bool>("upgraded");
 
-    QTest::newRow("closed before the link opens")
-        << true << QStringList{notice(QString::fromUtf8("升级未开始"), 1, 0, 2200)} << false;
-    QTest::newRow("closed after the restart was sent")
-        << false << QStringList{notice(QString::fromUtf8("固件更新中，禁止关闭进度窗口···"), 1, 0, 2000)} << true;
+    const QStringList notStarted{notice(QString::fromUtf8("升级未开始"), 1, 0, 2200)};
+    const QStringList refused{notice(QString::fromUtf8("固件更新中，禁止关闭进度窗口···"), 1, 0, 2000)};
+    QTest::newRow("close button, before the link opens") << "button" << "at once" << notStarted;
+    QTest::newRow("window-system close, before the link opens") << "window system" << "at once" << notStarted;
+    QTest::newRow("close button, during the wake-up burst") << "button" << "wake-up" << refused;
+    QTest::newRow("window-system close, during the wake-up burst") << "window system" << "wake-up" << refused;
+    QTest::newRow("close button, after the restart was sent") << "button" << "restart" << refused;
+    QTest::newRow("window-system close, after the restart was sent") << "window system" << "restart" << refused;
+    QTest::newRow("rejected by code, after the restart was sent") << "code" << "restart" << QStringList();
 }
 
-// The progress window's close button: before the firmware link is up it
-// cancels the upgrade, with a word and nothing sent; once the processor was
-// told to restart it is refused and the upgrade runs to its end.
+// Closing the progress window. Before the firmware link is up it cancels the
+// upgrade, with a word and nothing sent, and the program links again as it
+// was before Update; once the link is up every close is refused, by the close
+// button, the window manager (Alt+F4) or code, the window stays on screen and
+// the upgrade runs to its end.
 void TestFirmwareUpgrade::closingProgress()
 {
-    QFETCH(bool, atOnce);
+    QFETCH(QString, closer);
+    QFETCH(QString, moment);
     QFETCH(QStringList, noticesAfterClose);
-    QFETCH(bool, upgraded);
+    const bool atOnce = moment == QLatin1String("at once");
 
     // The restart sleep at its real length: the close is tried while it runs.
     Timing::setScale(1.0);
@@ -304,10 +315,18 @@ void TestFirmwareUpgrade::closingProgress()
     const QByteArray mcu = FirmwareImages::randomImage(200, 23);
     QVERIFY(FirmwareImages::writeFile(file, FirmwareImages::fileBytes({}, mcu)));
     QPointer<UpgradeProcessDlg> progress;
-    auto closeProgress = [this, &progress] {
+    auto closeProgress = [this, &progress, closer] {
         progress = window().upgradeProgress();
         QVERIFY(progress && progress->isVisible());
-        QTest::mouseClick(child<QPushButton>(*progress, "QB_CloseDlg"), Qt::LeftButton);
+        if (closer == QLatin1String("button")) {
+            QTest::mouseClick(child<QPushButton>(*progress, "QB_CloseDlg"), Qt::LeftButton);
+        } else if (closer == QLatin1String("window system")) {
+            // What the window manager's close (Alt+F4, its close button) delivers.
+            QCloseEvent close;
+            QCoreApplication::sendEvent(progress->windowHandle(), &close);
+        } else {
+            progress->reject();
+        }
     };
     QPointer<UpgradeDlg> dlg = openUpgradeDialog(file, atOnce ? std::function<void()>(closeProgress) : nullptr);
     QTest::mouseClick(child<QPushButton>(*dlg, "QButton_Upgrade"), Qt::LeftButton);
@@ -318,31 +337,60 @@ void TestFirmwareUpgrade::closingProgress()
         QTRY_VERIFY_WITH_TIMEOUT(m_messages->count() > 0, 10000);
         QVERIFY(!progress);
     } else {
-        QTRY_VERIFY_WITH_TIMEOUT(m_sim->firmware().restarts == 1, 10000);
+        if (moment == QLatin1String("wake-up"))
+            QTRY_VERIFY_WITH_TIMEOUT(!m_sim->firmware().wakeups.isEmpty(), 10000);
+        else
+            QTRY_VERIFY_WITH_TIMEOUT(m_sim->firmware().restarts == 1, 10000);
+        QVERIFY(g_upgradeRunning);
         closeProgress();
+        QCoreApplication::processEvents();
         QVERIFY(progress && progress->isVisible());
+        QCOMPARE(window().upgradeProgress(), progress.data());
     }
     QCOMPARE(notices(*m_messages), noticesAfterClose);
 
-    if (upgraded) {
-        QTRY_VERIFY_WITH_TIMEOUT(m_messages->count() > 1, kUpgradeTimeoutMs);
+    if (!atOnce) {
+        QTRY_VERIFY_WITH_TIMEOUT(m_messages->count() > noticesAfterClose.size(), kUpgradeTimeoutMs);
         QCOMPARE(notices(*m_messages), noticesAfterClose + QStringList{kFirmwareDone});
         QTRY_VERIFY(!progress);
+        // The whole image reached the flash and the processor took its check.
         QVERIFY(m_sim->firmware().mcuData.startsWith(mcu.mid(4)));
-    } else {
-        // Nothing on the wire, not even the wake-up burst; the link as it was.
-        QVERIFY(m_sim->log().isEmpty());
-        QVERIFY(m_sim->firmware().wakeups.isEmpty());
-        QCOMPARE(m_sim->firmware().starts, 0);
-        QCOMPARE(m_sim->openCount(), 1);
-        QVERIFY(!window().isFirmwareLink());
-        QVERIFY(!window().transfer());
-        QVERIFY(!window().upgradeProgress());
+        QCOMPARE(m_sim->firmware().checksMatched, QVector<bool>{true});
+        QCOMPARE(m_sim->firmware().restarts, 1);
+        QVERIFY(!g_connected);
+        QVERIFY(!g_upgradeMode);
+        QVERIFY(!g_upgradeRunning);
+        return;
     }
-    QCOMPARE(m_sim->firmware().restarts, upgraded ? 1 : 0);
-    QVERIFY(!g_connected);
+    // Nothing of the upgrade on the wire, not even the wake-up burst.
+    QVERIFY(m_sim->firmware().wakeups.isEmpty());
+    QCOMPARE(m_sim->firmware().starts, 0);
+    QCOMPARE(m_sim->firmware().restarts, 0);
+    QVERIFY(!window().isFirmwareLink());
+    QVERIFY(!window().upgradeProgress());
     QVERIFY(!g_upgradeMode);
     QVERIFY(!g_upgradeRunning);
+    // Linked again as before Update: identified, read back, shown linked, and
+    // the status polled again and again.
+    QTRY_VERIFY_WITH_TIMEOUT(WindowTestKit::linkedAndRead(window()), WindowTestKit::kLinkTimeoutMs);
+    QCOMPARE(m_sim->openCount(), 2);
+    const QVector<SimulatedProcessor::Frame> log = m_sim->log();
+    QVERIFY(!log.isEmpty());
+    QCOMPARE(int(log.first().type), int(kFrameTypeSystem));
+    QCOMPARE(int(log.first().channel), kItemIdentify);
+    int outputsRead = 0;
+    for (const SimulatedProcessor::Frame &f : log)
+        outputsRead += f.operation == kOpRead && f.type == kFrameTypeOutput;
+    QCOMPARE(outputsRead, kOutputCount);
+    QVERIFY(child<myPushButton>(window(), "QBtn_LinkUSB")->state());
+    QVERIFY(WindowTestKit::modelLabel(window()) != kApplicationName);
+    const auto polls = [this] {
+        const QVector<SimulatedProcessor::Frame> now = m_sim->log();
+        return int(std::count_if(now.begin(), now.end(), WindowTestKit::isStatusRead));
+    };
+    const int pollsBefore = polls();
+    QTRY_VERIFY_WITH_TIMEOUT(polls() >= pollsBefore + 3, WindowTestKit::kWireTimeoutMs);
+    QCOMPARE(notices(*m_messages), noticesAfterClose);
 }
 
 QTEST_MAIN(TestFirmwareUpgrade)

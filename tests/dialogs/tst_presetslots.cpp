@@ -26,6 +26,7 @@
 #include "myPushButton.h"
 
 #include <QLineEdit>
+#include <QWindow>
 #include <QPushButton>
 #include <QtTest>
 
@@ -107,6 +108,8 @@ private slots:
     void wireSequences();
     void emptySlotWarnsOnceAfterTheRefresh_data();
     void emptySlotWarnsOnceAfterTheRefresh();
+    void nameEntryTakesTypingAtOnce_data();
+    void nameEntryTakesTypingAtOnce();
 
 private:
     std::unique_ptr<MessageRecorder> m_messages;
@@ -731,6 +734,67 @@ void TestPresetSlots::emptySlotWarnsOnceAfterTheRefresh()
     // A box the click raised would show once the loop is back.
     QCoreApplication::processEvents();
     QCOMPARE(m_messages->lines(), QStringList());
+}
+
+void TestPresetSlots::nameEntryTakesTypingAtOnce_data()
+{
+    QTest::addColumn<int>("slot");
+    QTest::addColumn<bool>("named"); // else a slot never stored
+    QTest::addColumn<int>("acceptKey");
+    QTest::newRow("empty slot 3, Return") << 3 << false << int(Qt::Key_Return);
+    QTest::newRow("named slot 2, the typing replaces the name, keypad Enter") << 2 << true << int(Qt::Key_Enter);
+}
+
+// Save as, a slot, and a name typed at once, as the keys come from the window
+// system to the entry's window (through the program's key filter): they land
+// in the name field, the accept key stores it, and the processor's slot holds
+// the typed name.
+void TestPresetSlots::nameEntryTakesTypingAtOnce()
+{
+    QFETCH(int, slot);
+    QFETCH(bool, named);
+    QFETCH(int, acceptKey);
+    m_sim = std::make_unique<SimulatedProcessor>();
+    fillSlots(*m_sim);
+    if (!named) {
+        SceneBlock s = m_sim->slot(slot);
+        std::memset(s.system.name, 0, sizeof s.system.name);
+        m_sim->setSlot(slot, s);
+    }
+    setHidAccess(m_sim.get());
+    m_window = std::make_unique<Tarvos>();
+    qApp->installEventFilter(m_window.get());
+    m_window->show();
+    m_window->tryConnect(false);
+    QTRY_VERIFY_WITH_TIMEOUT(linkedAndRead(*m_window), kLinkTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(nameOf(g_presetScenes[slot - 1]), named ? QStringLiteral("Slot%1").arg(slot) : QString(),
+                              kLinkTimeoutMs);
+    m_window->on_QBtn_OptionMenu_clicked();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+
+    QString typedInto;
+    ModalDriver<MCUPreset_Load_Save_Dlg>::when([&](MCUPreset_Load_Save_Dlg *dialog) {
+        ModalDriver<SaveDlg>::when([&](SaveDlg *entry) {
+            QWindow *keys = entry->windowHandle();
+            for (const char c : QByteArray("Road"))
+                QTest::keyClick(keys, c);
+            typedInto = child<QLineEdit>(*entry, "QEdit_Name")->text();
+            QTest::keyClick(keys, Qt::Key(acceptKey),
+                            acceptKey == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+            // Enter clicks QB_next as a button's shortcut does: animated, a moment later.
+            QTRY_VERIFY(!entry->isVisible());
+        });
+        QTest::mouseClick(slotButton(*dialog, slot), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(*dialog, "QB_CloseDlg"), Qt::LeftButton);
+    });
+    QTest::mouseClick(child<NumLabel>(*m_window->optionMenu(), "QBtn_SAVE_PG_MCU"), Qt::LeftButton);
+    qApp->removeEventFilter(m_window.get());
+
+    QCOMPARE(typedInto, QStringLiteral("Road"));
+    QVERIFY2(m_messages->calls().isEmpty(), qPrintable(m_messages->lines().join(QLatin1Char('\n'))));
+    QCOMPARE(nameOf(g_presetScenes[slot - 1]), QStringLiteral("Road"));
+    QTRY_COMPARE_WITH_TIMEOUT(nameOf(m_sim->slot(slot)), QStringLiteral("Road"), kLinkTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(nameOf(m_sim->scene()), QStringLiteral("Road"), kLinkTimeoutMs);
 }
 
 QTEST_MAIN(TestPresetSlots)

@@ -267,9 +267,8 @@ void TestLoadOverlay::windowSettings()
     QCOMPARE(overlay.windowTitle(), QString::fromUtf8("数据加载中"));
     QVERIFY(overlay.parentWidget() == nullptr);
     QVERIFY(overlay.testAttribute(Qt::WA_TranslucentBackground));
-    const Qt::WindowFlags want = Qt::WindowStaysOnTopHint | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint
-                                 | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint;
-    QCOMPARE(overlay.windowFlags() & want, want);
+    // Above the main window, frameless, nothing to minimise it by.
+    QCOMPARE(overlay.windowFlags(), Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     QCOMPARE(overlay.progressRing()->objectName(), QStringLiteral("QLoading_widget"));
     QCOMPARE(overlay.progressRing()->minimumSize(), QSize(260, 260));
     QCOMPARE(overlay.progressRing()->maximumSize(), QSize(260, 260));

@@ -1,23 +1,40 @@
 #include "DialogPlacement.h"
 
-#include "Tarvos.h"
-
+#include <QPointer>
 #include <QScreen>
 #include <QWidget>
 
 #include <algorithm>
+
+namespace {
+QPointer<QWidget> &mainWindowRef()
+{
+    static QPointer<QWidget> window;
+    return window;
+}
+} // namespace
+
+void DialogPlacement::setMainWindow(QWidget *window)
+{
+    mainWindowRef() = window;
+}
+
+QWidget *DialogPlacement::mainWindow()
+{
+    return mainWindowRef().data();
+}
 
 void DialogPlacement::placeOnce(QWidget *dialog)
 {
     if (m_placed)
         return;
     m_placed = true;
-    centreOver(dialog, g_mainWindow);
+    centreOver(dialog, mainWindow());
 }
 
 void DialogPlacement::centreOver(QWidget *dialog, const QWidget *over)
 {
-    if (!dialog || !over || !over->isVisible())
+    if (!dialog || !over || over == dialog || !over->isVisible())
         return;
     QRect place = dialog->frameGeometry();
     place.moveCenter(over->frameGeometry().center());
