@@ -214,6 +214,8 @@ private slots:
     void graphDragMovesTheBandEditor();
     void returnAndArrowsWalkTheBoxes_data();
     void returnAndArrowsWalkTheBoxes();
+    void keysKeepTheFocusInView_data();
+    void keysKeepTheFocusInView();
     void upAndDownStep_data();
     void upAndDownStep();
     void keysWithNothingFocused();
@@ -714,6 +716,76 @@ void TestEditCommands::returnAndArrowsWalkTheBoxes()
     QTest::keyClick(start, Qt::Key(key));
     QVERIFY(boxes[to < 0 ? boxes.size() - 1 : to]->hasFocus());
     QVERIFY(std::memcmp(&g_currentScene, &before, sizeof before) == 0);
+}
+
+void TestEditCommands::keysKeepTheFocusInView_data()
+{
+    QTest::addColumn<int>("strip");   // the strip's scroll position first; -1: its end
+    QTest::addColumn<int>("band");    // where the focus starts: a band, or -1 for the first box after the strip
+    QTest::addColumn<bool>("first");  // the band's first box, else its last
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("toBand");  // the band editor the focus moves into
+    QTest::newRow("Return in band 7's last box") << 0 << 6 << false << int(Qt::Key_Return) << 7;
+    QTest::newRow("Right in band 7's last box") << 0 << 6 << false << int(Qt::Key_Right) << 7;
+    QTest::newRow("Enter in band 7's last box") << 0 << 6 << false << int(Qt::Key_Enter) << 7;
+    QTest::newRow("Left in band 10's first box") << 1000 << 9 << true << int(Qt::Key_Left) << 8;
+    QTest::newRow("Left after the strip, into band 31") << 0 << -1 << true << int(Qt::Key_Left) << 30;
+    QTest::newRow("Return in the window's last box, round to band 1") << -1 << -2 << false << int(Qt::Key_Return) << 0;
+}
+
+// The window's key handling moves the focus into a band editor out of view:
+// the strip scrolls until the focused box shows whole, and Up then edits the
+// band the user sees.
+void TestEditCommands::keysKeepTheFocusInView()
+{
+    QFETCH(int, strip);
+    QFETCH(int, band);
+    QFETCH(bool, first);
+    QFETCH(int, key);
+    QFETCH(int, toBand);
+    showActive();
+    Tarvos &w = window();
+    QScrollBar *bar = w.bandScrollBar();
+    bar->setValue(strip < 0 ? bar->maximum() : strip);
+    const QList<NumSpin *> boxes = shownBoxes(w);
+    QList<NumSpin *> own;
+    if (band >= 0) {
+        for (NumSpin *b : boxes)
+            if (b->parentWidget() == w.bandEditor(band))
+                own << b;
+    } else if (band == -1) {
+        QWidget *strip = child<QWidget>(w, "scrollEQAreaWidgetContents");
+        for (NumSpin *b : boxes)
+            if (!strip->isAncestorOf(b) && own.isEmpty())
+                own << b;
+    } else {
+        own << boxes.last();
+    }
+    NumSpin *start = first ? own.first() : own.last();
+    QVERIFY(!w.bandEditor(toBand)->isAncestorOf(start));
+    start->setFocus();
+    QVERIFY(start->hasFocus());
+    QWidget *viewport = child<QWidget>(w, "EQCtlScrollArea")->findChild<QWidget *>(QStringLiteral("qt_scrollarea_viewport"));
+    QVERIFY(viewport);
+    auto inView = [viewport](QWidget *widget) {
+        return viewport->rect().contains(QRect(widget->mapTo(viewport, QPoint(0, 0)), widget->size()));
+    };
+    // Out of view before the key.
+    QVERIFY(!inView(w.bandEditor(toBand)));
+
+    QTest::keyClick(start, Qt::Key(key));
+    auto *focused = qobject_cast<NumSpin *>(QApplication::focusWidget());
+    QVERIFY(focused);
+    QVERIFY(w.bandEditor(toBand)->isAncestorOf(focused));
+    QVERIFY(inView(focused));
+    QVERIFY(inView(w.bandEditor(toBand)));
+
+    const SceneBlock before = g_currentScene;
+    const int value = focused->value();
+    QTest::keyClick(focused, focused->value() < focused->maximum() ? Qt::Key_Up : Qt::Key_Down);
+    QVERIFY(focused->value() != value);
+    QVERIFY(std::memcmp(&g_currentScene.outputs[0].eq[toBand], &before.outputs[0].eq[toBand], sizeof(EqBand)) != 0);
+    QVERIFY(inView(focused));
 }
 
 void TestEditCommands::upAndDownStep_data()
