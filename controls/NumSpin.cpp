@@ -137,6 +137,22 @@ void NumSpin::stepBy(int steps)
         stepValue(steps > 0, std::abs(steps));
 }
 
+QAbstractSpinBox::StepEnabled NumSpin::stepEnabled() const
+{
+    // A step starts from typed text: whether it can go on is judged from there,
+    // not from the value the text replaces.
+    const QString text = lineEdit()->text();
+    if (isReadOnly() || !isTextEdited() || !standsForValue(text))
+        return QSpinBox::stepEnabled();
+    const int v = std::clamp(parseText(text), minimum(), maximum());
+    StepEnabled can = StepNone;
+    if (v < maximum())
+        can |= StepUpEnabled;
+    if (v > minimum())
+        can |= StepDownEnabled;
+    return can;
+}
+
 int NumSpin::steppedValue(int v, bool up) const
 {
     if (m_type == TypeCrossoverFreq && v > 50) {

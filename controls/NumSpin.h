@@ -89,6 +89,7 @@ protected:
     QString textFromValue(int value) const override;
     int valueFromText(const QString &text) const override;
     void stepBy(int steps) override;
+    StepEnabled stepEnabled() const override;
     void keyPressEvent(QKeyEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;

@@ -496,17 +496,22 @@ void NumSpinTest::frameworkStepsAreTheBoxsSteps_data()
     QTest::addColumn<int>("start");
     QTest::addColumn<int>("key"); // 0: the framework's own stepUp()
     QTest::addColumn<int>("result");
+    QTest::addColumn<QString>("typed"); // typed over the text first, not committed
     const BoxSetup gain{2, 480, 720, 600, 10, {}};
     // Ten of the box's raw steps, not ten of the framework's single steps of 1 dB.
-    QTest::newRow("gain, Page Up") << gain << 565 << int(Qt::Key_PageUp) << 575;
-    QTest::newRow("gain, Page Down") << gain << 565 << int(Qt::Key_PageDown) << 555;
-    QTest::newRow("gain, Page Down near the end") << gain << 485 << int(Qt::Key_PageDown) << 480;
-    QTest::newRow("gain, stepUp()") << gain << 565 << 0 << 566;
+    QTest::newRow("gain, Page Up") << gain << 565 << int(Qt::Key_PageUp) << 575 << QString();
+    QTest::newRow("gain, Page Down") << gain << 565 << int(Qt::Key_PageDown) << 555 << QString();
+    QTest::newRow("gain, Page Down near the end") << gain << 485 << int(Qt::Key_PageDown) << 480 << QString();
+    QTest::newRow("gain, stepUp()") << gain << 565 << 0 << 566 << QString();
     // Ten points of the curve grid.
-    QTest::newRow("crossover, Page Up") << BoxSetup{7, 20, 20000, 0, 1, {}} << 1000 << int(Qt::Key_PageUp) << 1335;
-    QTest::newRow("mixer, Page Up") << BoxSetup{11, 0, 100, 0, 1, {}} << 40 << int(Qt::Key_PageUp) << 50;
-    QTest::newRow("master volume, Page Down") << BoxSetup{8, 0, 66, 60, 2, kOff} << 60 << int(Qt::Key_PageDown) << 50;
-    QTest::newRow("bass phase, Page Up") << BoxSetup{13, 0, 90, 0, 1, {}} << 45 << int(Qt::Key_PageUp) << 55;
+    QTest::newRow("crossover, Page Up") << BoxSetup{7, 20, 20000, 0, 1, {}} << 1000 << int(Qt::Key_PageUp) << 1335 << QString();
+    QTest::newRow("mixer, Page Up") << BoxSetup{11, 0, 100, 0, 1, {}} << 40 << int(Qt::Key_PageUp) << 50 << QString();
+    QTest::newRow("master volume, Page Down") << BoxSetup{8, 0, 66, 60, 2, kOff} << 60 << int(Qt::Key_PageDown) << 50 << QString();
+    // From typed text, also where the value it replaces is at the end of the range.
+    QTest::newRow("gain at the minimum, -3.5 typed, Page Down") << gain << 480 << int(Qt::Key_PageDown) << 555
+                                                               << "-3.5";
+    QTest::newRow("gain at the maximum, 3 typed, Page Up") << gain << 720 << int(Qt::Key_PageUp) << 640 << "3";
+    QTest::newRow("bass phase, Page Up") << BoxSetup{13, 0, 90, 0, 1, {}} << 45 << int(Qt::Key_PageUp) << 55 << QString();
 }
 
 // Page Up and Page Down, and the framework's own step, step the box through
@@ -518,9 +523,14 @@ void NumSpinTest::frameworkStepsAreTheBoxsSteps()
     QFETCH(int, start);
     QFETCH(int, key);
     QFETCH(int, result);
+    QFETCH(QString, typed);
     configure(*m_box, setup);
     m_box->setSpinValue(start);
     focusBox();
+    if (!typed.isEmpty()) {
+        m_box->selectAll();
+        QTest::keyClicks(m_box, typed);
+    }
     QSignalSpy changed(m_box, &NumSpin::spinValue_Changed);
     if (key)
         QTest::keyClick(m_box, Qt::Key(key));
@@ -529,7 +539,7 @@ void NumSpinTest::frameworkStepsAreTheBoxsSteps()
     QCOMPARE(m_box->value(), result);
     QCOMPARE(changed.size(), 1);
     QCOMPARE(changed.at(0).at(0).toInt(), result);
-    QCOMPARE(m_box->lastValue(), start);
+    QCOMPARE(m_box->lastValue(), typed.isEmpty() ? start : m_box->parseText(typed));
 }
 
 void NumSpinTest::erasingInTheShownText_data()
