@@ -16,8 +16,9 @@ ComBoxBtn::ComBoxBtn(QWidget *parent)
     connect(face, &PopupLineEdit::clicked, this, &ComBoxBtn::popupTop);
     setItemDelegate(new ComboBoxDelegate(this));
     setMaxVisibleItems(20);
-    // No focus from the wheel: scrolling a panel must not change the choice.
-    setFocusPolicy(Qt::StrongFocus);
+    // No focus from the wheel: scrolling a panel must not change the choice;
+    // and none from Tab, as the face draws no focus mark.
+    setFocusPolicy(Qt::ClickFocus);
 }
 
 void ComBoxBtn::popupTop()

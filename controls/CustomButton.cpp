@@ -8,6 +8,8 @@
 CustomButton::CustomButton(QWidget *parent)
     : QPushButton(parent)
 {
+    // Drawn by its images, without a focus mark: focus by click only, never by Tab.
+    setFocusPolicy(Qt::ClickFocus);
     connect(&m_firstStep, &QTimer::timeout, this, &CustomButton::slotTimerTimeOut);
     m_repeat.setInterval(Timing::kStepRepeatMs);
     connect(&m_repeat, &QTimer::timeout, this, &CustomButton::SLOT_PressTimeOut);

@@ -52,8 +52,9 @@ bool hasDigit(const QString &text)
 
 NumSpin::NumSpin(QWidget *parent)
     : QSpinBox(parent)
-    , m_validator(new QRegExpValidator(QRegExp(QStringLiteral("-?[0-9]{0,9}[.,]?[0-9]{0,9}"), Qt::CaseSensitive), this))
+    , m_validator(new QRegExpValidator(this))
 {
+    updateValidator();
     setAlignment(Qt::AlignCenter);
     setButtonSymbols(QAbstractSpinBox::NoButtons);
     setFocusPolicy(Qt::ClickFocus);
@@ -72,6 +73,7 @@ void NumSpin::setRange(int minimum, int maximum)
 void NumSpin::setValueType(int type, bool refresh)
 {
     m_type = type;
+    updateValidator();
     // Setting the same value redraws the text in the new form; nothing changes.
     if (refresh)
         QSpinBox::setValue(value());
@@ -122,15 +124,50 @@ void NumSpin::setSpinValue(int v)
 
 void NumSpin::stepUpValue()
 {
-    stepValue(true);
+    stepValue(true, 1);
 }
 
 void NumSpin::stepDownValue()
 {
-    stepValue(false);
+    stepValue(false, 1);
 }
 
-void NumSpin::stepValue(bool up)
+void NumSpin::stepBy(int steps)
+{
+    // Page Up/Down and every other step the framework asks for: the box's
+    // own steps, announced, or the box would show a value the owner never hears of.
+    if (steps != 0)
+        stepValue(steps > 0, std::abs(steps));
+}
+
+QAbstractSpinBox::StepEnabled NumSpin::stepEnabled() const
+{
+    // A step starts from typed text: whether it can go on is judged from there,
+    // not from the value the text replaces.
+    const QString text = lineEdit()->text();
+    if (isReadOnly() || !isTextEdited() || !standsForValue(text))
+        return QSpinBox::stepEnabled();
+    const int v = std::clamp(parseText(text), minimum(), maximum());
+    StepEnabled can = StepNone;
+    if (v < maximum())
+        can |= StepUpEnabled;
+    if (v > minimum())
+        can |= StepDownEnabled;
+    return can;
+}
+
+int NumSpin::steppedValue(int v, bool up) const
+{
+    if (m_type == TypeCrossoverFreq && v > 50) {
+        const int n = curveGridIndex(v);
+        if (up)
+            return std::min(truncToInt(g_curveGrid[std::min(n + 1, kCurveGridSize - 1)]), maximum());
+        return std::max(truncToInt(g_curveGrid[n <= 1 ? 1 : n - 1]), minimum());
+    }
+    return std::clamp(v + (up ? 1 : -1), minimum(), maximum());
+}
+
+void NumSpin::stepValue(bool up, int count)
 {
     // Typed text not yet committed is what the user sees: the step starts
     // from it, or it would be thrown away.
@@ -138,17 +175,9 @@ void NumSpin::stepValue(bool up)
         takeTypedText();
     m_steppingUp = up;
     m_lastValue = value();
-    int v = value() + (up ? 1 : -1);
-    if (m_type == TypeCrossoverFreq && value() > 50) {
-        const int n = curveGridIndex(value());
-        if (up) {
-            v = truncToInt(g_curveGrid[std::min(n + 1, kCurveGridSize - 1)]);
-            v = std::min(v, maximum());
-        } else {
-            v = truncToInt(g_curveGrid[n <= 1 ? 1 : n - 1]);
-            v = std::max(v, minimum());
-        }
-    }
+    int v = value();
+    for (int k = 0; k < count; ++k)
+        v = steppedValue(v, up);
     QSpinBox::setValue(v);
     emit spinValue_Changed(value());
 }
@@ -309,6 +338,37 @@ bool NumSpin::takeTypedText()
     return standsForValue(text);
 }
 
+QString NumSpin::unitOf(int type)
+{
+    switch (type) {
+    case TypeEqFreq:
+    case TypeCrossoverFreq:
+        return QStringLiteral("Hz");
+    case TypeEqGain:
+    case TypeChannelVolume:
+    case TypeMasterVolume:
+    case TypeInvertedLevel:
+    case TypeWholeDb:
+        return QStringLiteral("dB");
+    case TypeBassPhase:
+        return QString(QChar(0x00B0));
+    default:
+        return QString();
+    }
+}
+
+void NumSpin::updateValidator()
+{
+    // A number, and the box's own unit after it: editing the shown text
+    // ("90°", "1000Hz") keeps the unit, so Backspace on a digit must be taken.
+    // A unit cut short while it is erased is still taken; any other letter is not.
+    QString pattern = QStringLiteral("-?[0-9]{0,9}[.,]?[0-9]{0,9}");
+    const QString unit = unitOf(m_type);
+    if (!unit.isEmpty())
+        pattern += QStringLiteral("(?:") + QRegExp::escape(unit) + QStringLiteral(")?");
+    m_validator->setRegExp(QRegExp(pattern, Qt::CaseSensitive));
+}
+
 QValidator::State NumSpin::validate(QString &text, int &pos) const
 {
     return m_validator->validate(text, pos);
@@ -323,7 +383,11 @@ void NumSpin::commitText()
 
 void NumSpin::keyPressEvent(QKeyEvent *event)
 {
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && isTextEdited())
+    // Tab leaves a field on every desktop: what was typed counts, also where
+    // the focus has no other box to go to.
+    const int key = event->key();
+    const bool commits = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab || key == Qt::Key_Backtab;
+    if (commits && isTextEdited())
         commitText();
     QSpinBox::keyPressEvent(event);
 }

@@ -4,7 +4,7 @@
 // steps, mixer level, phase code); a value type decides how that value is
 // written as text and how typed text is read back.
 //
-// Typed text reaches the value only when the user commits it (Return, or
+// Typed text reaches the value only when the user commits it (Return, Tab, or
 // leaving the box after an edit), never while typing: a gain box must not
 // send every intermediate value to the processor.
 
@@ -95,6 +95,8 @@ protected:
     QValidator::State validate(QString &text, int &pos) const override;
     QString textFromValue(int value) const override;
     int valueFromText(const QString &text) const override;
+    void stepBy(int steps) override;
+    StepEnabled stepEnabled() const override;
     void keyPressEvent(QKeyEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
@@ -104,7 +106,12 @@ private:
     // The text the framework shows for the current value.
     QString shownText() const;
     int parseDecibels(const QString &text, bool inverted) const;
-    void stepValue(bool up);
+    // `count` steps in one direction, announced once.
+    void stepValue(bool up, int count);
+    int steppedValue(int value, bool up) const;
+    // The unit a type's text ends in ("Hz", "dB", "°"), or none.
+    static QString unitOf(int type);
+    void updateValidator();
     // A digit, or the decibel types' word for the minimum.
     bool standsForValue(const QString &text) const;
     // The value becomes what the edit field stands for, or shows again when

@@ -17,6 +17,9 @@ myPushButton::myPushButton(QWidget *parent)
 {
     setCursor(Qt::PointingHandCursor);
     setFlat(true);
+    // The images draw no focus mark: Tab must not leave the focus (and the
+    // next Space) on a button the user cannot see it on.
+    setFocusPolicy(Qt::ClickFocus);
     setStyleSheet(QStringLiteral("QPushButton{background:transparent;}"));
     // Each button holds its own pixmaps; the shared cache would only grow.
     QPixmapCache::setCacheLimit(1);

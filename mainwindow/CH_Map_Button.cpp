@@ -53,6 +53,8 @@ constexpr int kOutputKind = 4;
 CH_Map_Button::CH_Map_Button(QWidget *parent)
     : QPushButton(parent)
 {
+    // Drawn without a focus mark: focus by click only, never by Tab.
+    setFocusPolicy(Qt::ClickFocus);
     buildMenu(true);
 }
 

@@ -146,6 +146,8 @@ Tarvos::Tarvos(QWidget *parent)
     ui->scrollEQAreaWidgetContents->setFixedSize(kBandStripWidth, kBandStripHeight);
     m_bandScrollBar = ui->EQCtlScrollArea->horizontalScrollBar();
     m_bandScrollBar->setCursor(Qt::PointingHandCursor);
+    // The strip draws no focus mark: a click may take the focus, Tab never.
+    ui->EQCtlScrollArea->setFocusPolicy(Qt::ClickFocus);
 
     m_crossover = new HLP_Dlg(this);
     m_crossover->setGeometry(kCrossoverPlace);
@@ -1187,50 +1189,6 @@ void Tarvos::on_QBtn_OptionMenu_clicked()
 
 namespace {
 
-// Whether `widget` is where an event that reached `first` and last `last` goes
-// next: a parent of the widgets it passed, or one below a widget of that
-// chain that hands it on (a scroll area gives the wheel to its scroll bar).
-bool nextOnChain(const QWidget *widget, const QWidget *first, const QWidget *last)
-{
-    if (widget == first || widget == last)
-        return false;
-    if (widget->isAncestorOf(first))
-        return true;
-    for (const QWidget *w = last; w && !w->isWindow(); w = w->parentWidget())
-        if (w->isAncestorOf(widget))
-            return true;
-    return false;
-}
-
-} // namespace
-
-bool Tarvos::firstDelivery(QObject *watched, QEvent *event)
-{
-    // The window-system step hands on the key itself and makes a new event
-    // of a press or a wheel turn: only widgets count.
-    if (!watched->isWidgetType())
-        return false;
-    auto *widget = static_cast<QWidget *>(watched);
-    // An event a widget did not take goes on to its parents, or is handed on,
-    // and the filter sees the same event again. Neither the time stamp nor
-    // the address tells a new event: two wheel turns within a millisecond
-    // share the stamp, and Qt builds consecutive events in one place. The
-    // receivers do: the window system's delivery to the first widget is
-    // spontaneous, Qt clears the mark before it hands the event on, and a
-    // repeat goes on along the chain of widgets the event has passed.
-    const bool again = !event->spontaneous() && event == m_filteredEvent && event->type() == m_filteredType
-        && m_firstReceiver && m_lastReceiver && nextOnChain(widget, m_firstReceiver, m_lastReceiver);
-    if (!again) {
-        m_filteredEvent = event;
-        m_filteredType = event->type();
-        m_firstReceiver = widget;
-    }
-    m_lastReceiver = widget;
-    return !again;
-}
-
-namespace {
-
 // Keys meant for a file dialog: Qt's own dialog takes Return and Escape as
 // every desktop does, also for the boxes it opens itself and for the list of
 // completions of its name field (a window of its own that stands in for the
@@ -1253,13 +1211,13 @@ bool Tarvos::eventFilter(QObject *watched, QEvent *event)
     const QEvent::Type type = event->type();
     // A key release ends the record of the press before it.
     if (type == QEvent::KeyRelease) {
-        firstDelivery(watched, event);
+        m_delivery.isFirst(watched, event);
         return QDialog::eventFilter(watched, event);
     }
     if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease && type != QEvent::KeyPress
         && type != QEvent::Wheel)
         return QDialog::eventFilter(watched, event);
-    if (!firstDelivery(watched, event))
+    if (!m_delivery.isFirst(watched, event))
         return false;
     bool consumed = false;
     switch (type) {
@@ -1338,18 +1296,42 @@ bool stepFocused(const QObject *root, bool up)
     return false;
 }
 
+bool within(const QWidget *widget, const QWidget *area)
+{
+    return widget && area && (widget == area || area->isAncestorOf(widget));
+}
+
+// The wheel's step: the first focused control of type T below `root`, only
+// while the pointer is over it (`under` is the widget the wheel reached
+// first); whether it stepped one.
+template <typename T>
+bool stepFocusedUnder(const QObject *root, const QWidget *under, bool up)
+{
+    for (T *control : root->findChildren<T *>()) {
+        if (control->hasFocus()) {
+            if (!within(under, control))
+                return false;
+            stepControl(control, up);
+            return true;
+        }
+    }
+    return false;
+}
+
 // Moves the focus from box `from` to the next box (step 1) or the previous
-// one (step -1) that can take it, round the end of the list.
-void moveBoxFocus(const QList<NumSpin *> &boxes, int from, int step)
+// one (step -1) that can take it, round the end of the list; the box that
+// took it, if any.
+NumSpin *moveBoxFocus(const QList<NumSpin *> &boxes, int from, int step)
 {
     const int n = boxes.size();
     for (int k = 1; k < n; ++k) {
         NumSpin *box = boxes[((from + step * k) % n + n) % n];
         if (box->isVisible() && box->isEnabled()) {
             box->setFocus(Qt::OtherFocusReason);
-            return;
+            return box;
         }
     }
+    return nullptr;
 }
 
 } // namespace
@@ -1367,10 +1349,10 @@ bool Tarvos::keyFilter(QKeyEvent *event)
         case Qt::Key_Return:
         case Qt::Key_Enter:
         case Qt::Key_Right:
-            moveBoxFocus(boxes, box, 1);
+            showBandOf(moveBoxFocus(boxes, box, 1));
             return true;
         case Qt::Key_Left:
-            moveBoxFocus(boxes, box, -1);
+            showBandOf(moveBoxFocus(boxes, box, -1));
             return true;
         case Qt::Key_Up:
         case Qt::Key_Down:
@@ -1394,21 +1376,41 @@ bool Tarvos::mixerKeyFilter(QKeyEvent *event)
     return m_mixDlg && m_mixDlg->focusNextSpin(event);
 }
 
+void Tarvos::showBandOf(QWidget *focused)
+{
+    // The focus the keys moved into the band strip is never out of view: the
+    // strip scrolls so that the box's whole band editor shows.
+    if (!focused || !ui->scrollEQAreaWidgetContents->isAncestorOf(focused))
+        return;
+    for (OutEQControls *editor : m_bandEditors) {
+        if (editor && editor->isAncestorOf(focused)) {
+            if (m_bandScroll)
+                m_bandScroll->stop();
+            ui->EQCtlScrollArea->ensureWidgetVisible(editor, 0, 0);
+            return;
+        }
+    }
+}
+
 bool Tarvos::wheelFilter(QWheelEvent *event)
 {
     const int delta = event->angleDelta().y();
     const bool up = delta > 0;
-    if (stepFocused<NumSpin>(this, up) || stepFocused<PixmapSlider>(this, up))
+    // The wheel acts on what is under the pointer: a focused box or slider
+    // steps only while the pointer is over it.
+    const QWidget *under = m_delivery.firstReceiver();
+    if (stepFocusedUnder<NumSpin>(this, under, up) || stepFocusedUnder<PixmapSlider>(this, under, up))
         return true;
-    // The band strip after the mouse entered a band editor: down-wheel to the right.
-    if (ui->scrollEQAreaWidgetContents->hasFocus()) {
+    // Over the band editors the strip scrolls: down-wheel to the right. Its
+    // scroll bar scrolls it by itself.
+    if (within(under, ui->scrollEQAreaWidgetContents)) {
         const int value = m_bandScrollBar->value();
         if (delta < 0 && value < m_bandScrollBar->maximum())
             m_bandScrollBar->setSliderPosition(value + kBandWheelStep);
         else if (delta >= 0 && value > m_bandScrollBar->minimum())
             m_bandScrollBar->setSliderPosition(value - kBandWheelStep);
     }
-    return m_mixDlg && stepFocused<NumSpin>(m_mixDlg.data(), up);
+    return m_mixDlg && stepFocusedUnder<NumSpin>(m_mixDlg.data(), under, up);
 }
 
 void Tarvos::mousePressEvent(QMouseEvent *event)

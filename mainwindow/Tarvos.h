@@ -9,6 +9,7 @@
 // The constructor creates, places and wires every hosted panel; the refresh
 // slots bring each panel up to date through its own refresh operation.
 
+#include "FirstDelivery.h"
 #include "HID_UsbTool.h"
 #include "Model.h"
 
@@ -234,13 +235,11 @@ private:
     bool mixerKeyFilter(QKeyEvent *event);
     // Scrolls the band strip so that band `band` comes into view.
     void scrollToBand(int band);
-    // Whether the application filter meets `event` at the first widget it is
-    // delivered to; the later calls for one event, and the window-system step
-    // before the widgets, are not first.
-    bool firstDelivery(QObject *watched, QEvent *event);
     void optionMenuClickTest(QMouseEvent *event, bool press);
     bool keyFilter(QKeyEvent *event);
     bool wheelFilter(QWheelEvent *event);
+    // After the keys moved the focus: the band strip scrolls the focused box into view.
+    void showBandOf(QWidget *focused);
 
     MainGain_Dlg *m_mainGain = nullptr;
     Ui::Tarvos *ui;
@@ -273,12 +272,8 @@ private:
     bool m_refreshAfterOverlay = false;  // a sent scene joined that run
     QScrollBar *m_bandScrollBar = nullptr;
     QPointer<QPropertyAnimation> m_bandScroll;
-    // The last event the application filter examined, the widget it was first
-    // delivered to and the one it reached last.
-    const QEvent *m_filteredEvent = nullptr;
-    QEvent::Type m_filteredType = QEvent::None;
-    QPointer<QWidget> m_firstReceiver;
-    QPointer<QWidget> m_lastReceiver;
+    // The application filter acts at an event's first widget only.
+    FirstDelivery m_delivery;
     QPropertyAnimation *m_closeFade = nullptr;
     QPixmap m_faceEight;
     QPixmap m_faceSix;

@@ -337,6 +337,8 @@ private slots:
     void questionAnsweredByDrive();
     void factoryResetThroughOptionMenu_data();
     void factoryResetThroughOptionMenu();
+    void pageKeyInBandGainReachesWire_data();
+    void pageKeyInBandGainReachesWire();
 
 private:
     void start();
@@ -1048,6 +1050,54 @@ void TestApp::factoryResetThroughOptionMenu()
         }
     }
     QVERIFY(crossoverEdit > readBack);
+}
+
+void TestApp::pageKeyInBandGainReachesWire_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<int>("raw");
+    QTest::newRow("Page Up") << "PgUp" << "-2.5dB" << 575;
+    QTest::newRow("Page Down") << "PgDown" << "-4.5dB" << 555;
+}
+
+// The program against the simulated processor: -3.5 typed into band 1's
+// gain box of output 1, then Page Up or Page Down. The box moves by 1.0 dB
+// from what was typed, and the processor gets the gain the box shows, once.
+void TestApp::pageKeyInBandGainReachesWire()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, shown);
+    QFETCH(int, raw);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString state = dir.filePath(QStringLiteral("car.ksah"));
+    const QString logFile = dir.filePath(QStringLiteral("wire.log"));
+    writeStateFile(state, false);
+    DrivenProgram p(state, logFile, {});
+    QVERIFY(p.started());
+    QVERIFY2(p.command(QStringLiteral("type QSpin_EQDB -3.5")), p.out().constData());
+    QVERIFY2(p.command(QStringLiteral("key ") + key), p.out().constData());
+    const QString after = p.shown(QStringLiteral("QSpin_EQDB"));
+    QCOMPARE(after, shown);
+
+    // Band 1 of output 1: data id 0, the gain in bytes 2 and 3.
+    const auto bandWrites = [&] {
+        QString ignored;
+        QList<int> gains;
+        for (const WireLine &l : readWireLog(logFile, &ignored))
+            if (l.dir == QLatin1String("in") && l.status == kOpWrite && l.type == kFrameTypeOutput && l.channel == 0
+                && l.dataId == 0 && l.payload.size() >= 4)
+                gains << (uint8_t(l.payload[2]) | uint8_t(l.payload[3]) << 8);
+        return gains;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(!bandWrites().isEmpty(), kProgramTimeoutMs);
+    QCOMPARE(bandWrites(), QList<int>{raw});
+    // Leaving the box sends nothing more, and the box still shows it.
+    QVERIFY2(p.command(QStringLiteral("click QSpin_EQBW")), p.out().constData());
+    QCOMPARE(p.shown(QStringLiteral("QSpin_EQDB")), after);
+    QVERIFY2(p.close(), p.err().constData());
+    QCOMPARE(bandWrites(), QList<int>{raw});
 }
 
 QTEST_MAIN(TestApp)

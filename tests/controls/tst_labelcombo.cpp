@@ -194,7 +194,8 @@ void LabelComboTest::comboWheelOnlyWithFocus()
     QVERIFY(QTest::qWaitForWindowActive(&window));
     elsewhere->setFocus();
     QTRY_VERIFY(elsewhere->hasFocus());
-    QCOMPARE(combo->focusPolicy(), Qt::StrongFocus);
+    // Focus by click only: neither the wheel nor Tab gives it (the face draws no focus mark).
+    QCOMPARE(combo->focusPolicy(), Qt::ClickFocus);
 
     const auto wheel = [combo](int delta) {
         const QPointF at(combo->width() / 2.0, combo->height() / 2.0);

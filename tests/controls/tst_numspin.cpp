@@ -102,6 +102,10 @@ private slots:
     void leavingCommitsTypedText();
     void leavingWithoutTypingCommitsNothing_data();
     void leavingWithoutTypingCommitsNothing();
+    void frameworkStepsAreTheBoxsSteps_data();
+    void frameworkStepsAreTheBoxsSteps();
+    void erasingInTheShownText_data();
+    void erasingInTheShownText();
     void typedTextCommits_data();
     void typedTextCommits();
     void stepStartsFromTypedText_data();
@@ -560,6 +564,114 @@ void NumSpinTest::steps()
     QCOMPARE(m_box->lastValue(), start);
 }
 
+void NumSpinTest::frameworkStepsAreTheBoxsSteps_data()
+{
+    QTest::addColumn<BoxSetup>("setup");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("key"); // 0: the framework's own stepUp()
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QString>("typed"); // typed over the text first, not committed
+    const BoxSetup gain{2, 480, 720, 600, 10, {}};
+    // Ten of the box's raw steps, not ten of the framework's single steps of 1 dB.
+    QTest::newRow("gain, Page Up") << gain << 565 << int(Qt::Key_PageUp) << 575 << QString();
+    QTest::newRow("gain, Page Down") << gain << 565 << int(Qt::Key_PageDown) << 555 << QString();
+    QTest::newRow("gain, Page Down near the end") << gain << 485 << int(Qt::Key_PageDown) << 480 << QString();
+    QTest::newRow("gain, stepUp()") << gain << 565 << 0 << 566 << QString();
+    // Ten points of the curve grid.
+    QTest::newRow("crossover, Page Up") << BoxSetup{7, 20, 20000, 0, 1, {}} << 1000 << int(Qt::Key_PageUp) << 1335 << QString();
+    QTest::newRow("mixer, Page Up") << BoxSetup{11, 0, 100, 0, 1, {}} << 40 << int(Qt::Key_PageUp) << 50 << QString();
+    QTest::newRow("master volume, Page Down") << BoxSetup{8, 0, 66, 60, 2, kOff} << 60 << int(Qt::Key_PageDown) << 50 << QString();
+    // From typed text, also where the value it replaces is at the end of the range.
+    QTest::newRow("gain at the minimum, -3.5 typed, Page Down") << gain << 480 << int(Qt::Key_PageDown) << 555
+                                                               << "-3.5";
+    QTest::newRow("gain at the maximum, 3 typed, Page Up") << gain << 720 << int(Qt::Key_PageUp) << 640 << "3";
+    QTest::newRow("bass phase, Page Up") << BoxSetup{13, 0, 90, 0, 1, {}} << 45 << int(Qt::Key_PageUp) << 55 << QString();
+}
+
+// Page Up and Page Down, and the framework's own step, step the box through
+// its step operations and announce the result once: the owner hears of every
+// value the box shows.
+void NumSpinTest::frameworkStepsAreTheBoxsSteps()
+{
+    QFETCH(BoxSetup, setup);
+    QFETCH(int, start);
+    QFETCH(int, key);
+    QFETCH(int, result);
+    QFETCH(QString, typed);
+    configure(*m_box, setup);
+    m_box->setSpinValue(start);
+    focusBox();
+    if (!typed.isEmpty()) {
+        m_box->selectAll();
+        QTest::keyClicks(m_box, typed);
+    }
+    QSignalSpy changed(m_box, &NumSpin::spinValue_Changed);
+    if (key)
+        QTest::keyClick(m_box, Qt::Key(key));
+    else
+        m_box->stepUp();
+    QCOMPARE(m_box->value(), result);
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(changed.at(0).at(0).toInt(), result);
+    QCOMPARE(m_box->lastValue(), typed.isEmpty() ? start : m_box->parseText(typed));
+}
+
+void NumSpinTest::erasingInTheShownText_data()
+{
+    QTest::addColumn<BoxSetup>("setup");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("left");      // Left presses from the end before Backspace
+    QTest::addColumn<QString>("typed"); // then typed
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("committed"); // by Return; -1: nothing
+    QTest::addColumn<QString>("shown");
+    const BoxSetup phase{13, 0, 90, 0, 1, {}};
+    const QString deg = QString(QChar(0x00B0));
+    QTest::newRow("phase: a digit of 90°") << phase << 45 << 1 << "" << "9" + deg << 4 << "8" + deg;
+    QTest::newRow("phase: the degree sign") << phase << 45 << 0 << "" << "90" << 45 << "90" + deg;
+    QTest::newRow("phase: a digit, then another") << phase << 45 << 1 << "8" << "98" + deg << 49 << "98" + deg;
+    QTest::newRow("phase: a stray letter") << phase << 45 << 1 << "a" << "9" + deg << 4 << "8" + deg;
+    QTest::newRow("phase: a letter after the sign") << phase << 45 << -1 << "x" << "90" + deg << -1 << "90" + deg;
+    const BoxSetup freq{1, 20, 20000, 0, 1, {}};
+    QTest::newRow("frequency: a digit of 1000Hz") << freq << 1000 << 2 << "" << "100Hz" << 100 << "100Hz";
+    QTest::newRow("frequency: the unit's last letter") << freq << 1000 << 0 << "" << "1000H" << 1000 << "1000Hz";
+    const BoxSetup gain{2, 480, 720, 600, 10, {}};
+    QTest::newRow("gain: a digit of -3.5dB") << gain << 565 << 2 << "" << "-3.dB" << 570 << "-3.0dB";
+    QTest::newRow("gain: a digit, then 8") << gain << 565 << 2 << "8" << "-3.8dB" << 562 << "-3.8dB";
+    QTest::newRow("gain: the unit of another box") << gain << 565 << 2 << "Hz" << "-3.dB" << 570 << "-3.0dB";
+    QTest::newRow("master: a digit of -2dB") << BoxSetup{8, 0, 66, 60, 2, kOff} << 56 << 2 << "5" << "-5dB" << 50
+                                             << "-5dB";
+}
+
+// Editing the shown text keeps its unit: Backspace on a digit of "90°" or
+// "1000Hz" is taken, typing goes on beside the unit, and Return commits the
+// number; a letter that is not the box's unit is refused.
+void NumSpinTest::erasingInTheShownText()
+{
+    QFETCH(BoxSetup, setup);
+    QFETCH(int, start);
+    QFETCH(int, left);
+    QFETCH(QString, typed);
+    QFETCH(QString, field);
+    QFETCH(int, committed);
+    QFETCH(QString, shown);
+    configure(*m_box, setup);
+    m_box->setSpinValue(start);
+    focusBox();
+    QSignalSpy commits(m_box, &NumSpin::spinValue_Changed);
+    QTest::keyClick(m_box, Qt::Key_End);
+    for (int n = 0; n < left; ++n)
+        QTest::keyClick(m_box, Qt::Key_Left);
+    if (left >= 0)
+        QTest::keyClick(m_box, Qt::Key_Backspace);
+    QTest::keyClicks(m_box, typed);
+    QCOMPARE(m_box->text(), field);
+    QTest::keyClick(m_box, Qt::Key_Return);
+    QCOMPARE(m_box->value(), committed < 0 ? start : committed);
+    QCOMPARE(m_box->text(), shown);
+    QCOMPARE(commits.size(), committed < 0 ? 0 : 1);
+}
+
 void NumSpinTest::typingSendsNothingUntilReturn()
 {
     configure(*m_box, BoxSetup{2, 480, 720, 600, 10, {}});
@@ -682,6 +794,21 @@ void NumSpinTest::typedTextCommits_data()
     QTest::newRow("whole dB: a") << BoxSetup{10, 0, 60, 30, 1, {}} << 40 << "a" << "" << -1 << "10dB";
     QTest::newRow("freq: a") << BoxSetup{1, 20, 20000, 0, 1, {}} << 1000 << "a" << "" << -1 << "1000Hz";
     QTest::newRow("phase: -") << BoxSetup{13, 0, 90, 0, 1, {}} << 45 << "-" << "-" << -1 << QString::fromUtf8("90°");
+    // A number followed by the box's own unit, as the box shows it.
+    const BoxSetup phase{13, 0, 90, 0, 1, {}};
+    QTest::newRow("phase: 60°") << phase << 45 << QString::fromUtf8("60°") << QString::fromUtf8("60°") << 30
+                                << QString::fromUtf8("60°");
+    QTest::newRow("phase: 60a") << phase << 45 << "60a" << "60" << 30 << QString::fromUtf8("60°");
+    QTest::newRow("phase: 6°0 (nothing after the unit)") << phase << 45 << QString::fromUtf8("6°0") << QString::fromUtf8("6°")
+                                                         << 3 << QString::fromUtf8("6°");
+    QTest::newRow("phase: ° alone") << phase << 45 << QString::fromUtf8("°") << QString::fromUtf8("°") << -1
+                                    << QString::fromUtf8("90°");
+    QTest::newRow("freq: 500Hz") << BoxSetup{1, 20, 20000, 0, 1, {}} << 1000 << "500Hz" << "500Hz" << 500 << "500Hz";
+    QTest::newRow("freq: 500dB (another box's unit)") << BoxSetup{1, 20, 20000, 0, 1, {}} << 1000 << "500dB" << "500"
+                                                      << 500 << "500Hz";
+    QTest::newRow("gain: -2.5dB") << gain << 600 << "-2.5dB" << "-2.5dB" << 575 << "-2.5dB";
+    QTest::newRow("gain: 2°") << gain << 600 << QString::fromUtf8("2°") << "2" << 620 << "2.0dB";
+    QTest::newRow("mixer: 50dB (no unit)") << BoxSetup{11, 0, 100, 0, 1, {}} << 10 << "50dB" << "50" << 50 << "50";
 }
 
 // Return commits what the typed text stands for; text without a digit

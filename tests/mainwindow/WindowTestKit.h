@@ -145,6 +145,16 @@ inline QStringList boxesBehindTheModel(const Tarvos &w)
     return behind;
 }
 
+// A point of the window's face in its top band: no child under it.
+inline QPoint facePoint(const QWidget &w)
+{
+    for (int y = 10; y < 50; y += 5)
+        for (int x = w.width() / 2; x < w.width(); x += 10)
+            if (!w.childAt(x, y))
+                return QPoint(x, y);
+    return QPoint(-1, -1);
+}
+
 // While it lives, runs `look` at every notice before the recorder (or whatever
 // handler was in place) answers it: what the window showed at that moment.
 class NoticeWatch

@@ -214,9 +214,13 @@ private slots:
     void graphDragMovesTheBandEditor();
     void returnAndArrowsWalkTheBoxes_data();
     void returnAndArrowsWalkTheBoxes();
+    void keysKeepTheFocusInView_data();
+    void keysKeepTheFocusInView();
     void upAndDownStep_data();
     void upAndDownStep();
     void keysWithNothingFocused();
+    void tabStopsShowTheFocus_data();
+    void tabStopsShowTheFocus();
     void wheel_data();
     void wheel();
     void wheelScrollsTheBandStripOncePerNotch_data();
@@ -234,6 +238,12 @@ private slots:
     void linkedEditReachesTheProcessor();
     void stepAfterTypingReachesTheProcessor_data();
     void stepAfterTypingReachesTheProcessor();
+    void wheelAwayFromTheFocusedBoxSendsNothing_data();
+    void wheelAwayFromTheFocusedBoxSendsNothing();
+    void pageKeysKeepBoxModelAndWireTogether_data();
+    void pageKeysKeepBoxModelAndWireTogether();
+    void tabAfterTypingSendsOnlyTheTypedGain_data();
+    void tabAfterTypingSendsOnlyTheTypedGain();
 
 private:
     Tarvos &window();
@@ -708,6 +718,76 @@ void TestEditCommands::returnAndArrowsWalkTheBoxes()
     QVERIFY(std::memcmp(&g_currentScene, &before, sizeof before) == 0);
 }
 
+void TestEditCommands::keysKeepTheFocusInView_data()
+{
+    QTest::addColumn<int>("strip");   // the strip's scroll position first; -1: its end
+    QTest::addColumn<int>("band");    // where the focus starts: a band, or -1 for the first box after the strip
+    QTest::addColumn<bool>("first");  // the band's first box, else its last
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("toBand");  // the band editor the focus moves into
+    QTest::newRow("Return in band 7's last box") << 0 << 6 << false << int(Qt::Key_Return) << 7;
+    QTest::newRow("Right in band 7's last box") << 0 << 6 << false << int(Qt::Key_Right) << 7;
+    QTest::newRow("Enter in band 7's last box") << 0 << 6 << false << int(Qt::Key_Enter) << 7;
+    QTest::newRow("Left in band 10's first box") << 1000 << 9 << true << int(Qt::Key_Left) << 8;
+    QTest::newRow("Left after the strip, into band 31") << 0 << -1 << true << int(Qt::Key_Left) << 30;
+    QTest::newRow("Return in the window's last box, round to band 1") << -1 << -2 << false << int(Qt::Key_Return) << 0;
+}
+
+// The window's key handling moves the focus into a band editor out of view:
+// the strip scrolls until the focused box shows whole, and Up then edits the
+// band the user sees.
+void TestEditCommands::keysKeepTheFocusInView()
+{
+    QFETCH(int, strip);
+    QFETCH(int, band);
+    QFETCH(bool, first);
+    QFETCH(int, key);
+    QFETCH(int, toBand);
+    showActive();
+    Tarvos &w = window();
+    QScrollBar *bar = w.bandScrollBar();
+    bar->setValue(strip < 0 ? bar->maximum() : strip);
+    const QList<NumSpin *> boxes = shownBoxes(w);
+    QList<NumSpin *> own;
+    if (band >= 0) {
+        for (NumSpin *b : boxes)
+            if (b->parentWidget() == w.bandEditor(band))
+                own << b;
+    } else if (band == -1) {
+        QWidget *strip = child<QWidget>(w, "scrollEQAreaWidgetContents");
+        for (NumSpin *b : boxes)
+            if (!strip->isAncestorOf(b) && own.isEmpty())
+                own << b;
+    } else {
+        own << boxes.last();
+    }
+    NumSpin *start = first ? own.first() : own.last();
+    QVERIFY(!w.bandEditor(toBand)->isAncestorOf(start));
+    start->setFocus();
+    QVERIFY(start->hasFocus());
+    QWidget *viewport = child<QWidget>(w, "EQCtlScrollArea")->findChild<QWidget *>(QStringLiteral("qt_scrollarea_viewport"));
+    QVERIFY(viewport);
+    auto inView = [viewport](QWidget *widget) {
+        return viewport->rect().contains(QRect(widget->mapTo(viewport, QPoint(0, 0)), widget->size()));
+    };
+    // Out of view before the key.
+    QVERIFY(!inView(w.bandEditor(toBand)));
+
+    QTest::keyClick(start, Qt::Key(key));
+    auto *focused = qobject_cast<NumSpin *>(QApplication::focusWidget());
+    QVERIFY(focused);
+    QVERIFY(w.bandEditor(toBand)->isAncestorOf(focused));
+    QVERIFY(inView(focused));
+    QVERIFY(inView(w.bandEditor(toBand)));
+
+    const SceneBlock before = g_currentScene;
+    const int value = focused->value();
+    QTest::keyClick(focused, focused->value() < focused->maximum() ? Qt::Key_Up : Qt::Key_Down);
+    QVERIFY(focused->value() != value);
+    QVERIFY(std::memcmp(&g_currentScene.outputs[0].eq[toBand], &before.outputs[0].eq[toBand], sizeof(EqBand)) != 0);
+    QVERIFY(inView(focused));
+}
+
 void TestEditCommands::upAndDownStep_data()
 {
     QTest::addColumn<QString>("control");
@@ -766,55 +846,133 @@ void TestEditCommands::keysWithNothingFocused()
     QCOMPARE(finished.count(), 0);
 }
 
-void TestEditCommands::wheel_data()
+void TestEditCommands::tabStopsShowTheFocus_data()
 {
-    QTest::addColumn<QString>("control");
-    QTest::addColumn<int>("delta");
-    QTest::addColumn<int>("gain");
-    QTest::newRow("gain box, up") << "QSpin_EQDB" << 120 << 601;
-    QTest::newRow("gain box, down") << "QSpin_EQDB" << -120 << 599;
-    QTest::newRow("gain box, zero steps down") << "QSpin_EQDB" << 0 << 599;
-    QTest::newRow("gain slider, up") << "QSlider_DB" << 120 << 601;
-    QTest::newRow("gain slider, down") << "QSlider_DB" << -120 << 599;
-    QTest::newRow("in the mixer dialog") << "mixer" << 120 << 600;
+    QTest::addColumn<bool>("backwards");
+    QTest::newRow("Tab") << false;
+    QTest::newRow("Shift+Tab") << true;
 }
 
-// One wheel event steps the focused box or slider once, wherever the pointer
-// is, and goes no further.
+// Tab and Shift+Tab from a band's gain box walk the window's focus chain:
+// every widget they stop on draws itself differently with the focus, so the
+// user sees where Space or a letter goes.
+void TestEditCommands::tabStopsShowTheFocus()
+{
+    QFETCH(bool, backwards);
+    showActive();
+    Tarvos &w = window();
+    NumSpin *start = box(w, 4, "QSpin_EQDB");
+    start->setFocus(Qt::MouseFocusReason);
+    QVERIFY(start->hasFocus());
+    QList<QWidget *> stops;
+    for (int n = 0; n < 200; ++n) {
+        QWidget *from = QApplication::focusWidget();
+        QTest::keyClick(from, Qt::Key_Tab, backwards ? Qt::ShiftModifier : Qt::NoModifier);
+        QWidget *at = QApplication::focusWidget();
+        if (!at || at == from || stops.contains(at))
+            break;
+        stops << at;
+    }
+    for (QWidget *stop : stops) {
+        stop->setFocus(Qt::TabFocusReason);
+        QVERIFY(stop->hasFocus());
+        const QImage focused = stop->grab().toImage();
+        w.setFocus(Qt::OtherFocusReason);
+        QVERIFY(!stop->hasFocus());
+        const QImage plain = stop->grab().toImage();
+        QVERIFY2(focused != plain,
+                 qPrintable(QStringLiteral("%1 (%2) shows no focus")
+                                .arg(stop->objectName(), QLatin1String(stop->metaObject()->className()))));
+    }
+}
+
+void TestEditCommands::wheel_data()
+{
+    QTest::addColumn<QString>("control"); // focused
+    QTest::addColumn<QString>("under");   // under the pointer
+    QTest::addColumn<int>("delta");
+    QTest::addColumn<int>("gain");        // band 4's gain afterwards
+    QTest::addColumn<int>("scroll");      // the strip's move: -1 left, 0 none, 1 right
+    QTest::newRow("gain box, over it, up") << "QSpin_EQDB" << "focused" << 120 << 601 << 0;
+    QTest::newRow("gain box, over it, down") << "QSpin_EQDB" << "focused" << -120 << 599 << 0;
+    QTest::newRow("gain box, over it, zero steps down") << "QSpin_EQDB" << "focused" << 0 << 599 << 0;
+    QTest::newRow("gain slider, over it, up") << "QSlider_DB" << "focused" << 120 << 601 << 0;
+    QTest::newRow("gain slider, over it, down") << "QSlider_DB" << "focused" << -120 << 599 << 0;
+    QTest::newRow("gain box, over its band's label") << "QSpin_EQDB" << "QLabel_EQ_Number" << -120 << 600 << 1;
+    QTest::newRow("gain box, over its band's frequency box") << "QSpin_EQDB" << "QSpin_Freq" << 120 << 600 << -1;
+    QTest::newRow("gain slider, over its band's Q box") << "QSlider_DB" << "QSpin_EQBW" << -120 << 600 << 1;
+    QTest::newRow("gain box, over the strip's scroll bar") << "QSpin_EQDB" << "scroll bar" << -120 << 600 << 1;
+    QTest::newRow("gain box, over the graph") << "QSpin_EQDB" << "graph" << 120 << 600 << 0;
+    QTest::newRow("gain slider, over the graph") << "QSlider_DB" << "graph" << -120 << 600 << 0;
+    QTest::newRow("gain box, over the window face") << "QSpin_EQDB" << "face" << 120 << 600 << 0;
+    QTest::newRow("mixer box, over it") << "mixer" << "focused" << 120 << 600 << 0;
+    QTest::newRow("mixer box, over another cell") << "mixer" << "other cell" << 120 << 600 << 0;
+}
+
+// A wheel turn, delivered to the widget under the pointer, steps the focused
+// box or slider once while the pointer is over it. Elsewhere it does what the
+// widget under the pointer does: the band strip scrolls (by the window over
+// the band editors, by itself over its scroll bar); the graph and the window
+// face change nothing.
 void TestEditCommands::wheel()
 {
     QFETCH(QString, control);
+    QFETCH(QString, under);
     QFETCH(int, delta);
     QFETCH(int, gain);
+    QFETCH(int, scroll);
     showActive();
     Tarvos &w = window();
+    QScrollBar *bar = w.bandScrollBar();
+    bar->setValue(300);
     QWidget *target = nullptr;
+    QWidget *pointer = nullptr;
     std::unique_ptr<QWidget> mixer;
     NumSpin *mixerBox = nullptr;
     if (control == QLatin1String("mixer")) {
-        // The mixer dialog, modeless here: a window of its own.
+        // The mixer dialog, modeless here: a window of its own; its first
+        // cell (analogue input 1 into output 1) half up.
+        g_inputSource = 1;
+        g_currentScene.outputs[0].mix[0] = 50;
         auto *dialog = new MixInputDlg;
         mixer.reset(dialog);
         dialog->show();
         QApplication::setActiveWindow(dialog);
         QVERIFY(QTest::qWaitForWindowActive(dialog));
         w.setMixerDialog(dialog);
-        QVERIFY(!dialog->spinOrder().isEmpty());
+        QVERIFY(dialog->spinOrder().size() > 1);
         mixerBox = dialog->spinOrder().first();
+        QCOMPARE(mixerBox->value(), 50);
         target = mixerBox;
+        pointer = under == QLatin1String("focused") ? target : dialog->spinOrder().at(1);
     } else {
-        target = w.bandEditor(3)->findChild<QWidget *>(control);
+        target = w.bandEditor(4)->findChild<QWidget *>(control);
+        if (under == QLatin1String("focused"))
+            pointer = target;
+        else if (under == QLatin1String("scroll bar"))
+            pointer = bar;
+        else if (under == QLatin1String("graph"))
+            pointer = child<QWidget>(w, "QOutputEQ_Map");
+        else if (under != QLatin1String("face"))
+            pointer = w.bandEditor(4)->findChild<QWidget *>(under);
     }
+    QWidget *top = target->window();
+    const QPoint at = pointer ? pointer->mapTo(top, pointer->rect().center()) : WindowTestKit::facePoint(w);
+    QWidget *hit = top->childAt(at);
+    QVERIFY(pointer ? hit == pointer || pointer->isAncestorOf(hit) : !hit);
     target->setFocus();
     QVERIFY(target->hasFocus());
     const int mixerBefore = mixerBox ? mixerBox->value() : 0;
-    const int before = w.bandScrollBar()->value();
-    turnWheel(w.bandEditor(3)->findChild<QWidget *>(QStringLiteral("QLabel_EQ_Number")), delta);
-    QCOMPARE(int(g_currentScene.outputs[0].eq[3].gain), gain);
-    QCOMPARE(w.bandScrollBar()->value(), before);
+    turnWheelAt(top, at, delta, 2000);
+    QCOMPARE(int(g_currentScene.outputs[0].eq[4].gain), gain);
+    QCOMPARE(box(w, 4, "QSpin_EQDB")->value(), gain);
+    QCOMPARE(slider(w, 4, "QSlider_DB")->value(), gain);
+    QCOMPARE(bar->value() > 300 ? 1 : bar->value() < 300 ? -1 : 0, scroll);
+    QVERIFY(target->hasFocus());
     if (mixerBox) {
-        QCOMPARE(mixerBox->value(), qMin(mixerBefore + 1, mixerBox->maximum()));
-        QVERIFY(mixerBox->value() != mixerBefore || mixerBefore == mixerBox->maximum());
+        const int stepped = under == QLatin1String("focused") ? mixerBefore + 1 : mixerBefore;
+        QCOMPARE(mixerBox->value(), stepped);
+        QCOMPARE(int(g_currentScene.outputs[0].mix[0]), stepped);
         mixer.reset();
         QVERIFY(!w.mixInputDlg());
     }
@@ -862,20 +1020,23 @@ void TestEditCommands::everyWheelNotchReachesTheModelOnce_data()
     QTest::addColumn<int>("notches");    // all with one time stamp
     QTest::addColumn<int>("delta");
     QTest::addColumn<int>("gain");
-    QTest::newRow("two notches in one millisecond over the focused box") << true << "box" << 2 << 120 << 602;
-    QTest::newRow("two notches down in one millisecond over the focused box") << true << "box" << 2 << -120 << 598;
-    QTest::newRow("two notches in one millisecond over a label") << true << "label" << 2 << 120 << 602;
-    QTest::newRow("three notches in one millisecond over a label") << true << "label" << 3 << -120 << 597;
-    QTest::newRow("one notch passed on up the label's parents") << true << "label" << 1 << 120 << 601;
-    QTest::newRow("the box's own wheel, one notch") << false << "box" << 1 << 120 << 601;
-    QTest::newRow("the box's own wheel, one notch down") << false << "box" << 1 << -120 << 599;
-    QTest::newRow("the box's own wheel, two notches in one millisecond") << false << "box" << 2 << 120 << 602;
-    QTest::newRow("the box's own wheel, two half notches make one") << false << "box" << 2 << 60 << 601;
+    QTest::addColumn<int>("strip"); // the band strip's scroll position afterwards, from 300
+    QTest::newRow("two notches in one millisecond over the focused box") << true << "box" << 2 << 120 << 602 << 300;
+    QTest::newRow("two notches down in one millisecond over the focused box")
+        << true << "box" << 2 << -120 << 598 << 300;
+    // Over the band's label the strip scrolls, once per notch, and the box stays.
+    QTest::newRow("two notches in one millisecond over a label") << true << "label" << 2 << 120 << 600 << 280;
+    QTest::newRow("three notches in one millisecond over a label") << true << "label" << 3 << -120 << 600 << 330;
+    QTest::newRow("one notch passed on up the label's parents") << true << "label" << 1 << 120 << 600 << 290;
+    QTest::newRow("the box's own wheel, one notch") << false << "box" << 1 << 120 << 601 << 300;
+    QTest::newRow("the box's own wheel, one notch down") << false << "box" << 1 << -120 << 599 << 300;
+    QTest::newRow("the box's own wheel, two notches in one millisecond") << false << "box" << 2 << 120 << 602 << 300;
+    QTest::newRow("the box's own wheel, two half notches make one") << false << "box" << 2 << 60 << 601 << 300;
 }
 
-// Each notch steps the focused gain box by one raw step and reaches the model
-// exactly once, also when notches share a time stamp and Qt builds them in one
-// place; the box, its slider and the model agree afterwards.
+// Each notch over the focused gain box steps it by one raw step and reaches
+// the model exactly once, also when notches share a time stamp and Qt builds
+// them in one place; the box, its slider and the model agree afterwards.
 void TestEditCommands::everyWheelNotchReachesTheModelOnce()
 {
     QFETCH(bool, filtered);
@@ -883,8 +1044,10 @@ void TestEditCommands::everyWheelNotchReachesTheModelOnce()
     QFETCH(int, notches);
     QFETCH(int, delta);
     QFETCH(int, gain);
+    QFETCH(int, strip);
     showActive();
     Tarvos &w = window();
+    w.bandScrollBar()->setValue(300);
     if (!filtered)
         qApp->removeEventFilter(&w);
     NumSpin *gainBox = box(w, 3, "QSpin_EQDB");
@@ -903,6 +1066,7 @@ void TestEditCommands::everyWheelNotchReachesTheModelOnce()
     QCOMPARE(int(g_currentScene.outputs[0].eq[3].gain), gain);
     QCOMPARE(gainBox->value(), gain);
     QCOMPARE(slider(w, 3, "QSlider_DB")->value(), gain);
+    QCOMPARE(w.bandScrollBar()->value(), strip);
 }
 
 void TestEditCommands::fileDialogKeys_data()
@@ -1229,8 +1393,7 @@ void TestEditCommands::stepAfterTypingReachesTheProcessor()
     else if (step == QLatin1String("Down"))
         QTest::keyClick(freqBox, Qt::Key_Down);
     else
-        turnWheel(w.bandEditor(0)->findChild<QWidget *>(QStringLiteral("QLabel_EQ_Number")),
-                  step == QLatin1String("wheel up") ? 120 : -120);
+        turnWheel(freqBox, step == QLatin1String("wheel up") ? 120 : -120);
     QCOMPARE(int(g_currentScene.outputs[0].eq[0].freq), freq);
     QCOMPARE(freqBox->value(), freq);
     QCOMPARE(freqBox->text(), QStringLiteral("%1Hz").arg(freq));
@@ -1247,6 +1410,220 @@ void TestEditCommands::stepAfterTypingReachesTheProcessor()
     for (int f : sent)
         QVERIFY2(f == 1000 || f == freq, qPrintable(QStringLiteral("%1 Hz sent").arg(f)));
     QCOMPARE(int(m_sim->scene().outputs[0].eq[0].freq), freq);
+    QVERIFY(m_sim->protocolErrors().isEmpty());
+}
+
+void TestEditCommands::wheelAwayFromTheFocusedBoxSendsNothing_data()
+{
+    QTest::addColumn<QString>("focused"); // "band frequency" or "output gain"
+    QTest::addColumn<QString>("under");
+    QTest::addColumn<bool>("scrolls");
+    QTest::newRow("band frequency, over the strip's scroll bar") << "band frequency" << "scroll bar" << true;
+    QTest::newRow("band frequency, over the graph") << "band frequency" << "graph" << false;
+    QTest::newRow("band frequency, over the window face") << "band frequency" << "face" << false;
+    QTest::newRow("output gain, over the graph") << "output gain" << "graph" << false;
+    QTest::newRow("output gain, over the strip's scroll bar") << "output gain" << "scroll bar" << true;
+}
+
+// Linked, a box clicked and left focused, then five wheel notches down with
+// the pointer elsewhere: nothing goes to the processor, the box keeps its
+// value, and only over the band strip's scroll bar does the strip scroll.
+void TestEditCommands::wheelAwayFromTheFocusedBoxSendsNothing()
+{
+    QFETCH(QString, focused);
+    QFETCH(QString, under);
+    QFETCH(bool, scrolls);
+    m_sim = std::make_unique<SimulatedProcessor>();
+    setHidAccess(m_sim.get());
+    showActive();
+    Tarvos &w = window();
+    w.tryConnect(false);
+    QTRY_VERIFY_WITH_TIMEOUT(WindowTestKit::linkedAndRead(w), kLinkTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(WindowTestKit::settled(m_sim->log()), kLinkTimeoutMs);
+    NumSpin *target = focused == QLatin1String("output gain")
+        ? w.strip(0)->findChild<NumSpin *>(QStringLiteral("QSpin_CH_Gain"))
+        : box(w, 4, "QSpin_Freq");
+    QTest::mouseClick(w.windowHandle(), Qt::LeftButton, Qt::NoModifier, target->mapTo(&w, target->rect().center()));
+    QTRY_VERIFY(target->hasFocus());
+    const int value = target->value();
+    QWidget *pointer = under == QLatin1String("scroll bar") ? static_cast<QWidget *>(w.bandScrollBar())
+        : under == QLatin1String("graph")                   ? child<QWidget>(w, "QOutputEQ_Map")
+                                                            : nullptr;
+    const QPoint at = pointer ? pointer->mapTo(&w, pointer->rect().center()) : WindowTestKit::facePoint(w);
+    QVERIFY(pointer ? pointer == w.childAt(at) || pointer->isAncestorOf(w.childAt(at)) : !w.childAt(at));
+    const SceneBlock before = g_currentScene;
+    const int strip = w.bandScrollBar()->value();
+    m_sim->clearLog();
+
+    static ulong time = 90000;
+    for (int n = 0; n < 5; ++n)
+        turnWheelAt(&w, at, -120, time += 30);
+    QCOMPARE(target->value(), value);
+    QVERIFY(target->hasFocus());
+    QCOMPARE(w.bandScrollBar()->value() > strip, scrolls);
+    QVERIFY(std::memcmp(&g_currentScene, &before, sizeof before) == 0);
+    const int seen = m_sim->log().size();
+    QTRY_VERIFY_WITH_TIMEOUT(m_sim->log().size() >= seen + 2 && WindowTestKit::settled(m_sim->log()), kLinkTimeoutMs);
+    for (const SimulatedProcessor::Frame &f : m_sim->log())
+        QVERIFY2(!WindowTestKit::isWrite(f), qPrintable(QStringLiteral("write of type %1").arg(f.type)));
+}
+
+namespace {
+
+// The value a number box of the window edits, as the scene and system items
+// hold it: band 6 of `output`.
+int heldValue(const QString &field, int output, const SceneBlock &scene, const QByteArray &sourceItem)
+{
+    const OutputChannel &out = scene.outputs[output];
+    if (field == QLatin1String("EQ gain"))
+        return out.eq[5].gain;
+    if (field == QLatin1String("EQ frequency"))
+        return out.eq[5].freq;
+    if (field == QLatin1String("Q"))
+        return out.eq[5].bandwidth;
+    if (field == QLatin1String("channel gain"))
+        return out.gain;
+    if (field == QLatin1String("bass phase"))
+        return out.bassPhase;
+    if (field == QLatin1String("delay"))
+        return out.delay;
+    if (field == QLatin1String("high-pass"))
+        return out.hpFreq;
+    if (field == QLatin1String("low-pass"))
+        return out.lpFreq;
+    // The master volume of the analogue source.
+    return uint8_t(sourceItem.at(2 + 1));
+}
+
+} // namespace
+
+void TestEditCommands::pageKeysKeepBoxModelAndWireTogether_data()
+{
+    QTest::addColumn<QString>("owner"); // "band", "strip" or the panel's object name
+    QTest::addColumn<QString>("boxName");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("field");
+    const int up = Qt::Key_PageUp;
+    const int down = Qt::Key_PageDown;
+    QTest::newRow("EQ gain, Page Up") << "band" << "QSpin_EQDB" << up << "EQ gain";
+    QTest::newRow("EQ gain, Page Down") << "band" << "QSpin_EQDB" << down << "EQ gain";
+    // Band 6 keeps above band 5's 50 Hz.
+    QTest::newRow("EQ frequency, Page Down") << "band" << "QSpin_Freq" << down << "EQ frequency";
+    QTest::newRow("EQ frequency, Page Up") << "band" << "QSpin_Freq" << up << "EQ frequency";
+    QTest::newRow("Q, Page Up") << "band" << "QSpin_EQBW" << up << "Q";
+    QTest::newRow("channel gain, Page Down") << "strip" << "QSpin_CH_Gain" << down << "channel gain";
+    QTest::newRow("bass phase, Page Up") << "strip" << "QSpin_PhaseType" << up << "bass phase";
+    QTest::newRow("master volume, Page Down") << "MainGain_Dlg" << "QSP_Gain" << down << "master volume";
+    QTest::newRow("delay, Page Up") << "DelayForm" << "QSP_Delay" << up << "delay";
+    QTest::newRow("high-pass frequency, Page Up") << "HLP_Dlg" << "QSP_Hi_Freq" << up << "high-pass";
+    QTest::newRow("low-pass frequency, Page Down") << "HLP_Dlg" << "QSP_Lo_Freq" << down << "low-pass";
+}
+
+// Page Up or Page Down in a number box the user clicked: the box moves, and
+// the model, the processor and the box end at one value.
+void TestEditCommands::pageKeysKeepBoxModelAndWireTogether()
+{
+    QFETCH(QString, owner);
+    QFETCH(QString, boxName);
+    QFETCH(int, key);
+    QFETCH(QString, field);
+    m_sim = std::make_unique<SimulatedProcessor>();
+    setHidAccess(m_sim.get());
+    showActive();
+    Tarvos &w = window();
+    w.tryConnect(false);
+    QTRY_VERIFY_WITH_TIMEOUT(WindowTestKit::linkedAndRead(w), kLinkTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(WindowTestKit::settled(m_sim->log()), kLinkTimeoutMs);
+    // The strip of the first output whose box takes input (bass phase: a subwoofer's).
+    int output = 0;
+    if (owner == QLatin1String("strip"))
+        while (output < kOutputCount && !w.strip(output)->findChild<NumSpin *>(boxName)->isEnabled())
+            ++output;
+    QVERIFY(output < kOutputCount);
+    QWidget *parent = owner == QLatin1String("band") ? static_cast<QWidget *>(w.bandEditor(5))
+        : owner == QLatin1String("strip")            ? static_cast<QWidget *>(w.strip(output))
+                                                     : w.findChild<QWidget *>(owner);
+    QVERIFY(parent);
+    auto *target = parent->findChild<NumSpin *>(boxName);
+    QVERIFY(target);
+    const QPoint at = target->mapTo(&w, target->rect().center());
+    QVERIFY(target->isAncestorOf(w.childAt(at)));
+    const auto held = [&] {
+        const QByteArray item(reinterpret_cast<const char *>(g_systemItems[systemItemSlot(2)]), kSystemItemSize);
+        return heldValue(field, output, g_currentScene, item);
+    };
+    const auto wire = [&] { return heldValue(field, output, m_sim->scene(), m_sim->item(2)); };
+    const int before = held();
+    QCOMPARE(target->value(), before);
+
+    QTest::mouseClick(w.windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+    QTRY_VERIFY(target->hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+    QVERIFY(target->value() != before);
+    QCOMPARE(held(), target->value());
+    const QString shown = target->text();
+    // Leaving the box for another changes nothing more.
+    NumSpin *other = box(w, 0, "QSpin_EQBW");
+    QTest::mouseClick(w.windowHandle(), Qt::LeftButton, Qt::NoModifier, other->mapTo(&w, other->rect().center()));
+    QTRY_VERIFY(!target->hasFocus());
+    QCOMPARE(target->text(), shown);
+    QCOMPARE(held(), target->value());
+    QTRY_COMPARE_WITH_TIMEOUT(wire(), held(), kLinkTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(WindowTestKit::settled(m_sim->log()), kLinkTimeoutMs);
+    QCOMPARE(wire(), target->value());
+    QVERIFY(m_sim->protocolErrors().isEmpty());
+}
+
+void TestEditCommands::tabAfterTypingSendsOnlyTheTypedGain_data()
+{
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("band");
+    QTest::newRow("Tab") << int(Qt::NoModifier) << 3;
+    QTest::newRow("Shift+Tab") << int(Qt::ShiftModifier) << 3;
+    QTest::newRow("Tab in the last band") << int(Qt::NoModifier) << 30;
+}
+
+// "+4" typed into a band's gain box, then Tab and Space, as a user who
+// leaves the box by Tab: the processor gets +4.0 dB for that band and nothing
+// else; Space bypasses no band the user cannot see focused.
+void TestEditCommands::tabAfterTypingSendsOnlyTheTypedGain()
+{
+    QFETCH(int, modifiers);
+    QFETCH(int, band);
+    m_sim = std::make_unique<SimulatedProcessor>();
+    setHidAccess(m_sim.get());
+    showActive();
+    Tarvos &w = window();
+    w.tryConnect(false);
+    QTRY_VERIFY_WITH_TIMEOUT(WindowTestKit::linkedAndRead(w), kLinkTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(WindowTestKit::settled(m_sim->log()), kLinkTimeoutMs);
+    w.bandScrollBar()->setValue(w.bandScrollBar()->maximum() * band / (kOutputBands - 1));
+    NumSpin *gain = box(w, band, "QSpin_EQDB");
+    const QPoint at = gain->mapTo(&w, gain->rect().center());
+    QVERIFY(gain->isAncestorOf(w.childAt(at)));
+    m_sim->clearLog();
+
+    QTest::mouseClick(w.windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+    QTRY_VERIFY(gain->hasFocus());
+    gain->selectAll();
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("+4"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::KeyboardModifiers(modifiers));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+
+    QCOMPARE(int(g_currentScene.outputs[0].eq[band].gain), 640);
+    QCOMPARE(gain->text(), QStringLiteral("4.0dB"));
+    QCOMPARE(slider(w, band, "QSlider_DB")->value(), 640);
+    QTRY_COMPARE_WITH_TIMEOUT(int(m_sim->scene().outputs[0].eq[band].gain), 640, kLinkTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(WindowTestKit::settled(m_sim->log()), kLinkTimeoutMs);
+    for (const SimulatedProcessor::Frame &f : m_sim->log()) {
+        if (!WindowTestKit::isWrite(f) || f.type == kFrameTypeSystem)
+            continue;
+        QCOMPARE(int(f.type), int(kFrameTypeOutput));
+        QCOMPARE(int(f.channel), 0);
+        QCOMPARE(int(f.dataId), band);
+        QCOMPARE(uint8_t(f.payload.at(2)) | uint8_t(f.payload.at(3)) << 8, 640);
+    }
+    QCOMPARE(int(g_currentScene.outputs[0].eq[band].gain), 640);
     QVERIFY(m_sim->protocolErrors().isEmpty());
 }
 
