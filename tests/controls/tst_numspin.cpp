@@ -115,6 +115,8 @@ private slots:
 
 private:
     void focusBox();
+    // The box set up at `start` and focused, with `keys` typed over its text (none: nothing typed).
+    void typeOver(const BoxSetup &setup, int start, const QString &keys);
 
     QWidget *m_window = nullptr;
     NumSpin *m_box = nullptr;
@@ -151,6 +153,17 @@ void NumSpinTest::focusBox()
 {
     m_box->setFocus(Qt::MouseFocusReason);
     QTRY_VERIFY(m_box->hasFocus());
+}
+
+void NumSpinTest::typeOver(const BoxSetup &setup, int start, const QString &keys)
+{
+    configure(*m_box, setup);
+    m_box->setSpinValue(start);
+    focusBox();
+    if (!keys.isEmpty()) {
+        m_box->selectAll();
+        QTest::keyClicks(m_box, keys);
+    }
 }
 
 // The delay types with c = 346 m/s; the gain boxes with offset 600 and
@@ -598,13 +611,7 @@ void NumSpinTest::frameworkStepsAreTheBoxsSteps()
     QFETCH(int, key);
     QFETCH(int, result);
     QFETCH(QString, typed);
-    configure(*m_box, setup);
-    m_box->setSpinValue(start);
-    focusBox();
-    if (!typed.isEmpty()) {
-        m_box->selectAll();
-        QTest::keyClicks(m_box, typed);
-    }
+    typeOver(setup, start, typed);
     QSignalSpy changed(m_box, &NumSpin::spinValue_Changed);
     if (key)
         QTest::keyClick(m_box, Qt::Key(key));
@@ -868,13 +875,7 @@ void NumSpinTest::stepStartsFromTypedText()
     QFETCH(QString, keys);
     QFETCH(bool, up);
     QFETCH(int, result);
-    configure(*m_box, setup);
-    m_box->setSpinValue(start);
-    focusBox();
-    if (!keys.isEmpty()) {
-        m_box->selectAll();
-        QTest::keyClicks(m_box, keys);
-    }
+    typeOver(setup, start, keys);
     QSignalSpy commits(m_box, &NumSpin::spinValue_Changed);
     if (up)
         m_box->stepUpValue();

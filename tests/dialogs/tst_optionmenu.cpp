@@ -436,8 +436,9 @@ void TestOptionMenu::hiddenWhileItsKeyRuns()
             ModalDriver<AboutDlg>::when(act);
         else if (!dialog.isEmpty())
             ModalDriver<MCUPreset_Load_Save_Dlg>::when(act);
-        // Keys reach the menu's shortcuts only in the active window.
-        QApplication::setActiveWindow(&window());
+        // Keys reach the menu's shortcuts only in the active window: the
+        // window system gives it back after the dialog before closed.
+        window().activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window()));
         QTest::keySequence(&window(), QKeySequence(keys));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

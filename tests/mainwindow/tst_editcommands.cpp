@@ -248,6 +248,8 @@ private slots:
 private:
     Tarvos &window();
     void showActive();
+    // Shown and active against a fresh simulated processor, linked and settled.
+    void showLinked();
 
     std::unique_ptr<MessageRecorder> m_messages;
     std::unique_ptr<Tarvos> m_window;
@@ -294,6 +296,17 @@ void TestEditCommands::showActive()
     w.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&w));
     qApp->installEventFilter(&w);
+}
+
+void TestEditCommands::showLinked()
+{
+    m_sim = std::make_unique<SimulatedProcessor>();
+    setHidAccess(m_sim.get());
+    showActive();
+    Tarvos &w = window();
+    w.tryConnect(false);
+    QTRY_VERIFY_WITH_TIMEOUT(WindowTestKit::linkedAndRead(w), kLinkTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(WindowTestKit::settled(m_sim->log()), kLinkTimeoutMs);
 }
 
 // --- role lock and link -------------------------------------------------------
@@ -1222,13 +1235,8 @@ void TestEditCommands::optionMenuStaysOpenUnderThePointer()
     QFETCH(QPoint, at);
     QFETCH(bool, openAfterPress);
     QFETCH(bool, openAfterRelease);
-    m_sim = std::make_unique<SimulatedProcessor>();
-    setHidAccess(m_sim.get());
-    showActive();
+    showLinked();
     Tarvos &w = window();
-    w.tryConnect(false);
-    QTRY_VERIFY_WITH_TIMEOUT(WindowTestKit::linkedAndRead(w), kLinkTimeoutMs);
-    QTRY_VERIFY_WITH_TIMEOUT(WindowTestKit::settled(m_sim->log()), kLinkTimeoutMs);
 
     child<myPushButton>(w, "QBtn_OptionMenu")->click();
     QVERIFY(w.isOptionMenuOpen());
@@ -1313,12 +1321,8 @@ void TestEditCommands::questionsInEnglish()
 // band frames, and the processor ends with the band equal on both.
 void TestEditCommands::linkedEditReachesTheProcessor()
 {
-    m_sim = std::make_unique<SimulatedProcessor>();
-    setHidAccess(m_sim.get());
-    showActive();
+    showLinked();
     Tarvos &w = window();
-    w.tryConnect(false);
-    QTRY_VERIFY_WITH_TIMEOUT(WindowTestKit::linkedAndRead(w), kLinkTimeoutMs);
 
     // Front-left and front-right tweeter on outputs 1 and 2.
     applyChannelRole(0, 1);
@@ -1433,13 +1437,8 @@ void TestEditCommands::wheelAwayFromTheFocusedBoxSendsNothing()
     QFETCH(QString, focused);
     QFETCH(QString, under);
     QFETCH(bool, scrolls);
-    m_sim = std::make_unique<SimulatedProcessor>();
-    setHidAccess(m_sim.get());
-    showActive();
+    showLinked();
     Tarvos &w = window();
-    w.tryConnect(false);
-    QTRY_VERIFY_WITH_TIMEOUT(WindowTestKit::linkedAndRead(w), kLinkTimeoutMs);
-    QTRY_VERIFY_WITH_TIMEOUT(WindowTestKit::settled(m_sim->log()), kLinkTimeoutMs);
     NumSpin *target = focused == QLatin1String("output gain")
         ? w.strip(0)->findChild<NumSpin *>(QStringLiteral("QSpin_CH_Gain"))
         : box(w, 4, "QSpin_Freq");
@@ -1527,13 +1526,8 @@ void TestEditCommands::pageKeysKeepBoxModelAndWireTogether()
     QFETCH(QString, boxName);
     QFETCH(int, key);
     QFETCH(QString, field);
-    m_sim = std::make_unique<SimulatedProcessor>();
-    setHidAccess(m_sim.get());
-    showActive();
+    showLinked();
     Tarvos &w = window();
-    w.tryConnect(false);
-    QTRY_VERIFY_WITH_TIMEOUT(WindowTestKit::linkedAndRead(w), kLinkTimeoutMs);
-    QTRY_VERIFY_WITH_TIMEOUT(WindowTestKit::settled(m_sim->log()), kLinkTimeoutMs);
     // The strip of the first output whose box takes input (bass phase: a subwoofer's).
     int output = 0;
     if (owner == QLatin1String("strip"))
@@ -1590,13 +1584,8 @@ void TestEditCommands::tabAfterTypingSendsOnlyTheTypedGain()
 {
     QFETCH(int, modifiers);
     QFETCH(int, band);
-    m_sim = std::make_unique<SimulatedProcessor>();
-    setHidAccess(m_sim.get());
-    showActive();
+    showLinked();
     Tarvos &w = window();
-    w.tryConnect(false);
-    QTRY_VERIFY_WITH_TIMEOUT(WindowTestKit::linkedAndRead(w), kLinkTimeoutMs);
-    QTRY_VERIFY_WITH_TIMEOUT(WindowTestKit::settled(m_sim->log()), kLinkTimeoutMs);
     w.bandScrollBar()->setValue(w.bandScrollBar()->maximum() * band / (kOutputBands - 1));
     NumSpin *gain = box(w, band, "QSpin_EQDB");
     const QPoint at = gain->mapTo(&w, gain->rect().center());
