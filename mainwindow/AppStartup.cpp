@@ -8,10 +8,24 @@
 #include "Timing.h"
 
 #include <QApplication>
+#include <QLoggingCategory>
 #include <QTextCodec>
 #include <QTimer>
 
+namespace {
+
+// Off by default: QT_LOGGING_RULES="sontrix.startup=true" names the platform.
+Q_LOGGING_CATEGORY(lcStartup, "sontrix.startup", QtCriticalMsg)
+
+} // namespace
+
 namespace AppStartup {
+
+void choosePlatform()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
+}
 
 int decideLanguage(int stored, QLocale::Language systemLanguage)
 {
@@ -29,6 +43,7 @@ Tarvos *start()
 {
     // Locale-encoded text (file paths above all) stays UTF-8; record texts
     // convert with the explicit GBK codec.
+    qCDebug(lcStartup, "Qt platform: %s", qPrintable(QGuiApplication::platformName()));
     QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
     QCoreApplication::setOrganizationName(kBrand);
     QCoreApplication::setOrganizationDomain(kOrganisationDomain);
