@@ -300,14 +300,18 @@ void TestPlatform::programRunsOn()
 
     if (simulator) {
         // The window was drawn there and pictured, and the program ended by itself.
-        QVERIFY(p.state() == QProcess::NotRunning || p.waitForFinished(kProgramMs));
+        const bool ended = p.state() == QProcess::NotRunning || p.waitForFinished(kProgramMs);
+        err += p.readAllStandardError();
+        QVERIFY2(ended, err.constData());
         QCOMPARE(p.exitStatus(), QProcess::NormalExit);
         QCOMPARE(p.exitCode(), 0);
         QVERIFY(QFileInfo(picture).size() > 0);
     } else {
         // As a session ending closes it.
         p.terminate();
-        QVERIFY(p.waitForFinished(kProgramMs));
+        const bool ended = p.waitForFinished(kProgramMs);
+        err += p.readAllStandardError();
+        QVERIFY2(ended, err.constData());
         QCOMPARE(p.exitStatus(), QProcess::NormalExit);
         QCOMPARE(p.exitCode(), 0);
     }
