@@ -41,9 +41,9 @@ int storedLanguage()
 
 Tarvos *start()
 {
+    qCDebug(lcStartup, "Qt platform: %s", qPrintable(QGuiApplication::platformName()));
     // Locale-encoded text (file paths above all) stays UTF-8; record texts
     // convert with the explicit GBK codec.
-    qCDebug(lcStartup, "Qt platform: %s", qPrintable(QGuiApplication::platformName()));
     QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
     QCoreApplication::setOrganizationName(kBrand);
     QCoreApplication::setOrganizationDomain(kOrganisationDomain);
