@@ -238,7 +238,7 @@ void Tarvos::createStrips()
         auto *strip = new CH_OutRoute(this);
         strip->setChannel(i);
         strip->setGeometry(stripPlace(i, g_modelIsTarvos));
-        strip->setVisible(stripShown(i, g_modelIsTarvos));
+        strip->setVisible(i < modelOutputCount());
         connect(strip, &CH_OutRoute::routeIDChanged, this, &Tarvos::SLOT_RouteIDChanged);
         connect(strip, &CH_OutRoute::update_LinkCHGain, this, &Tarvos::SLOT_UpdateLink_CHGain);
         connect(strip, &CH_OutRoute::subVolChanged, this, &Tarvos::SLOT_Update_CH_SubVol);
@@ -302,11 +302,6 @@ QRect Tarvos::stripPlace(int channel, bool eightOutputs)
     if (!eightOutputs)
         return QRect(0, 60 + 104 * channel, kStripWidth, kStripHeight);
     return QRect(0, (channel <= 4 ? 48 : 49) + 78 * channel, kStripWidth, kStripHeight);
-}
-
-bool Tarvos::stripShown(int channel, bool eightOutputs)
-{
-    return channel >= 0 && channel < (eightOutputs ? kOutputCount : kSixModelOutputs);
 }
 
 int Tarvos::sourceOfComboIndex(int index)
@@ -416,7 +411,7 @@ void Tarvos::layoutChannels()
     updateInputSourceCombo();
     for (int i = 0; i < kOutputCount; ++i) {
         m_strips[i]->setGeometry(stripPlace(i, g_modelIsTarvos));
-        m_strips[i]->setVisible(stripShown(i, g_modelIsTarvos));
+        m_strips[i]->setVisible(i < modelOutputCount());
     }
 }
 
@@ -440,7 +435,7 @@ void Tarvos::SLOT_ReDataOver()
 {
     // A six-output processor after an eight-output one: a current output 6 or
     // 7 has no strip, and the panels would edit an output nobody sees.
-    if (!stripShown(g_currentChannel, g_modelIsTarvos))
+    if (g_currentChannel < 0 || g_currentChannel >= modelOutputCount())
         selectChannel(0);
     updateControls();
     updateInputSourceCombo();

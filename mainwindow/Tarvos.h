@@ -87,9 +87,8 @@ public:
     void setOutputLock(bool lock);
 
     // Where strip `channel` (0..7) sits in the layout of the eight- or
-    // six-output model, and whether it is shown there.
+    // six-output model; the model's outputs (modelOutputCount) are shown.
     static QRect stripPlace(int channel, bool eightOutputs);
-    static bool stripShown(int channel, bool eightOutputs);
     // Source combo index <-> g_inputSource: 0 <-> 1 (analogue), 1 <-> 2
     // (Bluetooth), 2 <-> 0 (optical). Any other index gives 0; a source
     // without an entry gives -1.

@@ -28,6 +28,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
@@ -634,13 +635,14 @@ void TestApp::stateFromSceneFile()
 void TestApp::rejectedStateFile_data()
 {
     QTest::addColumn<QString>("file");
-    QTest::addColumn<int>("kind"); // 0 whole device, 1 single scene, 2 six-output whole device, 3 text, 4 none
+    QTest::addColumn<int>("kind"); // 0 whole device, 1 single scene, 2 six-output whole device, 3 text, 4 none, 5 a folder
     QTest::addColumn<QString>("reason");
     QTest::newRow("six-output file, eight-output processor") << "six.ksah" << 2 << "machine type";
     QTest::newRow("whole-device file named single") << "all.kssh" << 0 << "file type";
     QTest::newRow("single-scene file named whole") << "one.ksah" << 1 << "file type";
     QTest::newRow("not a scene file") << "notes.ksah" << 3 << "not JSON";
-    QTest::newRow("missing") << "gone.ksah" << 4 << "not a regular file";
+    QTest::newRow("missing") << "gone.ksah" << 4 << "does not exist";
+    QTest::newRow("a folder") << "folder.ksah" << 5 << "not a regular file";
     QTest::newRow("other extension") << "car.json" << 0 << "not a .ksah or .kssh file";
 }
 
@@ -658,6 +660,8 @@ void TestApp::rejectedStateFile()
         QFile text(path);
         QVERIFY(text.open(QIODevice::WriteOnly));
         text.write("gain 12 dB on the left door\n");
+    } else if (kind == 5) {
+        QVERIFY(QDir().mkdir(path));
     }
 
     SimulatedProcessor sim;
