@@ -2,7 +2,8 @@
 // processor: the update dialog over a linked main window, the normal link torn
 // down, the progress window, the processor's restart and reopen, the progress
 // to 100 %, the completion notice and what the processor's flash then holds;
-// and the ends of an upgrade that does not complete.
+// and the ends of an upgrade that does not complete. Closing the progress
+// window: tst_progressclose.
 
 #include "ChooserScript.h"
 #include "DialogTestKit.h"
@@ -70,8 +71,6 @@ private slots:
     void upgrade();
     void linkLostClosesProgress();
     void busyProcessorLeavesProgressClosable();
-    void closingProgress_data();
-    void closingProgress();
 
 private:
     // Opens the update dialog as the option menu does: openProcess closes it
@@ -278,119 +277,6 @@ void TestFirmwareUpgrade::busyProcessorLeavesProgressClosable()
     QTRY_VERIFY(!progress);
     QVERIFY(!window().upgradeProgress());
     QCOMPARE(m_messages->count(), 0);
-}
-
-void TestFirmwareUpgrade::closingProgress_data()
-{
-    QTest::addColumn<QString>("closer");  // "button", "window system" or "code" (reject)
-    QTest::addColumn<QString>("moment");  // "at once" (before the link opens), "wake-up", "restart"
-    QTest::addColumn<QStringList>("noticesAfterClose");
-
-    const QStringList notStarted{notice(QString::fromUtf8("升级未开始"), 1, 0, 2200)};
-    const QStringList refused{notice(QString::fromUtf8("固件更新中，禁止关闭进度窗口···"), 1, 0, 2000)};
-    QTest::newRow("close button, before the link opens") << "button" << "at once" << notStarted;
-    QTest::newRow("window-system close, before the link opens") << "window system" << "at once" << notStarted;
-    QTest::newRow("close button, during the wake-up burst") << "button" << "wake-up" << refused;
-    QTest::newRow("window-system close, during the wake-up burst") << "window system" << "wake-up" << refused;
-    QTest::newRow("close button, after the restart was sent") << "button" << "restart" << refused;
-    QTest::newRow("window-system close, after the restart was sent") << "window system" << "restart" << refused;
-    QTest::newRow("rejected by code, after the restart was sent") << "code" << "restart" << QStringList();
-}
-
-// Closing the progress window. Before the firmware link is up it cancels the
-// upgrade, with a word and nothing sent, and the program links again as it
-// was before Update; once the link is up every close is refused, by the close
-// button, the window manager (Alt+F4) or code, the window stays on screen and
-// the upgrade runs to its end.
-void TestFirmwareUpgrade::closingProgress()
-{
-    QFETCH(QString, closer);
-    QFETCH(QString, moment);
-    QFETCH(QStringList, noticesAfterClose);
-    const bool atOnce = moment == QLatin1String("at once");
-
-    // The restart sleep at its real length: the close is tried while it runs.
-    Timing::setScale(1.0);
-    const QString file = m_dir->filePath(QStringLiteral("firmware.bin"));
-    const QByteArray mcu = FirmwareImages::randomImage(200, 23);
-    QVERIFY(FirmwareImages::writeFile(file, FirmwareImages::fileBytes({}, mcu)));
-    QPointer<UpgradeProcessDlg> progress;
-    auto closeProgress = [this, &progress, closer] {
-        progress = window().upgradeProgress();
-        QVERIFY(progress && progress->isVisible());
-        if (closer == QLatin1String("button")) {
-            QTest::mouseClick(child<QPushButton>(*progress, "QB_CloseDlg"), Qt::LeftButton);
-        } else if (closer == QLatin1String("window system")) {
-            // What the window manager's close (Alt+F4, its close button) delivers.
-            QCloseEvent close;
-            QCoreApplication::sendEvent(progress->windowHandle(), &close);
-        } else {
-            progress->reject();
-        }
-    };
-    QPointer<UpgradeDlg> dlg = openUpgradeDialog(file, atOnce ? std::function<void()>(closeProgress) : nullptr);
-    QTest::mouseClick(child<QPushButton>(*dlg, "QButton_Upgrade"), Qt::LeftButton);
-    QVERIFY(!g_connected);
-    m_sim->clearLog();
-
-    if (atOnce) {
-        QTRY_VERIFY_WITH_TIMEOUT(m_messages->count() > 0, 10000);
-        QVERIFY(!progress);
-    } else {
-        if (moment == QLatin1String("wake-up"))
-            QTRY_VERIFY_WITH_TIMEOUT(!m_sim->firmware().wakeups.isEmpty(), 10000);
-        else
-            QTRY_VERIFY_WITH_TIMEOUT(m_sim->firmware().restarts == 1, 10000);
-        QVERIFY(g_upgradeRunning);
-        closeProgress();
-        QCoreApplication::processEvents();
-        QVERIFY(progress && progress->isVisible());
-        QCOMPARE(window().upgradeProgress(), progress.data());
-    }
-    QCOMPARE(notices(*m_messages), noticesAfterClose);
-
-    if (!atOnce) {
-        QTRY_VERIFY_WITH_TIMEOUT(m_messages->count() > noticesAfterClose.size(), kUpgradeTimeoutMs);
-        QCOMPARE(notices(*m_messages), noticesAfterClose + QStringList{kFirmwareDone});
-        QTRY_VERIFY(!progress);
-        // The whole image reached the flash and the processor took its check.
-        QVERIFY(m_sim->firmware().mcuData.startsWith(mcu.mid(4)));
-        QCOMPARE(m_sim->firmware().checksMatched, QVector<bool>{true});
-        QCOMPARE(m_sim->firmware().restarts, 1);
-        QVERIFY(!g_connected);
-        QVERIFY(!g_upgradeMode);
-        QVERIFY(!g_upgradeRunning);
-        return;
-    }
-    // Nothing of the upgrade on the wire, not even the wake-up burst.
-    QVERIFY(m_sim->firmware().wakeups.isEmpty());
-    QCOMPARE(m_sim->firmware().starts, 0);
-    QCOMPARE(m_sim->firmware().restarts, 0);
-    QVERIFY(!window().isFirmwareLink());
-    QVERIFY(!window().upgradeProgress());
-    QVERIFY(!g_upgradeMode);
-    QVERIFY(!g_upgradeRunning);
-    // Linked again as before Update: identified, read back, shown linked, and
-    // the status polled again and again.
-    QTRY_VERIFY_WITH_TIMEOUT(WindowTestKit::linkedAndRead(window()), WindowTestKit::kLinkTimeoutMs);
-    QCOMPARE(m_sim->openCount(), 2);
-    const QVector<SimulatedProcessor::Frame> log = m_sim->log();
-    QVERIFY(!log.isEmpty());
-    QCOMPARE(int(log.first().type), int(kFrameTypeSystem));
-    QCOMPARE(int(log.first().channel), kItemIdentify);
-    int outputsRead = 0;
-    for (const SimulatedProcessor::Frame &f : log)
-        outputsRead += f.operation == kOpRead && f.type == kFrameTypeOutput;
-    QCOMPARE(outputsRead, kOutputCount);
-    QVERIFY(child<myPushButton>(window(), "QBtn_LinkUSB")->state());
-    QVERIFY(WindowTestKit::modelLabel(window()) != kApplicationName);
-    const auto polls = [this] {
-        const QVector<SimulatedProcessor::Frame> now = m_sim->log();
-        return int(std::count_if(now.begin(), now.end(), WindowTestKit::isStatusRead));
-    };
-    const int pollsBefore = polls();
-    QTRY_VERIFY_WITH_TIMEOUT(polls() >= pollsBefore + 3, WindowTestKit::kWireTimeoutMs);
-    QCOMPARE(notices(*m_messages), noticesAfterClose);
 }
 
 QTEST_MAIN(TestFirmwareUpgrade)
