@@ -29,6 +29,9 @@ UpgradeDlg::UpgradeDlg(QWidget *parent)
     // The locale codec stays UTF-8: file paths must reach the file system as they are.
     DialogWindow::frame(this);
     ui->m_EHexFile->setText(g_firmwareFilePath);
+    // "更新" ends the link and flashes the processor: the dialog opens on the
+    // answer that changes nothing.
+    ui->QButton_Cancle->setFocus(Qt::OtherFocusReason);
 }
 
 UpgradeDlg::~UpgradeDlg()
