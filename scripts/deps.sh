@@ -1,8 +1,9 @@
 # Installs the Debian packages the build needs, only when one is missing.
 # Only the installation needs root: as another user it goes through sudo.
 SONTRIX_PACKAGES="cmake g++ make pkg-config qtbase5-dev qttools5-dev qttools5-dev-tools libhidapi-dev libudev-dev fonts-wqy-microhei"
-# The tests add the emulated hidraw device and the desktop-entry check.
-SONTRIX_TEST_PACKAGES="umockdev libumockdev-dev desktop-file-utils"
+# The tests add the emulated hidraw device, the desktop-entry check and Qt's
+# platform interface headers (input handed to Qt as the window system does).
+SONTRIX_TEST_PACKAGES="umockdev libumockdev-dev desktop-file-utils qtbase5-private-dev"
 sontrix_as_root() {
     if [ "$(id -u)" -eq 0 ]; then
         "$@"
