@@ -1162,6 +1162,13 @@ void Tarvos::on_btnMenu_Close_clicked()
 
 void Tarvos::closeEvent(QCloseEvent *event)
 {
+    // The session's end closes every window and takes a refused close for a
+    // wish to stay: the window goes at once, without the fade, and says yes.
+    if (qApp->isSavingSession()) {
+        closeWindow(false);
+        event->accept();
+        return;
+    }
     // Alt+F4 and the window manager's close: the window goes as by its close
     // button, once its last edit is out.
     event->ignore();

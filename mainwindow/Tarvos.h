@@ -205,7 +205,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     // Escape never closes the window, with the key filter off as well.
     void keyPressEvent(QKeyEvent *event) override;
-    // The window manager's close (Alt+F4): closeWindow(true).
+    // The window manager's close (Alt+F4): closeWindow(true); a session's
+    // end: closeWindow(false), the close accepted.
     void closeEvent(QCloseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void showEvent(QShowEvent *event) override;

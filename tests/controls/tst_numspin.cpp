@@ -950,6 +950,8 @@ void NumSpinTest::ownWheelByNotches_data()
                                         << QList<int>{10, 10, 10, 10, 10, 10, 10, 11};
     QTest::newRow("three of 40, then -120") << QVector<QPoint>{{0, 40}, {0, 40}, {0, 40}, {0, -120}}
                                             << Qt::NoScrollPhase << QList<int>{10, 10, 11, 10};
+    QTest::newRow("two of 40 up, then -120: a turn back starts afresh")
+        << QVector<QPoint>{{0, 40}, {0, 40}, {0, -120}} << Qt::NoScrollPhase << QList<int>{10, 10, 9};
     QTest::newRow("a horizontal swipe") << QVector<QPoint>{{-120, 0}, {120, 0}} << Qt::NoScrollPhase
                                         << QList<int>{10, 10};
     QTest::newRow("a touchpad's updates of 24") << QVector<QPoint>(5, QPoint(0, 24)) << Qt::ScrollUpdate

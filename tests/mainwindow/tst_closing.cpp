@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstring>
+#include <functional>
 #include <memory>
 
 using WindowTestKit::child;
@@ -89,10 +90,12 @@ void typeInto(NumSpin *box, const QString &text)
     QTest::keyClicks(QApplication::focusWidget(), text);
 }
 
-// Runs the event loop until the window ends it; the loop's exit code (7:
-// nothing ended it within the time a loaded machine needs).
-int runUntilClosed()
+// Runs the event loop, `first` once it runs, until the window ends it; the
+// loop's exit code (7: nothing ended it within the time a loaded machine needs).
+int runUntilClosed(const std::function<void()> &first = {})
 {
+    if (first)
+        QTimer::singleShot(0, first);
     QTimer guard;
     guard.setSingleShot(true);
     QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(7); });
@@ -203,11 +206,11 @@ void TestClosing::typedValueReachesTheProcessorBeforeTheEnd()
     // Typed, not taken: nothing changed yet.
     QVERIFY(std::memcmp(&g_currentScene, &before, sizeof before) == 0);
 
-    close(how);
-    QCOMPARE(runUntilClosed(), 0);
-    QVERIFY(!w.isVisible());
+    // While the program runs, as a user closes it.
+    const int code = runUntilClosed([&] { close(how); });
     // The loop has ended: what was to go out before the link ends is on the wire.
     const QVector<SimulatedProcessor::Frame> atEnd = m_sim->log();
+    const bool hidden = !w.isVisible();
     m_window.reset(); // the link ends
     QVERIFY(!m_sim->isHeld());
     QCOMPARE(writesOf(m_sim->log(), field), writesOf(atEnd, field));
@@ -227,6 +230,8 @@ void TestClosing::typedValueReachesTheProcessorBeforeTheEnd()
             value |= uint8_t(group.at(field.offset + 1)) << 8;
         QCOMPARE(value, sent);
     }
+    QCOMPARE(code, 0);
+    QVERIFY(hidden);
     QVERIFY(m_sim->protocolErrors().isEmpty());
     QVERIFY(m_messages->calls().isEmpty());
 }
@@ -239,12 +244,12 @@ void TestClosing::secondCloseDuringTheFade()
     Tarvos &w = window();
     m_sim->clearLog();
     typeInto(child<NumSpin>(w, "QSpin_EQDB"), QStringLiteral("-6"));
-    close(QStringLiteral("its button"));
     QVector<double> opacities;
     QTimer sampler;
     connect(&sampler, &QTimer::timeout, [&] { opacities.append(w.windowOpacity()); });
     sampler.start(5);
     bool typedDuringFade = false;
+    QTimer::singleShot(0, &w, [this] { close(QStringLiteral("its button")); });
     QTimer::singleShot(100, &w, [&] {
         auto *fade = w.findChild<QPropertyAnimation *>();
         typedDuringFade = fade && fade->state() == QAbstractAnimation::Running;
@@ -326,8 +331,7 @@ void TestClosing::silentProcessorStillEnds()
     m_sim->injectFault(SimulatedProcessor::Fault::NoReply, -1);
     QElapsedTimer clock;
     clock.start();
-    close(QStringLiteral("its button"));
-    QCOMPARE(runUntilClosed(), 0);
+    QCOMPARE(runUntilClosed([this] { close(QStringLiteral("its button")); }), 0);
     QVERIFY(clock.elapsed() >= Timing::kCloseFadeMs - 50);
     QVERIFY(!w.isVisible());
     QVERIFY(m_messages->calls().isEmpty());
