@@ -1156,11 +1156,11 @@ void TestEditCommands::everyWheelNotchReachesTheModelOnce()
 
 void TestEditCommands::wheelStepsByNotches_data()
 {
-    QTest::addColumn<QString>("over"); // "gain box", "band strip" or "mixer box"
+    QTest::addColumn<QString>("over"); // "gain box", "gain slider", "band strip" or "mixer box"
     QTest::addColumn<Turns>("turns");
     QTest::addColumn<QList<int>>("steps"); // whole steps up since the start, after each turn
     const Turn away(QPoint(0, 60), Qt::NoScrollPhase, QPoint(), true);
-    for (const char *over : {"gain box", "band strip", "mixer box"}) {
+    for (const char *over : {"gain box", "gain slider", "band strip", "mixer box"}) {
         auto row = [over](const char *name) -> QTestData & {
             return QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(over), QLatin1String(name))))
                 << QString::fromLatin1(over);
@@ -1180,8 +1180,8 @@ void TestEditCommands::wheelStepsByNotches_data()
     }
 }
 
-// Wheel turns handed to the window system over a focused box, the band strip
-// and a box of the mixer (opened through the option menu): one step (or 10
+// Wheel turns handed to the window system over a focused box or slider, the
+// band strip and a box of the mixer (opened through the option menu): one step (or 10
 // pixels of the strip, down-wheel to the right) per gathered notch, whatever
 // the size of the events; nothing for a turn with no vertical part. The box,
 // its slider, the model and the processor agree afterwards.
@@ -1224,16 +1224,30 @@ void TestEditCommands::wheelStepsByNotches()
         return [start, scale](int value) { return (value - start) / scale; };
     };
     QList<int> seen;
-    if (over == QLatin1String("gain box")) {
+    if (over == QLatin1String("gain box") || over == QLatin1String("gain slider")) {
         NumSpin *gain = box(w, 0, "QSpin_EQDB");
-        WindowTestKit::click(gain);
-        QVERIFY(gain->hasFocus());
+        PixmapSlider *gainSlider = slider(w, 0, "QSlider_DB");
+        QWidget *control = gain;
+        if (over == QLatin1String("gain slider")) {
+            // A press on the handle takes the focus and moves nothing.
+            const int along = gainSlider->valueToPos(gainSlider->isVertical()
+                                                         ? gainSlider->maximum() + gainSlider->minimum() - 600
+                                                         : 600);
+            const QPoint handle = gainSlider->isVertical() ? QPoint(gainSlider->width() / 2, along)
+                                                           : QPoint(along, gainSlider->height() / 2);
+            QTest::mouseClick(w.windowHandle(), Qt::LeftButton, Qt::NoModifier, gainSlider->mapTo(&w, handle));
+            QCOMPARE(gainSlider->value(), 600);
+            control = gainSlider;
+        } else {
+            WindowTestKit::click(gain);
+        }
+        QVERIFY(control->hasFocus());
         // Away within its band editor: entering another editor would give the strip the focus.
         QWidget *label = w.bandEditor(0)->findChild<QWidget *>(QStringLiteral("QLabel_EQ_Number"));
         const auto step = stepsFrom(600, 1);
-        for (int v : turnOver(gain, label, [gain] { return gain->value(); }))
+        for (int v : turnOver(control, label, [gain] { return gain->value(); }))
             seen << step(v);
-        QVERIFY(gain->hasFocus());
+        QVERIFY(control->hasFocus());
         const int end = 600 + steps.last();
         QCOMPARE(gain->value(), end);
         QCOMPARE(slider(w, 0, "QSlider_DB")->value(), end);
