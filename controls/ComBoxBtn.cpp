@@ -2,11 +2,15 @@
 
 #include "ComboBoxDelegate.h"
 #include "PopupLineEdit.h"
+#include "WheelNotches.h"
 
 #include <QWheelEvent>
 
+#include <cstdlib>
+
 ComBoxBtn::ComBoxBtn(QWidget *parent)
     : QComboBox(parent)
+    , m_wheel(new WheelNotches(this))
 {
     setCursor(Qt::PointingHandCursor);
     auto *face = new PopupLineEdit(this);
@@ -33,5 +37,15 @@ void ComBoxBtn::wheelEvent(QWheelEvent *event)
         event->ignore();
         return;
     }
-    QComboBox::wheelEvent(event);
+    // The framework moves one entry per event, whatever its size: a touchpad
+    // would run through the list. One entry per notch, as the framework
+    // moves it (enabled entries only, announced as a choice).
+    const int notches = m_wheel->take(this, event);
+    for (int n = 0; n < std::abs(notches); ++n) {
+        QWheelEvent notch(event->position(), event->globalPosition(), QPoint(),
+                          QPoint(0, notches > 0 ? WheelNotches::kNotch : -WheelNotches::kNotch), event->buttons(),
+                          event->modifiers(), Qt::NoScrollPhase, false);
+        QComboBox::wheelEvent(&notch);
+    }
+    event->accept();
 }

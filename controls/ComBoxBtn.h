@@ -1,9 +1,12 @@
 #pragma once
 // A combo box whose whole face is a read-only, centred line edit: a click
 // anywhere on it opens the list (when there is a choice), whose items are
-// centred. Like every kit control it reacts to the wheel only with focus.
+// centred. Like every kit control it reacts to the wheel only with focus, one
+// entry per notch.
 
 #include <QComboBox>
+
+class WheelNotches;
 
 class ComBoxBtn : public QComboBox
 {
@@ -16,5 +19,9 @@ public slots:
     void popupTop();
 
 protected:
+    // With focus: one entry per wheel notch (WheelNotches).
     void wheelEvent(QWheelEvent *event) override;
+
+private:
+    WheelNotches *m_wheel;
 };

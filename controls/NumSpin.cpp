@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr int kWheelNotch = 120; // angle delta of one wheel notch
-
 // Toward zero, limited to the int range (typed text may hold nine digits on
 // both sides of the point; NaN reads as 0).
 int truncToInt(double x)
@@ -401,15 +399,9 @@ void NumSpin::wheelEvent(QWheelEvent *event)
     // A step per notch through the step operations, as the keys do, so the
     // owner hears of it: the framework's own step would move the box by its
     // single step and tell no one.
-    m_wheelRemainder += event->angleDelta().y();
-    const int notches = m_wheelRemainder / kWheelNotch;
-    m_wheelRemainder -= notches * kWheelNotch;
-    for (int n = 0; n < std::abs(notches); ++n) {
-        if (notches > 0)
-            stepUpValue();
-        else
-            stepDownValue();
-    }
+    const int notches = m_wheel.take(this, event);
+    if (notches != 0)
+        stepValue(notches > 0, std::abs(notches));
     event->accept();
 }
 

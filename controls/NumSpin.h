@@ -8,6 +8,8 @@
 // leaving the box after an edit), never while typing: a gain box must not
 // send every intermediate value to the processor.
 
+#include "WheelNotches.h"
+
 #include <QSpinBox>
 #include <QString>
 
@@ -132,5 +134,5 @@ private:
     bool m_steppingUp = false;
     bool m_labelLinked = false;
     int m_ownerIndex = -1;
-    int m_wheelRemainder = 0; // wheel turn short of a whole notch
+    WheelNotches m_wheel; // the wheel's steps, notch by notch
 };

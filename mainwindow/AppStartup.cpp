@@ -9,13 +9,27 @@
 
 #include <QApplication>
 #include <QLoggingCategory>
+#include <QSocketNotifier>
 #include <QTextCodec>
 #include <QTimer>
+
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
 // Off by default: QT_LOGGING_RULES="sontrix.startup=true" names the platform.
 Q_LOGGING_CATEGORY(lcStartup, "sontrix.startup", QtCriticalMsg)
+
+int g_terminatePipe[2] = {-1, -1};
+
+// Only what a signal handler may do: the event loop does the rest.
+void onTerminate(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t n = ::write(g_terminatePipe[1], &byte, 1);
+}
 
 } // namespace
 
@@ -25,6 +39,28 @@ void choosePlatform()
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "xcb");
+}
+
+void closeOnTerminate()
+{
+    if (g_terminatePipe[0] >= 0)
+        return;
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_terminatePipe) != 0)
+        return;
+    auto *notifier = new QSocketNotifier(g_terminatePipe[0], QSocketNotifier::Read, qApp);
+    QObject::connect(notifier, &QSocketNotifier::activated, qApp, [] {
+        char byte;
+        [[maybe_unused]] const ssize_t n = ::read(g_terminatePipe[0], &byte, 1);
+        if (g_mainWindow)
+            g_mainWindow->closeWindow(false);
+        else
+            QCoreApplication::exit(0);
+    });
+    struct sigaction action = {};
+    action.sa_handler = onTerminate;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
 }
 
 int decideLanguage(int stored, QLocale::Language systemLanguage)

@@ -31,7 +31,10 @@
 #include "SpeakerRoles.h"
 #include "Timing.h"
 #include "UpgradeProcessDlg.h"
+#include "WheelNotches.h"
 
+#include <QApplication>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QFontInfo>
@@ -83,7 +86,7 @@ constexpr int kOptionMenuReleaseBottom = 160;
 // Band selection from the graph scrolls the band strip to band x 100.
 constexpr int kBandScrollPerBand = 100;
 constexpr int kBandScrollMs = 500;
-// One wheel event over the band strip.
+// One wheel notch over the band strip.
 constexpr int kBandWheelStep = 10;
 
 // The status values the window reads: the source, the six master volumes (one
@@ -108,6 +111,7 @@ QString buttonImage(const char *name)
 Tarvos::Tarvos(QWidget *parent)
     : QDialog(parent)
     , ui(new Ui::Tarvos)
+    , m_wheel(new WheelNotches(this))
 {
     ui->setupUi(this);
 
@@ -968,10 +972,15 @@ void Tarvos::SLOT_USB_UnLink(bool mShowDlg)
         updateModelLabel();
         m_overlay->hide();
         m_optionMenu->updateLinkState();
-        if (firmwareFailed)
+        // A window on its way out says nothing: what could be sent was.
+        if (m_closing) {
+            if (m_quitting)
+                QCoreApplication::exit(0);
+        } else if (firmwareFailed) {
             showMessage(tr("固件更新失败"), 4, 0, 0);
-        else if (mShowDlg)
+        } else if (mShowDlg) {
             showMessage(tr("USB连接已断开！"), 6, 0, Timing::kNoticeCloseLongMs);
+        }
     }
     if (mShowDlg && m_upgradeProgress)
         m_upgradeProgress->close();
@@ -1155,8 +1164,39 @@ void Tarvos::on_btnMenu_Min_clicked()
 
 void Tarvos::on_btnMenu_Close_clicked()
 {
-    if (m_closeFade)
+    closeWindow(true);
+}
+
+void Tarvos::closeEvent(QCloseEvent *event)
+{
+    // The session's end closes every window and takes a refused close for a
+    // wish to stay: the window goes at once, without the fade, and says yes.
+    if (qApp->isSavingSession()) {
+        closeWindow(false);
+        event->accept();
         return;
+    }
+    // Alt+F4 and the window manager's close: the window goes as by its close
+    // button, once its last edit is out.
+    event->ignore();
+    closeWindow(true);
+}
+
+void Tarvos::closeWindow(bool fade)
+{
+    // Typed and not yet committed, it counts: as Return would take it. A
+    // second close during the fade takes what was typed since.
+    commitEditedBox();
+    if (m_closing)
+        return;
+    m_closing = true;
+    // The window ends the loop itself, once the last edit is out: a notice
+    // that closes meanwhile must not end it first.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    if (!fade) {
+        SLOT_CloseWindows();
+        return;
+    }
     m_closeFade = new QPropertyAnimation(this, "windowOpacity", this);
     m_closeFade->setDuration(Timing::kCloseFadeMs);
     m_closeFade->setStartValue(1.0);
@@ -1165,11 +1205,45 @@ void Tarvos::on_btnMenu_Close_clicked()
     m_closeFade->start();
 }
 
+void Tarvos::commitEditedBox()
+{
+    // The box with the focus in any window: the mixer's, say, when a
+    // SIGTERM comes while it is open.
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        for (QWidget *w = top->focusWidget(); w && w != top; w = w->parentWidget()) {
+            if (auto *box = qobject_cast<NumSpin *>(w)) {
+                if (box->isTextEdited())
+                    box->commitText();
+                break;
+            }
+        }
+    }
+}
+
 void Tarvos::SLOT_CloseWindows()
 {
-    // The link is ended by the destructor, silently, after the event loop.
+    if (m_quitting)
+        return;
+    m_quitting = true;
+    commitEditedBox();
+    // Faded out: nothing is to be seen, and the pointer and keys must not
+    // reach it while the last edit goes out.
+    hide();
     HID_UsbTool::removePathRecord();
-    QCoreApplication::exit(0);
+    // The link is ended by the destructor, silently, after the event loop;
+    // what the model holds reaches the processor first, bounded in time.
+    DataCommunication *dc = transfer();
+    if (!dc || isFirmwareLink()) {
+        QCoreApplication::exit(0);
+        return;
+    }
+    const quint64 link = m_currentLink;
+    connect(dc, &DataCommunication::allSent, this, [this, link] {
+        if (isCurrent(link))
+            QCoreApplication::exit(0);
+    });
+    QTimer::singleShot(Timing::scaledMs(Timing::kCloseSendLimitMs), this, [] { QCoreApplication::exit(0); });
+    dc->askAllSent();
 }
 
 bool Tarvos::isOptionMenuOpen() const
@@ -1308,21 +1382,22 @@ bool within(const QWidget *widget, const QWidget *area)
     return widget && area && (widget == area || area->isAncestorOf(widget));
 }
 
-// The wheel's step: the first focused control of type T below `root`, only
-// while the pointer is over it (`under` is the widget the wheel reached
-// first); whether it stepped one.
+// The first focused control of type T below `root`, if the pointer is over
+// it (`under` is the widget the wheel reached first); else null.
 template <typename T>
-bool stepFocusedUnder(const QObject *root, const QWidget *under, bool up)
+T *focusedUnder(const QObject *root, const QWidget *under)
 {
-    for (T *control : root->findChildren<T *>()) {
-        if (control->hasFocus()) {
-            if (!within(under, control))
-                return false;
-            stepControl(control, up);
-            return true;
-        }
-    }
-    return false;
+    for (T *control : root->findChildren<T *>())
+        if (control->hasFocus())
+            return within(under, control) ? control : nullptr;
+    return nullptr;
+}
+
+template <typename T>
+void stepNotches(T *control, int notches)
+{
+    for (int n = 0; n < std::abs(notches); ++n)
+        stepControl(control, notches > 0);
 }
 
 // Moves the focus from box `from` to the next box (step 1) or the previous
@@ -1401,23 +1476,33 @@ void Tarvos::showBandOf(QWidget *focused)
 
 bool Tarvos::wheelFilter(QWheelEvent *event)
 {
-    const int delta = event->angleDelta().y();
-    const bool up = delta > 0;
     // The wheel acts on what is under the pointer: a focused box or slider
-    // steps only while the pointer is over it.
+    // steps only while the pointer is over it; over the band strip (its
+    // editors and its scroll bar) the strip scrolls, down-wheel to the right.
+    // Each by notches, whatever sends the turn.
     const QWidget *under = m_delivery.firstReceiver();
-    if (stepFocusedUnder<NumSpin>(this, under, up) || stepFocusedUnder<PixmapSlider>(this, under, up))
+    if (NumSpin *box = focusedUnder<NumSpin>(this, under)) {
+        stepNotches(box, m_wheel->take(box, event));
         return true;
-    // Over the band editors the strip scrolls: down-wheel to the right. Its
-    // scroll bar scrolls it by itself.
-    if (within(under, ui->scrollEQAreaWidgetContents)) {
-        const int value = m_bandScrollBar->value();
-        if (delta < 0 && value < m_bandScrollBar->maximum())
-            m_bandScrollBar->setSliderPosition(value + kBandWheelStep);
-        else if (delta >= 0 && value > m_bandScrollBar->minimum())
-            m_bandScrollBar->setSliderPosition(value - kBandWheelStep);
     }
-    return m_mixDlg && stepFocusedUnder<NumSpin>(m_mixDlg.data(), under, up);
+    if (PixmapSlider *slider = focusedUnder<PixmapSlider>(this, under)) {
+        stepNotches(slider, m_wheel->take(slider, event));
+        return true;
+    }
+    if (within(under, ui->EQCtlScrollArea)) {
+        const int notches = m_wheel->take(ui->EQCtlScrollArea, event);
+        const int value = m_bandScrollBar->value();
+        const int scrolled = qBound(m_bandScrollBar->minimum(), value - notches * kBandWheelStep,
+                                    m_bandScrollBar->maximum());
+        if (scrolled != value)
+            m_bandScrollBar->setSliderPosition(scrolled);
+        return true;
+    }
+    if (NumSpin *box = m_mixDlg ? focusedUnder<NumSpin>(m_mixDlg.data(), under) : nullptr) {
+        stepNotches(box, m_wheel->take(box, event));
+        return true;
+    }
+    return false;
 }
 
 void Tarvos::mousePressEvent(QMouseEvent *event)

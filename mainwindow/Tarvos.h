@@ -43,6 +43,7 @@ class OutEQControls;
 class LoadDisplayDlg;
 class QPropertyAnimation;
 class UpgradeProcessDlg;
+class WheelNotches;
 class QKeyEvent;
 class QScrollBar;
 class QWheelEvent;
@@ -136,6 +137,15 @@ public:
     // to right, 1 right to left), or -1 when declined.
     int askLinkDirection();
 
+    // Every close of the window comes here: its button and the window
+    // manager's close (Alt+F4) with the fade, a SIGTERM without. The box
+    // being edited takes its typed text first, as Return would; once faded
+    // out the window hides, and the event loop ends with 0 when what the
+    // model holds has reached the processor, the link is lost, or
+    // Timing::kCloseSendLimitMs has passed. A close during the fade only
+    // commits what was typed since.
+    void closeWindow(bool fade);
+
     // The mixer dialog to which the key filter hands the keys no box of the
     // window took, and whose focused box the wheel steps: the open one, set
     // by openMixInputDlg (tests may set a modeless one).
@@ -193,6 +203,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     // Escape never closes the window, with the key filter off as well.
     void keyPressEvent(QKeyEvent *event) override;
+    // The window manager's close (Alt+F4): closeWindow(true); a session's
+    // end: closeWindow(false), the close accepted.
+    void closeEvent(QCloseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void showEvent(QShowEvent *event) override;
 #ifdef Q_OS_WIN
@@ -243,6 +256,8 @@ private:
     bool wheelFilter(QWheelEvent *event);
     // After the keys moved the focus: the band strip scrolls the focused box into view.
     void showBandOf(QWidget *focused);
+    // The focused number box of any window commits typed text it holds.
+    static void commitEditedBox();
 
     MainGain_Dlg *m_mainGain = nullptr;
     Ui::Tarvos *ui;
@@ -276,7 +291,11 @@ private:
     QPointer<QPropertyAnimation> m_bandScroll;
     // The application filter acts at an event's first widget only.
     FirstDelivery m_delivery;
+    // The wheel's turn gathered into notches, for the control under the pointer.
+    WheelNotches *m_wheel = nullptr;
     QPropertyAnimation *m_closeFade = nullptr;
+    bool m_closing = false;  // a close has begun
+    bool m_quitting = false; // faded out: waiting for the last edit to go out
     QPixmap m_faceEight;
     QPixmap m_faceSix;
     QPoint m_pressPos;

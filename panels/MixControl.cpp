@@ -7,7 +7,6 @@
 
 #include <QKeyEvent>
 #include <QPainter>
-#include <QWheelEvent>
 
 #include <algorithm>
 
@@ -197,18 +196,13 @@ bool MixControl::eventFilter(QObject *watched, QEvent *event)
     NumSpin *spin = ui->QSP_MixEdit;
     if (watched != spin || !spin->hasFocus())
         return QWidget::eventFilter(watched, event);
-    bool up = false;
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key != Qt::Key_Up && key != Qt::Key_Down)
-            return false;
-        up = key == Qt::Key_Up;
-    } else if (event->type() == QEvent::Wheel) {
-        up = static_cast<QWheelEvent *>(event)->angleDelta().y() > 0;
-    } else {
+    // The wheel the box takes itself, notch by notch.
+    if (event->type() != QEvent::KeyPress)
         return false;
-    }
-    if (up)
+    const int key = static_cast<QKeyEvent *>(event)->key();
+    if (key != Qt::Key_Up && key != Qt::Key_Down)
+        return false;
+    if (key == Qt::Key_Up)
         spin->stepUpValue();
     else
         spin->stepDownValue();

@@ -56,8 +56,9 @@ public slots:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    // Up, Down and the wheel on the focused box step it through the box's
-    // own step operations, so that the stepped value is stored too.
+    // Up and Down on the focused box step it through the box's own step
+    // operations, so that the stepped value is stored too (the box's own
+    // wheel handling steps it the same way).
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

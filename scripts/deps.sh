@@ -1,10 +1,11 @@
 # Installs the Debian packages the build needs, only when one is missing.
 # Only the installation needs root: as another user it goes through sudo.
 SONTRIX_PACKAGES="cmake g++ make pkg-config qtbase5-dev qttools5-dev qttools5-dev-tools libhidapi-dev libudev-dev fonts-wqy-microhei"
-# The tests add the emulated hidraw device, the desktop-entry check, and an X
-# server and a Wayland compositor (with the XWayland it needs, and Qt's Wayland
-# platform) to start the program on.
-SONTRIX_TEST_PACKAGES="umockdev libumockdev-dev desktop-file-utils xvfb cage xwayland qtwayland5"
+# The tests add the emulated hidraw device, the desktop-entry check, Qt's
+# platform interface headers (input handed to Qt as the window system does),
+# and an X server and a Wayland compositor (with the XWayland it needs, and
+# Qt's Wayland platform) to start the program on.
+SONTRIX_TEST_PACKAGES="umockdev libumockdev-dev desktop-file-utils qtbase5-private-dev xvfb cage xwayland qtwayland5"
 sontrix_as_root() {
     if [ "$(id -u)" -eq 0 ]; then
         "$@"

@@ -211,6 +211,7 @@ bool BufDataProce::pollStatus(bool mayPollStatus)
 
 bool BufDataProce::scanChanges(bool mayPollStatus)
 {
+    m_lastPassIdle = false;
     if (g_bulkRequest) {
         if (g_sendLoadedScene || g_sendAllRequest) {
             // The two companions are cleared by the slot that sends them.
@@ -224,21 +225,26 @@ bool BufDataProce::scanChanges(bool mayPollStatus)
             emit setConfigFlg(3);
             return false;
         }
+        bool asked = false;
         if (g_roleConfig4Request) {
             g_roleConfig4Request = 0;
             g_bulkRequest = 0;
             emit setConfigFlg(4);
+            asked = true;
         }
         if (g_savePresetRequest) {
             g_savePresetRequest = 0;
             g_bulkRequest = 0;
             emit setDownMCUPreset();
+            asked = true;
         }
         if (g_loadPresetRequest) {
             g_loadPresetRequest = 0;
             g_bulkRequest = 0;
             emit setUpMCUPreset();
+            asked = true;
         }
+        m_lastPassIdle = !asked;
         return pollStatus(mayPollStatus);
     }
     if (g_readAllPresetsRequest.exchange(0)) {
@@ -259,6 +265,7 @@ bool BufDataProce::scanChanges(bool mayPollStatus)
     }
     if (scanSystemItems() || scanInputs() || scanOutputs())
         return false;
+    m_lastPassIdle = true;
     return pollStatus(mayPollStatus);
 }
 

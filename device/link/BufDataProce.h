@@ -37,6 +37,9 @@ public:
     // One pass. With mayPollStatus false the pass asks for no status read (one
     // is still on its way). Returns whether it asked for one.
     bool scanChanges(bool mayPollStatus = true);
+    // The last pass found nothing to send (it ended at the status poll,
+    // whether it asked for one or not).
+    bool lastPassIdle() const { return m_lastPassIdle; }
 
 signals:
     void sendSYSData(int item);
@@ -59,4 +62,5 @@ private:
     int m_readPos = 0;
     int m_frameLength = 0;
     uint8_t m_report[kReportSize] = {};
+    bool m_lastPassIdle = false;
 };

@@ -45,6 +45,27 @@ bool isAllZero(const uint8_t *bytes, int n)
     return std::all_of(bytes, bytes + n, [](uint8_t b) { return b == 0; });
 }
 
+// Down by one, never below 0: a slot called directly was never counted.
+void countDown(std::atomic<int> &count)
+{
+    int n = count.load();
+    while (n > 0 && !count.compare_exchange_weak(n, n - 1)) {
+    }
+}
+
+// Counts the scanner's requests from their emission (direct, in the emitting
+// thread, before the request is delivered) until their slot has run: the
+// count goes down by a call delivered after the slot's.
+template <typename... Requests>
+void countRequests(BufDataProce *scanner, QObject *receiver, std::atomic<int> &count, bool served,
+                   Requests... requests)
+{
+    if (served)
+        (QObject::connect(scanner, requests, receiver, [&count] { countDown(count); }), ...);
+    else
+        (QObject::connect(scanner, requests, receiver, [&count] { ++count; }, Qt::DirectConnection), ...);
+}
+
 } // namespace
 
 DataCommunication::DataCommunication(QObject *parent)
@@ -61,6 +82,13 @@ DataCommunication::DataCommunication(QObject *parent)
     connect(m_scanner, &BufDataProce::setConfigFlg, this, bulkAsked, Qt::DirectConnection);
     connect(m_scanner, &BufDataProce::setDownMCUPreset, this, bulkAsked, Qt::DirectConnection);
     connect(m_scanner, &BufDataProce::setUpMCUPreset, this, bulkAsked, Qt::DirectConnection);
+    const auto counted = [this](bool served) {
+        countRequests(m_scanner, this, m_requestsPending, served, &BufDataProce::sendSYSData,
+                      &BufDataProce::delPGGroup, &BufDataProce::sendMusicData, &BufDataProce::sendOutputData,
+                      &BufDataProce::sendPresetFile, &BufDataProce::getAllUserProgrom, &BufDataProce::setConfigFlg,
+                      &BufDataProce::setDownMCUPreset, &BufDataProce::setUpMCUPreset);
+    };
+    counted(false);
     // The scanner emits in the transfer thread; these slots run in the thread
     // this object lives in, so every request is delivered queued.
     connect(m_scanner, &BufDataProce::sendSYSData, this, &DataCommunication::SendSYSID);
@@ -72,6 +100,7 @@ DataCommunication::DataCommunication(QObject *parent)
     connect(m_scanner, &BufDataProce::setDownMCUPreset, this, [this] { DownMCUPreset(true); });
     connect(m_scanner, &BufDataProce::setUpMCUPreset, this, &DataCommunication::UpMCUPreset);
     connect(m_scanner, &BufDataProce::delPGGroup, this, &DataCommunication::DelPGGroupID);
+    counted(true);
 }
 
 DataCommunication::~DataCommunication()
@@ -181,9 +210,7 @@ void DataCommunication::queueOutputSwitch(bool on)
 // run again. A slot called directly was never counted.
 void DataCommunication::bulkQueued()
 {
-    int pending = m_bulkPending.load();
-    while (pending > 0 && !m_bulkPending.compare_exchange_weak(pending, pending - 1)) {
-    }
+    countDown(m_bulkPending);
 }
 
 void DataCommunication::renameIfEdited()
@@ -512,11 +539,21 @@ void DataCommunication::exchange()
 {
     if (!m_device || !g_deviceOpen)
         return;
+    // Taken before the queue is looked at: with no request on its way then,
+    // every frame the requests queued is in the queue, and a pass that finds
+    // nothing has seen every edit made before the ask and every flag the
+    // requests raised.
+    const bool asked = m_allSentAsked;
+    const bool served = m_requestsPending == 0;
     QByteArray frame;
     if (!SendQueue::head(&frame)) {
         // Nothing goes to a processor that has not identified itself.
-        if (m_identified && !m_stop && m_bulkPending == 0 && m_scanner->scanChanges(!m_statusPollPending))
+        if (!m_identified || m_stop || m_bulkPending != 0)
+            return;
+        if (m_scanner->scanChanges(!m_statusPollPending))
             m_statusPollPending = true;
+        if (asked && served && m_scanner->lastPassIdle() && m_allSentAsked.exchange(false))
+            emit allSent();
         return;
     }
     if (!writeHead(frame))
@@ -617,6 +654,11 @@ void DataCommunication::readBackAfterReset()
     // Requests of passes run before the reset went out may still be on their
     // way to the slots; posted now, this comes after every one of them.
     QMetaObject::invokeMethod(this, [this] { m_resetPending = false; }, Qt::QueuedConnection);
+}
+
+void DataCommunication::askAllSent()
+{
+    m_allSentAsked = true;
 }
 
 bool DataCommunication::handleReply()

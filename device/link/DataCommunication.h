@@ -68,6 +68,11 @@ public:
     // to be called while the thread may be blocked in a request to the GUI thread.
     bool stopAndWait(int timeoutMs = Timing::kStopJoinMs);
     bool isStopped() const { return m_stop; }
+    // Asks for one allSent() once what the model holds now has reached the
+    // processor: every difference written and answered, with what those
+    // writes led to (the rename to "Custom"). Call it after the model was
+    // written. Emitted in the transfer thread.
+    void askAllSent();
 
     BufDataProce *scanner() const { return m_scanner; }
 
@@ -91,6 +96,8 @@ signals:
     void reDataOver();
     void sendDownPresetFile(bool wholeDevice);
     void updateEffName();
+    // The answer to askAllSent().
+    void allSent();
     // Firmware mode.
     void showHexProcess(QString text);
     void ReOpenUSB();
@@ -162,6 +169,10 @@ private:
     std::atomic<bool> m_identified{false};
     // A status read was asked for and has not been answered yet.
     std::atomic<bool> m_statusPollPending{false};
+    // askAllSent() waits for a pass that finds nothing to send.
+    std::atomic<bool> m_allSentAsked{false};
+    // Requests the scanner emitted whose slot has not run yet.
+    std::atomic<int> m_requestsPending{0};
     std::atomic<int> m_frameCount{0};
     // Bulk requests the scanner emitted whose slot has not queued them yet.
     std::atomic<int> m_bulkPending{0};

@@ -34,6 +34,10 @@ constexpr int firmwareReplyLimitMs(int item)
         ? kFirmwareReplyLimitMs[i] : kReadLimitMs;
 }
 
+// A close of the main window waits at most this long for the last edits to
+// reach the processor before the link ends.
+constexpr int kCloseSendLimitMs = 5000;
+
 // Scale applied to every value above but the read slice (and to the ones later layers add here).
 void setScale(double scale);
 double scale();

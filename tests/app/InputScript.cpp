@@ -1,5 +1,7 @@
 #include "InputScript.h"
 
+#include "WindowSystemInput.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -203,11 +205,22 @@ void InputScript::run(const QString &line, int blockedMs)
         std::printf("shown %s: %s\n", qPrintable(words[1]), qPrintable(shown));
         return done(line);
     }
-    const bool known = (command == QLatin1String("click") && words.size() == 2)
+    QPoint turn;
+    const bool wheel = command == QLatin1String("wheel") && (words.size() == 3 || words.size() == 4);
+    if (wheel) {
+        bool dyOk = false;
+        bool dxOk = true;
+        turn.setY(words[2].toInt(&dyOk));
+        if (words.size() == 4)
+            turn.setX(words[3].toInt(&dxOk));
+        if (!dyOk || !dxOk)
+            return fail(line, QStringLiteral("the angle delta is not a whole number"));
+    }
+    const bool known = (command == QLatin1String("click") && words.size() == 2) || wheel
         || ((command == QLatin1String("choose") || command == QLatin1String("type")) && words.size() >= 3);
     if (!known)
-        return fail(line, QStringLiteral("not a command (click NAME, choose NAME TEXT, type NAME TEXT, key KEYS, "
-                                         "answer N, print NAME)"));
+        return fail(line, QStringLiteral("not a command (click NAME, choose NAME TEXT, type NAME TEXT, wheel NAME DY "
+                                         "[DX], key KEYS, answer N, print NAME)"));
     if (!target)
         return fail(line, QStringLiteral("no visible widget of that name"));
     if (!windowOf(target))
@@ -225,6 +238,13 @@ void InputScript::run(const QString &line, int blockedMs)
     }
     if (command == QLatin1String("click"))
         return act(line, [target] { clickAt(target, target->rect().center()); });
+    if (wheel)
+        return act(line, [target, turn] {
+            // The pointer goes there first, as a user's does.
+            const QPoint centre = target->rect().center();
+            WindowSystemInput::movePointer(target, centre);
+            WindowSystemInput::turnWheel(target, centre, turn);
+        });
     if (command == QLatin1String("type"))
         return type(target, text, line);
     if (!qobject_cast<QComboBox *>(target))

@@ -6,6 +6,9 @@
 //                     shown, a click on the entry TEXT
 //   type NAME TEXT    a click into NAME, the select-all key, then TEXT typed
 //                     key by key (it replaces what NAME held)
+//   wheel NAME DY [DX]  one wheel event of angle delta (DX, DY) (120 one
+//                     notch; up and right positive; DX 0 when left out) with
+//                     the pointer moved to the middle of the visible widget NAME
 //   key KEYS          the key sequence KEYS (as "Ctrl+I") pressed in the window
 //                     in front
 //   answer N          the question waiting for an answer (see awaitAnswer)
@@ -15,8 +18,8 @@
 //                     box's text with its unit, a combo box's current entry);
 //                     it acts on nothing, so it does not wait for a modal window
 //
-// Each click and key goes to the widget's top-level window as the window
-// system delivers one, so the window's own hit test, modality, event filters
+// Each click, wheel turn and key goes to the widget's top-level window as the
+// window system delivers one, so the window's own hit test, modality, event filters
 // and pop-up handling decide what it reaches. NAME is looked up first in the
 // open pop-up, then in the modal dialog in front, then in every other window.
 // A target behind a modal window (the loading overlay, say) is waited for

@@ -13,9 +13,10 @@
 // picture is then taken of it. --stay keeps the window after the picture.
 // --state gives the processor a scene file's values before the link,
 // --log-frames writes the wire as the processor sees it (FrameLog.h) and
-// --drive takes clicks, keys and answers from stdin once the read-back is
-// shown, also while a modal dialog runs (InputScript.h), so a script can act
-// on the windows and check the result on the wire.
+// --drive takes clicks, wheel turns, keys and answers from stdin once the
+// read-back is shown, also while a modal dialog runs (InputScript.h), so a
+// script can act on the windows and check the result on the wire. SIGTERM
+// closes the window as it closes the program's.
 
 #include "AppStartup.h"
 #include "Constants.h"
@@ -81,6 +82,8 @@ int main(int argc, char **argv)
     g_standardMessages = qInstallMessageHandler(quietOffscreenFade);
     AppStartup::choosePlatform();
     QApplication app(argc, argv);
+    // As the program: SIGTERM closes the window.
+    AppStartup::closeOnTerminate();
 
     QCommandLineParser args;
     args.setApplicationDescription(QStringLiteral("Sontrix against a simulated processor"));
@@ -118,6 +121,9 @@ int main(int argc, char **argv)
                                                   "command a line: 'click NAME' (the widget of that object name), "
                                                   "'choose NAME TEXT' (open the combo box, click the entry), "
                                                   "'type NAME TEXT' (click into it, replace its text by typing), "
+                                                  "'wheel NAME DY [DX]' (one wheel event of angle delta DX, DY over "
+                                                  "its middle: 120 one notch, up and right positive, DX 0 when left "
+                                                  "out), "
                                                   "'key KEYS' (such as Ctrl+I, in the window in front), "
                                                   "'answer N' (a recorded question returns N: 1 yes, 0 no), "
                                                   "'print NAME' (prints 'shown NAME: <text>', the text the widget "

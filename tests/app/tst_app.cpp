@@ -287,6 +287,14 @@ public:
         m_out += m_process.readAllStandardOutput();
         return ended && m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0;
     }
+    // Ends it by SIGTERM, as the session's end does; true when it ended cleanly.
+    bool terminate()
+    {
+        m_process.terminate();
+        const bool ended = m_process.waitForFinished(kProgramTimeoutMs);
+        m_out += m_process.readAllStandardOutput();
+        return ended && m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0;
+    }
     const QByteArray &out() const { return m_out; }
     QByteArray err() { return m_process.readAllStandardError(); }
 
@@ -326,6 +334,34 @@ QVector<WireLine> groupWrites(const QVector<WireLine> &log, int group)
     return writes;
 }
 
+// Output 1's writes of one group on the wire: the line of each and the value
+// at `offset` (two bytes, little-endian, or one).
+QList<QPair<int, int>> outputWrites(const QVector<WireLine> &log, int dataId, int offset, int width = 2)
+{
+    QList<QPair<int, int>> writes;
+    for (int i = 0; i < log.size(); ++i) {
+        const WireLine &l = log[i];
+        if (l.dir != QLatin1String("in") || l.status != kOpWrite || l.type != kFrameTypeOutput || l.channel != 0
+            || l.dataId != dataId || l.payload.size() < offset + width)
+            continue;
+        int value = uint8_t(l.payload[offset]);
+        if (width == 2)
+            value |= uint8_t(l.payload[offset + 1]) << 8;
+        writes << qMakePair(i, value);
+    }
+    return writes;
+}
+
+// The gains of band 1 of output 1 (data id 0, bytes 2 and 3) written so far.
+QList<int> bandGainWrites(const QString &logFile)
+{
+    QString ignored;
+    QList<int> gains;
+    for (const auto &w : outputWrites(readWireLog(logFile, &ignored), 0, 2))
+        gains << w.second;
+    return gains;
+}
+
 } // namespace
 
 class TestApp : public QObject
@@ -362,6 +398,9 @@ private slots:
     void factoryResetQuestionByKeys();
     void pageKeyInBandGainReachesWire_data();
     void pageKeyInBandGainReachesWire();
+    void typedValueReachesWireBeforeTheEnd_data();
+    void typedValueReachesWireBeforeTheEnd();
+    void wheelByDriveReachesWire();
 
 private:
     void start();
@@ -1142,16 +1181,7 @@ void TestApp::pageKeyInBandGainReachesWire()
     const QString after = p.shown(QStringLiteral("QSpin_EQDB"));
     QCOMPARE(after, shown);
 
-    // Band 1 of output 1: data id 0, the gain in bytes 2 and 3.
-    const auto bandWrites = [&] {
-        QString ignored;
-        QList<int> gains;
-        for (const WireLine &l : readWireLog(logFile, &ignored))
-            if (l.dir == QLatin1String("in") && l.status == kOpWrite && l.type == kFrameTypeOutput && l.channel == 0
-                && l.dataId == 0 && l.payload.size() >= 4)
-                gains << (uint8_t(l.payload[2]) | uint8_t(l.payload[3]) << 8);
-        return gains;
-    };
+    const auto bandWrites = [&] { return bandGainWrites(logFile); };
     QTRY_VERIFY_WITH_TIMEOUT(!bandWrites().isEmpty(), kProgramTimeoutMs);
     QCOMPARE(bandWrites(), QList<int>{raw});
     // Leaving the box sends nothing more, and the box still shows it.
@@ -1159,6 +1189,78 @@ void TestApp::pageKeyInBandGainReachesWire()
     QCOMPARE(p.shown(QStringLiteral("QSpin_EQDB")), after);
     QVERIFY2(p.close(), p.err().constData());
     QCOMPARE(bandWrites(), QList<int>{raw});
+}
+
+void TestApp::typedValueReachesWireBeforeTheEnd_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("terminated"); // SIGTERM, else the close button
+    QTest::addColumn<int>("dataId");
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<int>("sent");
+    QTest::newRow("band gain, the close button") << "QSpin_EQDB" << "-6" << false << 0 << 2 << 540;
+    QTest::newRow("band gain, SIGTERM") << "QSpin_EQDB" << "-6" << true << 0 << 2 << 540;
+    QTest::newRow("delay, SIGTERM") << "QSP_Delay" << "3" << true << 31 << 4 << 144;
+}
+
+// The program against the simulated processor: a value typed into a box with
+// no Return, then the window closed (its button; or SIGTERM, as the session's
+// end sends it). The processor takes the typed value once, before the link's
+// end, and the program ends with 0.
+void TestApp::typedValueReachesWireBeforeTheEnd()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, typed);
+    QFETCH(bool, terminated);
+    QFETCH(int, dataId);
+    QFETCH(int, offset);
+    QFETCH(int, sent);
+    DrivenRun run;
+    QVERIFY(run.started());
+    DrivenProgram &p = *run.program;
+    const QString &logFile = run.wireLog;
+    QVERIFY2(p.command(QStringLiteral("type %1 %2").arg(box, typed)), p.out().constData());
+    if (terminated)
+        QVERIFY2(p.terminate(), p.err().constData());
+    else
+        QVERIFY2(p.close(), p.err().constData());
+    QString wrong;
+    const QVector<WireLine> log = readWireLog(logFile, &wrong);
+    QVERIFY2(!log.isEmpty(), qPrintable(wrong));
+    QVERIFY(log.last().end);
+    const auto writes = outputWrites(log, dataId, offset);
+    QCOMPARE(writes.size(), 1);
+    QCOMPARE(writes.first().second, sent);
+    // Answered before the end.
+    QVERIFY(writes.first().first + 1 < log.size() - 1);
+    QCOMPARE(log[writes.first().first + 1].status, int(kReplyAck));
+}
+
+// The wheel through --drive, as the window system delivers it: eight events
+// of 15 over band 1's focused gain box make one step (0.1 dB), a sideways
+// swipe none; the processor gets that one step, once.
+void TestApp::wheelByDriveReachesWire()
+{
+    DrivenRun run;
+    QVERIFY(run.started());
+    DrivenProgram &p = *run.program;
+    const QString &logFile = run.wireLog;
+    QVERIFY2(p.command(QStringLiteral("click QSpin_EQDB")), p.out().constData());
+    const QString before = p.shown(QStringLiteral("QSpin_EQDB"));
+    QCOMPARE(before, QStringLiteral("-12.0dB"));
+    for (int n = 0; n < 7; ++n)
+        QVERIFY2(p.command(QStringLiteral("wheel QSpin_EQDB 15")), p.out().constData());
+    QCOMPARE(p.shown(QStringLiteral("QSpin_EQDB")), before);
+    QVERIFY2(p.command(QStringLiteral("wheel QSpin_EQDB 15")), p.out().constData());
+    QCOMPARE(p.shown(QStringLiteral("QSpin_EQDB")), QStringLiteral("-11.9dB"));
+    QVERIFY2(p.command(QStringLiteral("wheel QSpin_EQDB 0 -120")), p.out().constData());
+    QVERIFY2(p.command(QStringLiteral("wheel QSpin_EQDB 0 120")), p.out().constData());
+    QCOMPARE(p.shown(QStringLiteral("QSpin_EQDB")), QStringLiteral("-11.9dB"));
+    const auto gains = [&] { return bandGainWrites(logFile); };
+    QTRY_VERIFY_WITH_TIMEOUT(!gains().isEmpty(), kProgramTimeoutMs);
+    QVERIFY2(p.close(), p.err().constData());
+    QCOMPARE(gains(), QList<int>{481});
 }
 
 QTEST_MAIN(TestApp)

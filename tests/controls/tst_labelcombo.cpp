@@ -2,6 +2,7 @@
 
 #include "ComBoxBtn.h"
 #include "NumLabel.h"
+#include "WindowSystemInput.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -57,6 +58,8 @@ private slots:
     void comboOpensOnClick();
     void comboFaceSelectsNothing();
     void comboWheelOnlyWithFocus();
+    void comboWheelByNotches_data();
+    void comboWheelByNotches();
 };
 
 void LabelComboTest::labelSignals_data()
@@ -210,6 +213,43 @@ void LabelComboTest::comboWheelOnlyWithFocus()
     QTRY_VERIFY(combo->hasFocus() || combo->lineEdit()->hasFocus());
     wheel(-120);
     QCOMPARE(combo->currentIndex(), 2);
+}
+
+void LabelComboTest::comboWheelByNotches_data()
+{
+    QTest::addColumn<QVector<QPoint>>("turns"); // angle deltas, one event each
+    QTest::addColumn<QList<int>>("indexes");  // after each turn, from entry 1
+    QTest::newRow("one notch down") << QVector<QPoint>{{0, -120}} << QList<int>{2};
+    QTest::newRow("eight events of 15 up") << QVector<QPoint>(8, QPoint(0, 15)) << QList<int>{1, 1, 1, 1, 1, 1, 1, 0};
+    QTest::newRow("two notches down in one event") << QVector<QPoint>{{0, -240}} << QList<int>{3};
+    QTest::newRow("a horizontal swipe") << QVector<QPoint>{{-120, 0}, {120, 0}} << QList<int>{1, 1};
+}
+
+// With focus, one entry per gathered notch (a choice each, as a pick from
+// the list); nothing for a turn with no vertical part.
+void LabelComboTest::comboWheelByNotches()
+{
+    QFETCH(QVector<QPoint>, turns);
+    QFETCH(QList<int>, indexes);
+    QWidget window;
+    auto *combo = new ComBoxBtn(&window);
+    combo->setGeometry(10, 10, 91, 22);
+    combo->addItems({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")});
+    combo->setCurrentIndex(1);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    combo->setFocus();
+    QTRY_VERIFY(combo->hasFocus() || combo->lineEdit()->hasFocus());
+    QSignalSpy chosen(combo, QOverload<int>::of(&QComboBox::activated));
+    QList<int> seen;
+    for (const QPoint &turn : turns) {
+        WindowSystemInput::turnWheel(combo, combo->rect().center(), turn);
+        seen << combo->currentIndex();
+    }
+    QCOMPARE(seen, indexes);
+    QCOMPARE(chosen.size(), std::abs(indexes.last() - 1));
+    QVERIFY(!popupOpen(combo));
 }
 
 QTEST_MAIN(LabelComboTest)

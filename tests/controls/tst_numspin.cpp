@@ -10,6 +10,7 @@
 #include "RangeWarningBatch.h"
 #include "SetLanguage.h"
 #include "SontrixResources.h"
+#include "WindowSystemInput.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -112,6 +113,8 @@ private slots:
     void stepStartsFromTypedText();
     void focusSignalsLabelAndStyle();
     void wheelOnlyWithFocus();
+    void ownWheelByNotches_data();
+    void ownWheelByNotches();
 
 private:
     void focusBox();
@@ -934,6 +937,57 @@ void NumSpinTest::wheelOnlyWithFocus()
     focusBox();
     QVERIFY(sendWheel(m_box, 120));
     QCOMPARE(m_box->value(), 11);
+}
+
+void NumSpinTest::ownWheelByNotches_data()
+{
+    QTest::addColumn<QVector<QPoint>>("turns"); // angle deltas, one event each
+    QTest::addColumn<Qt::ScrollPhase>("phase");
+    QTest::addColumn<QList<int>>("values"); // after each turn, from 10
+    QTest::newRow("one notch") << QVector<QPoint>{{0, 120}} << Qt::NoScrollPhase << QList<int>{11};
+    QTest::newRow("two notches in one event") << QVector<QPoint>{{0, -240}} << Qt::NoScrollPhase << QList<int>{8};
+    QTest::newRow("eight events of 15") << QVector<QPoint>(8, QPoint(0, 15)) << Qt::NoScrollPhase
+                                        << QList<int>{10, 10, 10, 10, 10, 10, 10, 11};
+    QTest::newRow("three of 40, then -120") << QVector<QPoint>{{0, 40}, {0, 40}, {0, 40}, {0, -120}}
+                                            << Qt::NoScrollPhase << QList<int>{10, 10, 11, 10};
+    QTest::newRow("two of 40 up, then -120: a turn back starts afresh")
+        << QVector<QPoint>{{0, 40}, {0, 40}, {0, -120}} << Qt::NoScrollPhase << QList<int>{10, 10, 9};
+    QTest::newRow("a horizontal swipe") << QVector<QPoint>{{-120, 0}, {120, 0}} << Qt::NoScrollPhase
+                                        << QList<int>{10, 10};
+    QTest::newRow("a touchpad's updates of 24") << QVector<QPoint>(5, QPoint(0, 24)) << Qt::ScrollUpdate
+                                                << QList<int>{10, 10, 10, 10, 11};
+}
+
+// Without the main window's filter the box's own wheel handling follows the
+// same rule: a step per gathered notch, through its step operations.
+void NumSpinTest::ownWheelByNotches()
+{
+    QFETCH(QVector<QPoint>, turns);
+    QFETCH(Qt::ScrollPhase, phase);
+    QFETCH(QList<int>, values);
+    configure(*m_box, BoxSetup{12, 0, 100, 0, 1, {}});
+    m_box->setSpinValue(10);
+    focusBox();
+    QSignalSpy announced(m_box, &NumSpin::spinValue_Changed);
+    const QPoint middle = m_box->rect().center();
+    QList<int> seen;
+    for (const QPoint &turn : turns) {
+        WindowSystemInput::turnWheel(m_box, middle, turn, phase);
+        seen << m_box->value();
+    }
+    QCOMPARE(seen, values);
+    // Each step was announced with the value the box then showed.
+    QList<int> heard;
+    for (const QList<QVariant> &args : announced)
+        heard << args.at(0).toInt();
+    QList<int> changes;
+    int last = 10;
+    for (int v : values) {
+        if (v != last)
+            changes << v;
+        last = v;
+    }
+    QCOMPARE(heard, changes);
 }
 
 QTEST_MAIN(NumSpinTest)

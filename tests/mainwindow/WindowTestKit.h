@@ -1,8 +1,9 @@
 #pragma once
 // Shared by the main-window tests: the program-wide link state reset between
 // cases, child lookup by object name, waiting for a link to settle, what the
-// simulated processor logged, typing into a number box, and the fixture of a
-// main window against the simulated processor.
+// simulated processor logged, typing into a number box, clicks through the
+// window system and the mixer opened through the option menu, and the
+// fixture of a main window against the simulated processor.
 
 #include "Constants.h"
 #include "Conversions.h"
@@ -17,15 +18,20 @@
 #include "SettingsStore.h"
 #include "SimulatedProcessor.h"
 #include "CH_OutRoute.h"
+#include "MixInputDlg.h"
 #include "OutEQControls.h"
 #include "Tarvos.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QList>
+#include <QPointer>
+#include <QTimer>
 #include <QVector>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 namespace WindowTestKit {
@@ -143,6 +149,62 @@ inline QStringList boxesBehindTheModel(const Tarvos &w)
         check(w.bandEditor(b), "QSpin_EQBW", band.bandwidth, where);
     }
     return behind;
+}
+
+// A left click in the middle of `target`, handed to its window as the window
+// system hands one.
+inline void click(QWidget *target)
+{
+    QTest::mouseClick(target->window()->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                      target->mapTo(target->window(), target->rect().center()));
+}
+
+// Whether no parent clips the middle of `widget` away (a menu entry while the
+// menu slides open): a click there reaches it.
+inline bool middleShown(const QWidget *widget)
+{
+    const QWidget *top = widget->window();
+    const QPoint middle = widget->mapTo(top, widget->rect().center());
+    for (const QWidget *w = widget; w && w != top; w = w->parentWidget())
+        if (!QRect(w->mapTo(top, QPoint(0, 0)), w->size()).contains(middle))
+            return false;
+    return widget->isVisible() && top->rect().contains(middle);
+}
+
+// Opens the mixer as a user does, by the option button and the menu's mixer
+// entry, and runs `inside` in its modal loop once it is the active window.
+// Returns when the mixer has closed: `inside` closes it (or has it closed),
+// a failure in `inside` does, or a watchdog after 30 s, so that nothing
+// hangs. Whether `inside` ran.
+inline bool inMixer(Tarvos &w, const std::function<void(MixInputDlg *)> &inside)
+{
+    click(child<QWidget>(w, "QBtn_OptionMenu"));
+    QWidget *entry = child<QWidget>(w, "QBtn_Mixer");
+    if (!QTest::qWaitFor([entry] { return middleShown(entry); }, 10000))
+        return false;
+    bool ran = false;
+    QTimer poll;
+    QElapsedTimer clock;
+    clock.start();
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto *mixer = qobject_cast<MixInputDlg *>(QApplication::activeModalWidget());
+        if (mixer && !ran) {
+            if (!mixer->isActiveWindow()) {
+                QApplication::setActiveWindow(mixer);
+                return;
+            }
+            ran = true;
+            const QPointer<MixInputDlg> open(mixer);
+            inside(mixer);
+            if (open && QTest::currentTestFailed())
+                open->close();
+        } else if (QWidget *modal = QApplication::activeModalWidget(); modal && clock.elapsed() > 30000) {
+            modal->close();
+        }
+    });
+    poll.start(10);
+    click(entry);
+    return ran;
 }
 
 // A point of the window's face in its top band: no child under it.

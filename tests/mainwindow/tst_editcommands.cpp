@@ -26,6 +26,7 @@
 #include "SkinLoader.h"
 #include "SpeakerRoles.h"
 #include "Tarvos.h"
+#include "WindowSystemInput.h"
 #include "myPushButton.h"
 
 #include <QFileDialog>
@@ -188,7 +189,70 @@ bool scrollRunning(const Tarvos &w)
     return !w.bandScrollBar()->findChildren<QPropertyAnimation *>().isEmpty();
 }
 
+// One wheel event as the window system delivers it: an angle delta, a
+// touchpad's phase and pixel delta; `away` first takes the pointer off the
+// control and back.
+struct Turn {
+    Turn(QPoint angle_ = QPoint(), Qt::ScrollPhase phase_ = Qt::NoScrollPhase, QPoint pixel_ = QPoint(),
+         bool away_ = false)
+        : angle(angle_), phase(phase_), pixel(pixel_), away(away_)
+    {
+    }
+    QPoint angle;
+    Qt::ScrollPhase phase;
+    QPoint pixel;
+    bool away;
+};
+using Turns = QVector<Turn>;
+
+Turns times(int n, const Turn &turn)
+{
+    return Turns(n, turn);
+}
+
+Turns then(Turns first, const Turns &second)
+{
+    first += second;
+    return first;
+}
+
+Turn dy(int delta)
+{
+    return Turn(QPoint(0, delta));
+}
+
+// A touchpad's two-finger swipe: begin, `updates` moves of `delta` each (with
+// half as many pixels), end.
+Turns swipe(int updates, int delta)
+{
+    return then(then(Turns{Turn(QPoint(), Qt::ScrollBegin)},
+                     times(updates, Turn(QPoint(0, delta), Qt::ScrollUpdate, QPoint(0, delta / 2)))),
+                Turns{Turn(QPoint(), Qt::ScrollEnd)});
+}
+
+// Band 1 of output 1's gain on the wire, write by write.
+QList<int> gainWrites(const QVector<SimulatedProcessor::Frame> &log)
+{
+    QList<int> gains;
+    for (const SimulatedProcessor::Frame &f : log)
+        if (f.operation == kOpWrite && f.type == kFrameTypeOutput && f.channel == 0 && f.dataId == 0)
+            gains << (uint8_t(f.payload.at(2)) | uint8_t(f.payload.at(3)) << 8);
+    return gains;
+}
+
+// Output 1's first mixer byte on the wire (group 33 carries bytes 264..271).
+QList<int> mixerWrites(const QVector<SimulatedProcessor::Frame> &log)
+{
+    QList<int> levels;
+    for (const SimulatedProcessor::Frame &f : log)
+        if (f.operation == kOpWrite && f.type == kFrameTypeOutput && f.channel == 0 && f.dataId == 33)
+            levels << uint8_t(f.payload.at(0));
+    return levels;
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(Turns)
 
 class TestEditCommands : public QObject
 {
@@ -227,6 +291,8 @@ private slots:
     void wheelScrollsTheBandStripOncePerNotch();
     void everyWheelNotchReachesTheModelOnce_data();
     void everyWheelNotchReachesTheModelOnce();
+    void wheelStepsByNotches_data();
+    void wheelStepsByNotches();
     void fileDialogKeys_data();
     void fileDialogKeys();
     void optionMenuOutsideClick_data();
@@ -248,8 +314,9 @@ private slots:
 private:
     Tarvos &window();
     void showActive();
-    // Shown and active against a fresh simulated processor, linked and settled.
-    void showLinked();
+    // Shown and active against a fresh simulated processor (its scene changed
+    // first by `tune`), linked and settled.
+    void showLinked(const std::function<void(SceneBlock &)> &tune = {});
 
     std::unique_ptr<MessageRecorder> m_messages;
     std::unique_ptr<Tarvos> m_window;
@@ -298,9 +365,14 @@ void TestEditCommands::showActive()
     qApp->installEventFilter(&w);
 }
 
-void TestEditCommands::showLinked()
+void TestEditCommands::showLinked(const std::function<void(SceneBlock &)> &tune)
 {
     m_sim = std::make_unique<SimulatedProcessor>();
+    if (tune) {
+        SceneBlock held = m_sim->scene();
+        tune(held);
+        m_sim->setScene(held);
+    }
     setHidAccess(m_sim.get());
     showActive();
     Tarvos &w = window();
@@ -908,7 +980,7 @@ void TestEditCommands::wheel_data()
     QTest::addColumn<int>("scroll");      // the strip's move: -1 left, 0 none, 1 right
     QTest::newRow("gain box, over it, up") << "QSpin_EQDB" << "focused" << 120 << 601 << 0;
     QTest::newRow("gain box, over it, down") << "QSpin_EQDB" << "focused" << -120 << 599 << 0;
-    QTest::newRow("gain box, over it, zero steps down") << "QSpin_EQDB" << "focused" << 0 << 599 << 0;
+    QTest::newRow("gain box, over it, no vertical turn: nothing") << "QSpin_EQDB" << "focused" << 0 << 600 << 0;
     QTest::newRow("gain slider, over it, up") << "QSlider_DB" << "focused" << 120 << 601 << 0;
     QTest::newRow("gain slider, over it, down") << "QSlider_DB" << "focused" << -120 << 599 << 0;
     QTest::newRow("gain box, over its band's label") << "QSpin_EQDB" << "QLabel_EQ_Number" << -120 << 600 << 1;
@@ -1080,6 +1152,149 @@ void TestEditCommands::everyWheelNotchReachesTheModelOnce()
     QCOMPARE(gainBox->value(), gain);
     QCOMPARE(slider(w, 3, "QSlider_DB")->value(), gain);
     QCOMPARE(w.bandScrollBar()->value(), strip);
+}
+
+void TestEditCommands::wheelStepsByNotches_data()
+{
+    QTest::addColumn<QString>("over"); // "gain box", "gain slider", "band strip" or "mixer box"
+    QTest::addColumn<Turns>("turns");
+    QTest::addColumn<QList<int>>("steps"); // whole steps up since the start, after each turn
+    const Turn away(QPoint(0, 60), Qt::NoScrollPhase, QPoint(), true);
+    for (const char *over : {"gain box", "gain slider", "band strip", "mixer box"}) {
+        auto row = [over](const char *name) -> QTestData & {
+            return QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(over), QLatin1String(name))))
+                << QString::fromLatin1(over);
+        };
+        row("one notch") << Turns{dy(120)} << QList<int>{1};
+        row("one notch down") << Turns{dy(-120)} << QList<int>{-1};
+        row("eight events of 15: one step") << times(8, dy(15)) << QList<int>{0, 0, 0, 0, 0, 0, 0, 1};
+        row("three of 40, then one of -120") << then(times(3, dy(40)), {dy(-120)}) << QList<int>{0, 0, 1, 0};
+        row("two of 40 up, then -120: a turn back starts afresh")
+            << then(times(2, dy(40)), {dy(-120)}) << QList<int>{0, 0, -1};
+        row("a horizontal swipe: nothing") << Turns{Turn(QPoint(-120, 0)), Turn(QPoint(120, 0)), Turn(QPoint(-40, 0))}
+                                           << QList<int>{0, 0, 0};
+        row("a touchpad's begin, updates of 30 and end") << swipe(5, 30) << QList<int>{0, 0, 0, 0, 1, 1, 1};
+        row("a touchpad's swipe down") << swipe(3, -45) << QList<int>{0, 0, 0, -1, -1};
+        row("half a notch, the pointer away and back, half a notch: nothing")
+            << Turns{dy(60), away} << QList<int>{0, 0};
+    }
+}
+
+// Wheel turns handed to the window system over a focused box or slider, the
+// band strip and a box of the mixer (opened through the option menu): one step (or 10
+// pixels of the strip, down-wheel to the right) per gathered notch, whatever
+// the size of the events; nothing for a turn with no vertical part. The box,
+// its slider, the model and the processor agree afterwards.
+void TestEditCommands::wheelStepsByNotches()
+{
+    QFETCH(QString, over);
+    QFETCH(Turns, turns);
+    QFETCH(QList<int>, steps);
+    showLinked([](SceneBlock &held) { held.outputs[0].mix[0] = 50; });
+    Tarvos &w = window();
+    QCOMPARE(int(g_currentScene.outputs[0].mix[0]), 50);
+    QScrollBar *bar = w.bandScrollBar();
+    if (over == QLatin1String("band strip"))
+        bar->setValue(300);
+    m_sim->clearLog();
+
+    // Turns the wheel over the middle of `control` and returns what it shows
+    // after each turn; away, the pointer goes to the middle of `elsewhere`.
+    auto turnOver = [&](QWidget *control, QWidget *elsewhere, const std::function<int()> &shown) {
+        QList<int> seen;
+        const QPoint middle = control->rect().center();
+        WindowSystemInput::movePointer(control, middle);
+        for (const Turn &t : turns) {
+            if (t.away) {
+                WindowSystemInput::movePointer(elsewhere, elsewhere->rect().center());
+                WindowSystemInput::movePointer(control, middle);
+            }
+            WindowSystemInput::turnWheel(control, middle, t.angle, t.phase, t.pixel);
+            seen << shown();
+        }
+        return seen;
+    };
+    // The processor has answered what the turns made and polled its status twice since.
+    auto settledSinceNow = [this] {
+        const int seen = m_sim->log().size();
+        return QTest::qWaitFor([&] { return m_sim->log().size() >= seen + 2 && WindowTestKit::settled(m_sim->log()); },
+                               kLinkTimeoutMs);
+    };
+    auto stepsFrom = [](int start, int scale) {
+        return [start, scale](int value) { return (value - start) / scale; };
+    };
+    QList<int> seen;
+    if (over == QLatin1String("gain box") || over == QLatin1String("gain slider")) {
+        NumSpin *gain = box(w, 0, "QSpin_EQDB");
+        PixmapSlider *gainSlider = slider(w, 0, "QSlider_DB");
+        QWidget *control = gain;
+        if (over == QLatin1String("gain slider")) {
+            // A press on the handle takes the focus and moves nothing.
+            const int along = gainSlider->valueToPos(gainSlider->isVertical()
+                                                         ? gainSlider->maximum() + gainSlider->minimum() - 600
+                                                         : 600);
+            const QPoint handle = gainSlider->isVertical() ? QPoint(gainSlider->width() / 2, along)
+                                                           : QPoint(along, gainSlider->height() / 2);
+            QTest::mouseClick(w.windowHandle(), Qt::LeftButton, Qt::NoModifier, gainSlider->mapTo(&w, handle));
+            QCOMPARE(gainSlider->value(), 600);
+            control = gainSlider;
+        } else {
+            WindowTestKit::click(gain);
+        }
+        QVERIFY(control->hasFocus());
+        // Away within its band editor: entering another editor would give the strip the focus.
+        QWidget *label = w.bandEditor(0)->findChild<QWidget *>(QStringLiteral("QLabel_EQ_Number"));
+        const auto step = stepsFrom(600, 1);
+        for (int v : turnOver(control, label, [gain] { return gain->value(); }))
+            seen << step(v);
+        QVERIFY(control->hasFocus());
+        const int end = 600 + steps.last();
+        QCOMPARE(gain->value(), end);
+        QCOMPARE(slider(w, 0, "QSlider_DB")->value(), end);
+        QCOMPARE(int(g_currentScene.outputs[0].eq[0].gain), end);
+        QVERIFY(settledSinceNow());
+        QCOMPARE(int(m_sim->scene().outputs[0].eq[0].gain), end);
+        // What went out is what the box showed; nothing when it never stepped.
+        const QList<int> written = gainWrites(m_sim->log());
+        if (!steps.contains(1) && !steps.contains(-1))
+            QCOMPARE(written, QList<int>());
+        for (int g : written)
+            QVERIFY2(steps.contains(g - 600), qPrintable(QStringLiteral("%1 written").arg(g)));
+    } else if (over == QLatin1String("band strip")) {
+        QWidget *label = w.bandEditor(4)->findChild<QWidget *>(QStringLiteral("QLabel_EQ_Number"));
+        const auto step = stepsFrom(300, -10);
+        for (int v : turnOver(label, child<QWidget>(w, "Qlabel_CurModel"), [bar] { return bar->value(); }))
+            seen << step(v);
+        QVERIFY(settledSinceNow());
+        for (const SimulatedProcessor::Frame &f : m_sim->log())
+            QVERIFY2(!WindowTestKit::isWrite(f), qPrintable(QStringLiteral("write of type %1").arg(f.type)));
+    } else {
+        const bool ran = WindowTestKit::inMixer(w, [&](MixInputDlg *mixer) {
+            NumSpin *level = mixer->spinOrder().first();
+            WindowTestKit::click(level);
+            QVERIFY(level->hasFocus());
+            QCOMPARE(level->value(), 50);
+            const auto step = stepsFrom(50, 1);
+            QWidget *elsewhere = child<QWidget>(*mixer, "QWidget_Title_Label");
+            for (int v : turnOver(level, elsewhere, [level] { return level->value(); }))
+                seen << step(v);
+            const int end = 50 + steps.last();
+            QCOMPARE(level->value(), end);
+            QCOMPARE(int(g_currentScene.outputs[0].mix[0]), end);
+            QVERIFY(settledSinceNow());
+            QCOMPARE(int(m_sim->scene().outputs[0].mix[0]), end);
+            const QList<int> written = mixerWrites(m_sim->log());
+            if (!steps.contains(1) && !steps.contains(-1))
+                QCOMPARE(written, QList<int>());
+            for (int l : written)
+                QVERIFY2(steps.contains(l - 50), qPrintable(QStringLiteral("%1 written").arg(l)));
+            mixer->close();
+        });
+        QVERIFY(ran);
+        QVERIFY(!w.mixInputDlg());
+    }
+    QCOMPARE(seen, steps);
+    QVERIFY(m_sim->protocolErrors().isEmpty());
 }
 
 void TestEditCommands::fileDialogKeys_data()
@@ -1371,18 +1586,13 @@ void TestEditCommands::stepAfterTypingReachesTheProcessor()
 {
     QFETCH(QString, step);
     QFETCH(int, freq);
-    m_sim = std::make_unique<SimulatedProcessor>();
     // A band keeps between its neighbours: the first at 40 Hz, the others from 1600 Hz up.
-    SceneBlock held = m_sim->scene();
-    held.outputs[0].eq[0].freq = 40;
-    for (int b = 1; b < kOutputBands; ++b)
-        held.outputs[0].eq[b].freq = uint16_t(1500 + 100 * b);
-    m_sim->setScene(held);
-    setHidAccess(m_sim.get());
-    showActive();
+    showLinked([](SceneBlock &held) {
+        held.outputs[0].eq[0].freq = 40;
+        for (int b = 1; b < kOutputBands; ++b)
+            held.outputs[0].eq[b].freq = uint16_t(1500 + 100 * b);
+    });
     Tarvos &w = window();
-    w.tryConnect(false);
-    QTRY_VERIFY_WITH_TIMEOUT(WindowTestKit::linkedAndRead(w), kLinkTimeoutMs);
     NumSpin *freqBox = box(w, 0, "QSpin_Freq");
     QCOMPARE(freqBox->value(), 40);
     m_sim->clearLog();

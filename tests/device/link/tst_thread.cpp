@@ -66,9 +66,12 @@ private slots:
     void replyWithoutIdentificationEndsTheLink();
     void readBackProgress();
     void idlePollsNeverPileUp();
+    void allSentOnceTheEditIsAnswered();
 
 private:
     void startThread();
+    // Counts the status reads the scanner asks for, as it asks.
+    void countPolls(std::atomic<int> &polls);
 
     std::shared_ptr<FakeHidDevice> m_device;
     DataCommunication *m_dc = nullptr;
@@ -91,6 +94,17 @@ void TestThread::startThread()
 {
     m_dc->start();
     m_dc->startLink();
+}
+
+void TestThread::countPolls(std::atomic<int> &polls)
+{
+    connect(
+        m_dc->scanner(), &BufDataProce::sendSYSData, m_dc->scanner(),
+        [&polls](int item) {
+            if (item == kItemStatus)
+                ++polls;
+        },
+        Qt::DirectConnection);
 }
 
 void TestThread::cleanup()
@@ -262,13 +276,7 @@ void TestThread::idlePollsNeverPileUp()
     std::memcpy(g_sentSystemItems, g_systemItems, sizeof g_sentSystemItems);
     m_device->respond = identifyingAs("ZEDE-ZI1.00");
     std::atomic<int> polls{0};
-    connect(
-        m_dc->scanner(), &BufDataProce::sendSYSData, m_dc->scanner(),
-        [&polls](int item) {
-            if (item == kItemStatus)
-                ++polls;
-        },
-        Qt::DirectConnection);
+    countPolls(polls);
     startThread();
     QTRY_VERIFY_WITH_TIMEOUT(polls > 3, 10000);
     // The GUI thread is busy: requests wait in its event queue meanwhile.
@@ -284,6 +292,50 @@ void TestThread::idlePollsNeverPileUp()
         statusWritten += isRead(f, 9, 3) ? 1 : 0;
     QVERIFY(polls - statusWritten <= 1);
     QVERIFY(SendQueue::size() <= 1);
+}
+
+// Asked after an edit, allSent comes once, after the edit's write and the
+// writes it leads to (the scene renamed "Custom", the preset number) have
+// gone out and been answered; asked with nothing to send, at the next idle pass.
+void TestThread::allSentOnceTheEditIsAnswered()
+{
+    // A scene from slot 3: the edit makes it "Custom" and the preset number 0.
+    g_devicePresetNumber = 3;
+    std::memcpy(g_sentSystemItems, g_systemItems, sizeof g_sentSystemItems);
+    m_device->respond = identifyingAs("ZEDE-ZI1.00");
+    std::atomic<int> polls{0};
+    countPolls(polls);
+    QList<QList<QByteArray>> writtenAtAnswer;
+    connect(m_dc, &DataCommunication::allSent, this, [&] { writtenAtAnswer << m_device->frames(); });
+    startThread();
+    QTRY_VERIFY_WITH_TIMEOUT(polls > 3, 10000);
+
+    m_dc->askAllSent();
+    QTRY_COMPARE_WITH_TIMEOUT(writtenAtAnswer.size(), 1, 10000);
+    const int idle = m_device->frames().size();
+
+    g_currentScene.outputs[2].eq[3].gain = 555;
+    m_dc->askAllSent();
+    QTRY_COMPARE_WITH_TIMEOUT(writtenAtAnswer.size(), 2, 10000);
+    const QList<QByteArray> written = writtenAtAnswer.last().mid(idle);
+    auto wrote = [&written](int type, int channel, int dataId) {
+        for (const QByteArray &frame : written) {
+            FrameFields f;
+            if (decodeFrame(frame, &f, nullptr) && f.operation == kOpWrite && f.type == type && f.channel == channel
+                && f.dataId == dataId)
+                return true;
+        }
+        return false;
+    };
+    QVERIFY(wrote(kFrameTypeOutput, 2, 3));
+    QVERIFY(wrote(kFrameTypeSystem, kItemSceneName, 0));
+    QVERIFY(wrote(kFrameTypeSystem, 52, 0));
+    // Each was answered: only a status read may still wait.
+    for (const QByteArray &queued : SendQueue::frames())
+        QVERIFY(isRead(queued, 9, 3));
+    // Once per ask.
+    QTest::qWait(200);
+    QCOMPARE(writtenAtAnswer.size(), 2);
 }
 
 QTEST_GUILESS_MAIN(TestThread)
