@@ -4,8 +4,9 @@
 // text), and one to three buttons chosen by a layout number. Shown through
 // showMessage (ShowMessage.h).
 
+#include "WindowDrag.h"
+
 #include <QDialog>
-#include <QPoint>
 #include <QString>
 
 namespace Ui {
@@ -47,6 +48,5 @@ private:
     int m_autoCloseMs;
     int m_kind;
     QString m_text;
-    bool m_dragging = false;
-    QPoint m_dragOffset;
+    WindowDrag m_drag; // by the top band
 };

@@ -17,7 +17,8 @@ int decideLanguage(int stored, QLocale::Language systemLanguage);
 // The stored "Lang" value; missing or not a number gives 0. Never writes it.
 int storedLanguage();
 
-// Locale codec, names, skin and language; then the main window is built,
+// Locale codec, names, skin and language, the X error filter
+// (XcbErrorFilter); then the main window is built,
 // installed as the application's event filter and shown, and its silent
 // connect attempt armed for Timing::kAutoConnectMs later.
 Tarvos *start();
