@@ -179,7 +179,7 @@ QByteArray XSession::picture(quint64 window) const
 
 void XSession::pointerTo(const QPoint &at) const
 {
-    tool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()),
+    tool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(at.x()),
                                      QString::number(at.y())});
 }
 

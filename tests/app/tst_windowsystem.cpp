@@ -348,19 +348,27 @@ void TestWindowSystem::minimisedDialogComesBack()
 
 void TestWindowSystem::draggedDialogFollowsThePointer_data()
 {
+    QTest::addColumn<QStringList>("args");
     QTest::addColumn<DialogWay>("way");
-    QTest::newRow("message box") << kLockQuestion;
-    QTest::newRow("link question") << kLinkQuestion;
-    QTest::newRow("firmware dialog") << kFirmwareDialog;
+    QTest::newRow("message box") << QStringList{} << kLockQuestion;
+    QTest::newRow("link question") << QStringList{} << kLinkQuestion;
+    QTest::newRow("firmware dialog") << QStringList{} << kFirmwareDialog;
+    // Opened as the program starts, moments after the window manager did:
+    // the dialog's own idea of its place then stays at its frame's origin.
+    QTest::newRow("link question, at the start") << QStringList{"--show", "link-question"}
+                                                 << DialogWay{{}, "QRB_LeftToRight", {"click QB_CloseDlg"}};
+    QTest::newRow("seat delay dialog, at the start")
+        << QStringList{"--show", "seat-delay"} << DialogWay{{}, "QCOMBOX_DelayUint", {"click QB_CloseDlg"}};
 }
 
 // Dragged by its top band, a dialog moves as far as the pointer does, from
 // where the window manager placed it.
 void TestWindowSystem::draggedDialogFollowsThePointer()
 {
+    QFETCH(QStringList, args);
     QFETCH(DialogWay, way);
     QTemporaryDir dir;
-    XProgram p(*m_x, stateFile(dir, pairedTweeters));
+    XProgram p(*m_x, stateFile(dir, pairedTweeters), args);
     QVERIFY2(p.started(), p.program().out().constData());
     quint64 main = 0;
     p.onScreen(QStringLiteral("btnMenu_Close"), &main);
@@ -523,14 +531,20 @@ void TestWindowSystem::typedValueCommittedAtClose()
 
 void TestWindowSystem::emptySlotAtLink_data()
 {
+    QTest::addColumn<bool>("offscreen"); // the platform the tests use elsewhere, not the X server
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QByteArray>("printed");
-    QTest::newRow("screenshot") << QStringList{"--screenshot", "x.png"} << QByteArray("screenshot written");
-    QTest::newRow("show") << QStringList{"--show", "link-question", "--screenshot", "x.png"}
-                          << QByteArray("screenshot written");
-    QTest::newRow("recorded messages") << QStringList{"--record-messages", "--screenshot", "x.png"}
-                                       << QByteArray("message kind=1 buttons=0 close=0: ");
-    QTest::newRow("drive") << QStringList{"--drive"} << QByteArray("shown Qlabel_CurModel: SolentA");
+    for (const bool offscreen : {false, true}) {
+        const char *on = offscreen ? "offscreen" : "xcb";
+        QTest::addRow("%s, screenshot", on) << offscreen << QStringList{"--screenshot", "x.png"}
+                                            << QByteArray("screenshot written");
+        QTest::addRow("%s, show", on) << offscreen << QStringList{"--show", "link-question", "--screenshot", "x.png"}
+                                      << QByteArray("screenshot written");
+        QTest::addRow("%s, recorded messages", on)
+            << offscreen << QStringList{"--record-messages", "--screenshot", "x.png"}
+            << QByteArray("message kind=1 buttons=0 close=0: ");
+    }
+    QTest::newRow("xcb, drive") << false << QStringList{"--drive"} << QByteArray("shown Qlabel_CurModel: SolentA");
 }
 
 // A processor whose current scene is all zero bytes (what an empty slot
@@ -538,6 +552,7 @@ void TestWindowSystem::emptySlotAtLink_data()
 // The test program goes on once the link is read back, with the box shown.
 void TestWindowSystem::emptySlotAtLink()
 {
+    QFETCH(bool, offscreen);
     QFETCH(QStringList, args);
     QFETCH(QByteArray, printed);
     QTemporaryDir dir;
@@ -561,7 +576,8 @@ void TestWindowSystem::emptySlotAtLink()
         QVERIFY2(p.closeCleanly(&why), why.constData());
         return;
     }
-    const Run r = runProgram(QStringList{QStringLiteral("--state"), zero} + args, m_x->environment(environment()));
+    const Run r = runProgram(QStringList{QStringLiteral("--state"), zero} + args,
+                             offscreen ? environment() : m_x->environment(environment()));
     QVERIFY2(r.finished && r.exitCode == 0, r.err.constData());
     QVERIFY2(r.out.contains(printed), r.out.constData());
     QVERIFY2(r.err.isEmpty(), r.err.constData());
