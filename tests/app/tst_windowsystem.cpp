@@ -37,6 +37,14 @@ constexpr int kWindowWaitMs = 20000;
 // scanner's pass and the processor's answer with a loaded machine's margin.
 constexpr int kQuietMs = 1500;
 
+// A row's way to a dialog: the steps that open it, a widget in it, and the
+// steps that close it again without changing anything.
+struct DialogWay {
+    QStringList open;
+    QString inside;
+    QStringList close;
+};
+
 // The program on the X server, driven by X input and by its own script.
 class XProgram
 {
@@ -48,7 +56,15 @@ public:
     {
     }
 
-    bool started() { return m_program.started() && m_program.command(QStringLiteral("print Qlabel_CurModel")); }
+    // Started, linked and read back (the script runs), the main window found.
+    bool started()
+    {
+        if (!m_program.started() || !m_program.command(QStringLiteral("print Qlabel_CurModel")))
+            return false;
+        onScreen(QStringLiteral("btnMenu_Close"), &m_main);
+        return m_main != 0;
+    }
+    quint64 mainWindow() const { return m_main; }
     DrivenProgram &program() { return m_program; }
     QString wireLog() const { return m_log; }
 
@@ -105,6 +121,9 @@ public:
         return w != besides ? w : 0;
     }
 
+    // Opens the dialog the way a row gives; its X window, or 0 when it did not open.
+    quint64 open(const DialogWay &way) { return act(way.open) ? windowOf(way.inside, m_main) : 0; }
+
     QVector<WireLine> wire()
     {
         QString ignored;
@@ -119,7 +138,8 @@ public:
         if (!button.isNull())
             m_x.clickAt(button.center());
         const bool clean = !button.isNull() && m_program.ended();
-        *why = "stdout: " + m_program.out() + "\nstderr: " + m_program.err();
+        *why = "stderr: " + m_program.err() + "\nexit: " + QByteArray::number(m_program.process().exitCode())
+            + "\nstdout, last lines: " + m_program.out().right(400);
         return clean && m_program.err().isEmpty();
     }
 
@@ -128,6 +148,7 @@ private:
     QTemporaryDir m_dir;
     QString m_log;
     DrivenProgram m_program;
+    quint64 m_main = 0;
 };
 
 // Writes the state file for a row: defaults, changed by `tune`.
@@ -161,13 +182,6 @@ int writesOf(const QVector<WireLine> &log, int type, int channel)
     return n;
 }
 
-// A row's way to a dialog: the steps that open it, a widget in it, and the
-// steps that close it again without changing anything.
-struct DialogWay {
-    QStringList open;
-    QString inside;
-    QStringList close;
-};
 
 // Roles that make a left/right pair (front tweeters), so the link question opens.
 void pairedTweeters()
@@ -250,10 +264,7 @@ void TestWindowSystem::dialogsOpenWithoutFrame()
     QTemporaryDir dir;
     XProgram p(*m_x, stateFile(dir));
     QVERIFY2(p.started(), p.program().out().constData());
-    quint64 main = 0;
-    p.onScreen(QStringLiteral("btnMenu_Close"), &main);
-    QVERIFY(main);
-    const QRect mainRect = m_x->geometry(main);
+    const QRect mainRect = m_x->geometry(p.mainWindow());
     const auto checkDialog = [&](const QString &what, quint64 w) {
         QTRY_VERIFY2_WITH_TIMEOUT(!m_x->frameExtents(w).isEmpty(), qPrintable(what), kWindowWaitMs);
         QCOMPARE(m_x->frameExtents(w), (QList<int>{0, 0, 0, 0}));
@@ -267,8 +278,7 @@ void TestWindowSystem::dialogsOpenWithoutFrame()
     };
 
     // The message box, as the lock button's question opens it.
-    QVERIFY(p.act(kLockQuestion.open));
-    const quint64 box = p.windowOf(kLockQuestion.inside, main);
+    const quint64 box = p.open(kLockQuestion);
     QVERIFY(box);
     checkDialog(QStringLiteral("message box"), box);
     QVERIFY(p.act(kLockQuestion.close));
@@ -320,10 +330,7 @@ void TestWindowSystem::minimisedDialogComesBack()
     QTemporaryDir dir;
     XProgram p(*m_x, stateFile(dir, pairedTweeters));
     QVERIFY2(p.started(), p.program().out().constData());
-    quint64 main = 0;
-    p.onScreen(QStringLiteral("btnMenu_Close"), &main);
-    QVERIFY(p.act(way.open));
-    const quint64 dialog = p.windowOf(way.inside, main);
+    const quint64 dialog = p.open(way);
     QVERIFY(dialog);
     QTRY_COMPARE_WITH_TIMEOUT(m_x->activeWindow(), dialog, kWindowWaitMs);
 
@@ -370,10 +377,7 @@ void TestWindowSystem::draggedDialogFollowsThePointer()
     QTemporaryDir dir;
     XProgram p(*m_x, stateFile(dir, pairedTweeters), args);
     QVERIFY2(p.started(), p.program().out().constData());
-    quint64 main = 0;
-    p.onScreen(QStringLiteral("btnMenu_Close"), &main);
-    QVERIFY(p.act(way.open));
-    const quint64 dialog = p.windowOf(way.inside, main);
+    const quint64 dialog = p.open(way);
     QVERIFY(dialog);
     const QRect before = m_x->geometry(dialog);
     const QPoint grip = before.topLeft() + QPoint(before.width() / 3, 8);
@@ -454,10 +458,7 @@ void TestWindowSystem::tabAndSpaceInDialogs()
     QTemporaryDir dir;
     XProgram p(*m_x, stateFile(dir, pairedTweeters));
     QVERIFY2(p.started(), p.program().out().constData());
-    quint64 main = 0;
-    p.onScreen(QStringLiteral("btnMenu_Close"), &main);
-    QVERIFY(p.act(way.open));
-    const quint64 dialog = p.windowOf(way.inside, main);
+    const quint64 dialog = p.open(way);
     QVERIFY(dialog);
     QTRY_COMPARE_WITH_TIMEOUT(m_x->activeWindow(), dialog, kWindowWaitMs);
     QVERIFY(p.act(keys));
@@ -567,11 +568,9 @@ void TestWindowSystem::emptySlotAtLink()
         XProgram p(*m_x, zero);
         QVERIFY2(p.started(), p.program().err().constData());
         QVERIFY2(p.program().out().contains(printed), p.program().out().constData());
-        quint64 main = 0;
-        p.onScreen(QStringLiteral("btnMenu_Close"), &main);
-        QTRY_VERIFY_WITH_TIMEOUT(m_x->activeWindow() && m_x->activeWindow() != main, kWindowWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(m_x->activeWindow() && m_x->activeWindow() != p.mainWindow(), kWindowWaitMs);
         QVERIFY(p.act(QStringLiteral("key space")));
-        QTRY_COMPARE_WITH_TIMEOUT(m_x->activeWindow(), main, kWindowWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(m_x->activeWindow(), p.mainWindow(), kWindowWaitMs);
         QByteArray why;
         QVERIFY2(p.closeCleanly(&why), why.constData());
         return;
