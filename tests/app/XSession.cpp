@@ -7,8 +7,8 @@
 
 namespace {
 
-constexpr int kStartMs = 20000;
-constexpr int kToolMs = 20000;
+constexpr int kStartMs = 15000;
+constexpr int kPollToolMs = 2000;
 constexpr int kPollMs = 50;
 
 // The tools the session and the tests run, with the Debian package of each.
@@ -23,6 +23,12 @@ const struct {
 XSession::XSession()
     : m_error(start())
 {
+    // A loaded machine has seen a window manager that never announced itself
+    // on a server that had just started: once more, from the start.
+    if (!m_error.isEmpty() && m_error.startsWith(QLatin1String("openbox"))) {
+        stop();
+        m_error = start();
+    }
 }
 
 QString XSession::start()
@@ -58,15 +64,26 @@ QString XSession::start()
     m_manager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
     // Running once it has announced itself on the root window.
     while (clock.elapsed() < kStartMs && m_manager.state() != QProcess::NotRunning
-           && !tool(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
+           && !tool(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")},
+                    nullptr, kPollToolMs)
                    .contains("window id"))
         QThread::msleep(kPollMs);
     if (m_manager.state() == QProcess::NotRunning || clock.elapsed() >= kStartMs)
-        return QStringLiteral("openbox did not start: %1").arg(QString::fromLocal8Bit(m_manager.readAllStandardError()));
+        return QStringLiteral("openbox did not start on %1 (%2, exit %3, %4 ms): %5")
+            .arg(m_display,
+                 m_manager.state() == QProcess::NotRunning ? QStringLiteral("ended") : QStringLiteral("running"))
+            .arg(m_manager.exitCode())
+            .arg(clock.elapsed())
+            .arg(QString::fromLocal8Bit(m_manager.readAllStandardError() + m_manager.readAllStandardOutput()));
     return QString();
 }
 
 XSession::~XSession()
+{
+    stop();
+}
+
+void XSession::stop()
 {
     for (QProcess *p : {&m_manager, &m_server}) {
         if (p->state() == QProcess::NotRunning)
@@ -88,14 +105,14 @@ QProcessEnvironment XSession::environment(QProcessEnvironment base) const
     return base;
 }
 
-QByteArray XSession::tool(const QString &program, const QStringList &args, bool *ok) const
+QByteArray XSession::tool(const QString &program, const QStringList &args, bool *ok, int timeoutMs) const
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("DISPLAY"), m_display);
     p.setProcessEnvironment(env);
     p.start(program, args);
-    const bool done = p.waitForStarted() && p.waitForFinished(kToolMs) && p.exitStatus() == QProcess::NormalExit
+    const bool done = p.waitForStarted() && p.waitForFinished(timeoutMs) && p.exitStatus() == QProcess::NormalExit
         && p.exitCode() == 0;
     if (!done)
         p.kill();

@@ -31,8 +31,9 @@ public:
     QProcessEnvironment environment(QProcessEnvironment base) const;
 
     // One X tool run against this display: its stdout; `ok` false when it
-    // failed or did not end.
-    QByteArray tool(const QString &program, const QStringList &args, bool *ok = nullptr) const;
+    // failed or did not end within `timeoutMs`.
+    static constexpr int kToolMs = 20000;
+    QByteArray tool(const QString &program, const QStringList &args, bool *ok = nullptr, int timeoutMs = kToolMs) const;
 
     // Window facts as the X server and the window manager hold them.
     quint64 activeWindow() const;
@@ -58,6 +59,8 @@ public:
 private:
     // Starts both; why it could not, or empty.
     QString start();
+    // Ends both, the window manager first.
+    void stop();
 
     QTemporaryDir m_home; // the window manager's own settings folder
     QProcess m_server;

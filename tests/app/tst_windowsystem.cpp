@@ -61,7 +61,7 @@ public:
     {
         if (!m_program.started() || !m_program.command(QStringLiteral("print Qlabel_CurModel")))
             return false;
-        onScreen(QStringLiteral("btnMenu_Close"), &m_main);
+        onScreen(QStringLiteral("QBtn_OptionMenu"), &m_main);
         return m_main != 0;
     }
     quint64 mainWindow() const { return m_main; }
@@ -131,13 +131,11 @@ public:
     }
 
     // Ends it with a click on the window's close button; true when it ended
-    // cleanly and printed nothing on stderr.
+    // cleanly and printed nothing on stderr (the click as the script gives it:
+    // a dialog left open may cover the button on the screen).
     bool closeCleanly(QByteArray *why)
     {
-        const QRect button = onScreen(QStringLiteral("btnMenu_Close"));
-        if (!button.isNull())
-            m_x.clickAt(button.center());
-        const bool clean = !button.isNull() && m_program.ended();
+        const bool clean = m_program.close();
         *why = "stderr: " + m_program.err() + "\nexit: " + QByteArray::number(m_program.process().exitCode())
             + "\nstdout, last lines: " + m_program.out().right(400);
         return clean && m_program.err().isEmpty();
@@ -355,17 +353,31 @@ void TestWindowSystem::minimisedDialogComesBack()
 
 void TestWindowSystem::draggedDialogFollowsThePointer_data()
 {
+    const QPoint band(-1, -1); // in the top band, a third of the way across
+    const QPoint travel(-150, 90);
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<DialogWay>("way");
-    QTest::newRow("message box") << QStringList{} << kLockQuestion;
-    QTest::newRow("link question") << QStringList{} << kLinkQuestion;
-    QTest::newRow("firmware dialog") << QStringList{} << kFirmwareDialog;
+    QTest::addColumn<QPoint>("grip"); // where the press is, in the dialog
+    QTest::addColumn<QPoint>("travel");
+    QTest::addColumn<QPoint>("moved");
+    QTest::newRow("message box") << QStringList{} << kLockQuestion << band << travel << travel;
+    QTest::newRow("link question") << QStringList{} << kLinkQuestion << band << travel << travel;
+    QTest::newRow("firmware dialog") << QStringList{} << kFirmwareDialog << band << travel << travel;
     // Opened as the program starts, moments after the window manager did:
     // the dialog's own idea of its place then stays at its frame's origin.
-    QTest::newRow("link question, at the start") << QStringList{"--show", "link-question"}
-                                                 << DialogWay{{}, "QRB_LeftToRight", {"click QB_CloseDlg"}};
+    const DialogWay linkAtStart{{}, "QRB_LeftToRight", {"click QB_CloseDlg"}};
+    // Closed by the window manager's key: its close button's name is the main window's too.
+    const DialogWay mixerAtStart{{}, "MixInputDlg", {"key alt+F4"}};
+    QTest::newRow("link question, at the start")
+        << QStringList{"--show", "link-question"} << linkAtStart << band << travel << travel;
     QTest::newRow("seat delay dialog, at the start")
-        << QStringList{"--show", "seat-delay"} << DialogWay{{}, "QCOMBOX_DelayUint", {"click QB_CloseDlg"}};
+        << QStringList{"--show", "seat-delay"} << DialogWay{{}, "QCOMBOX_DelayUint", {"click QB_CloseDlg"}} << band
+        << travel << travel;
+    QTest::newRow("mixer, at the start") << QStringList{"--show", "mixer"} << mixerAtStart << band << travel << travel;
+    // The mixer's fixed size: its left edge dragged moves the window sideways,
+    // the edge under the pointer.
+    QTest::newRow("mixer's left edge, at the start")
+        << QStringList{"--show", "mixer"} << mixerAtStart << QPoint(1, 300) << travel << QPoint(travel.x() + 1, 0);
 }
 
 // Dragged by its top band, a dialog moves as far as the pointer does, from
@@ -374,20 +386,22 @@ void TestWindowSystem::draggedDialogFollowsThePointer()
 {
     QFETCH(QStringList, args);
     QFETCH(DialogWay, way);
+    QFETCH(QPoint, grip);
+    QFETCH(QPoint, travel);
+    QFETCH(QPoint, moved);
     QTemporaryDir dir;
     XProgram p(*m_x, stateFile(dir, pairedTweeters), args);
     QVERIFY2(p.started(), p.program().out().constData());
     const quint64 dialog = p.open(way);
     QVERIFY(dialog);
     const QRect before = m_x->geometry(dialog);
-    const QPoint grip = before.topLeft() + QPoint(before.width() / 3, 8);
-    const QPoint travel(-150, 90);
-    m_x->pointerTo(grip);
+    const QPoint from = before.topLeft() + (grip.x() < 0 ? QPoint(before.width() / 3, 8) : grip);
+    m_x->pointerTo(from);
     m_x->tool(QStringLiteral("xdotool"), {QStringLiteral("mousedown"), QStringLiteral("1")});
     for (int step = 1; step <= 5; ++step)
-        m_x->pointerTo(grip + travel * step / 5);
+        m_x->pointerTo(from + travel * step / 5);
     m_x->tool(QStringLiteral("xdotool"), {QStringLiteral("mouseup"), QStringLiteral("1")});
-    QTRY_COMPARE_WITH_TIMEOUT(m_x->geometry(dialog).topLeft(), before.topLeft() + travel, kWindowWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(m_x->geometry(dialog).topLeft(), before.topLeft() + moved, kWindowWaitMs);
     QVERIFY(p.act(way.close));
     QByteArray why;
     QVERIFY2(p.closeCleanly(&why), why.constData());
@@ -569,6 +583,8 @@ void TestWindowSystem::emptySlotAtLink()
         QVERIFY2(p.started(), p.program().err().constData());
         QVERIFY2(p.program().out().contains(printed), p.program().out().constData());
         QTRY_VERIFY_WITH_TIMEOUT(m_x->activeWindow() && m_x->activeWindow() != p.mainWindow(), kWindowWaitMs);
+        // The standard warning box, framed as every box of the program.
+        QCOMPARE(m_x->frameExtents(m_x->activeWindow()), (QList<int>{0, 0, 0, 0}));
         QVERIFY(p.act(QStringLiteral("key space")));
         QTRY_COMPARE_WITH_TIMEOUT(m_x->activeWindow(), p.mainWindow(), kWindowWaitMs);
         QByteArray why;
