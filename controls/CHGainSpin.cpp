@@ -80,6 +80,12 @@ void CHGainSpin::paintEvent(QPaintEvent *)
     p.drawPie(0, 0, side, side, (260 - angle) * 16, angle * 16);
     p.setBrush(QColor(26, 33, 39));
     p.drawEllipse(1, 1, side - 2, side - 2);
+    // The face has no text field and no caret: the focus is a ring inside the gauge.
+    if (hasFocus()) {
+        p.setPen(QPen(QColor(QStringLiteral("#f24f00")), 1));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(QRectF(3.5, 3.5, side - 7, side - 7));
+    }
 }
 
 void CHGainSpin::focusInEvent(QFocusEvent *event)

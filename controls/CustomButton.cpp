@@ -1,5 +1,6 @@
 #include "CustomButton.h"
 
+#include "MarklessFocus.h"
 #include "Timing.h"
 
 #include <QApplication>
@@ -8,8 +9,9 @@
 CustomButton::CustomButton(QWidget *parent)
     : QPushButton(parent)
 {
-    // Drawn by its images, without a focus mark: focus by click only, never by Tab.
-    setFocusPolicy(Qt::ClickFocus);
+    // Drawn by its images, without a focus mark: focus by click only, and no
+    // key steps it.
+    MarklessFocus::apply(this);
     connect(&m_firstStep, &QTimer::timeout, this, &CustomButton::slotTimerTimeOut);
     m_repeat.setInterval(Timing::kStepRepeatMs);
     connect(&m_repeat, &QTimer::timeout, this, &CustomButton::SLOT_PressTimeOut);

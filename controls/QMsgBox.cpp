@@ -2,13 +2,59 @@
 
 #include "ui_QMsgBox.h"
 
+#include "AnswerKeys.h"
 #include "DialogWindow.h"
 #include "SkinLoader.h"
 
 #include <QMouseEvent>
 #include <QPixmap>
-#include <QShortcut>
 #include <QTimer>
+
+namespace {
+
+struct KindLook {
+    int kind;
+    const char *title;
+    const char *icon;
+};
+
+// Any kind not listed shows the warning (callers use 1).
+const KindLook kKinds[] = {
+    {2, QT_TRANSLATE_NOOP("QMsgBox", "提示"), "MsgBox/Info_ico"},
+    {3, QT_TRANSLATE_NOOP("QMsgBox", "错误"), "MsgBox/Error_ico"},
+    {4, QT_TRANSLATE_NOOP("QMsgBox", "固件更新失败"), "MsgBox/Upgrade_fail"},
+    {5, QT_TRANSLATE_NOOP("QMsgBox", "固件更新成功"), "MsgBox/Upgrade_success"},
+    {6, QT_TRANSLATE_NOOP("QMsgBox", "USB连接已断开"), "MsgBox/CloseUSB"},
+};
+const KindLook kWarning = {1, QT_TRANSLATE_NOOP("QMsgBox", "警告"), "MsgBox/Warn_ico"};
+
+enum Answer { Skip, Cancel, Next };
+
+struct ButtonLayout {
+    int layout;
+    const char *texts[3]; // QB_skip, QB_cancel, QB_next; null: hidden
+    // Where the box opens with the focus: the answer that changes nothing,
+    // the same as closing the box (a notice: its one button).
+    Answer resting;
+};
+
+const char *const kYes = QT_TRANSLATE_NOOP("QMsgBox", "确定");
+const char *const kCancel = QT_TRANSLATE_NOOP("QMsgBox", "取消");
+
+const ButtonLayout kLayouts[] = {
+    {0, {nullptr, nullptr, kYes}, Next},
+    {1, {nullptr, kCancel, kYes}, Cancel},
+    {3, {QT_TRANSLATE_NOOP("QMsgBox", "忽略"), kCancel, kYes}, Cancel},
+    {4, {nullptr, QT_TRANSLATE_NOOP("QMsgBox", "否"), QT_TRANSLATE_NOOP("QMsgBox", "是")}, Cancel},
+    {5, {QT_TRANSLATE_NOOP("QMsgBox", "清空"), QT_TRANSLATE_NOOP("QMsgBox", "默认"), kCancel}, Next},
+    {6, {QT_TRANSLATE_NOOP("QMsgBox", "退出"), nullptr, nullptr}, Skip},
+};
+// 2 and anything else: the form as it is, three buttons without text;
+// QB_cancel rejects, as closing does.
+constexpr int kPlainLayout = 2;
+constexpr Answer kPlainResting = Cancel;
+
+} // namespace
 
 QMsgBox::QMsgBox(QWidget *parent, const QString &text, int kind, int buttonLayout, int autoCloseMs)
     : QDialog(parent)
@@ -25,10 +71,23 @@ QMsgBox::QMsgBox(QWidget *parent, const QString &text, int kind, int buttonLayou
     ui->QMSG_content->setText(m_text);
     if (m_autoCloseMs != 0)
         QTimer::singleShot(m_autoCloseMs, this, [this] { close(); });
+    AnswerKeys::install(this);
+}
 
-    ui->QB_next->setShortcut(QKeySequence(Qt::Key_Enter));
-    auto *ret = new QShortcut(QKeySequence(Qt::Key_Return), this, nullptr, nullptr, Qt::WindowShortcut);
-    connect(ret, &QShortcut::activated, this, &QMsgBox::on_QB_next_clicked);
+QVector<int> QMsgBox::kinds()
+{
+    QVector<int> all;
+    for (const KindLook &k : kKinds)
+        all << k.kind;
+    return all << kWarning.kind;
+}
+
+QVector<int> QMsgBox::buttonLayouts()
+{
+    QVector<int> all;
+    for (const ButtonLayout &l : kLayouts)
+        all << l.layout;
+    return all << kPlainLayout;
 }
 
 QMsgBox::~QMsgBox()
@@ -38,83 +97,30 @@ QMsgBox::~QMsgBox()
 
 void QMsgBox::setIconKind()
 {
-    QString title;
-    QString icon;
-    switch (m_kind) {
-    case 2:
-        title = tr("提示");
-        icon = QStringLiteral("MsgBox/Info_ico");
-        break;
-    case 3:
-        title = tr("错误");
-        icon = QStringLiteral("MsgBox/Error_ico");
-        break;
-    case 4:
-        title = tr("固件更新失败");
-        icon = QStringLiteral("MsgBox/Upgrade_fail");
-        break;
-    case 5:
-        title = tr("固件更新成功");
-        icon = QStringLiteral("MsgBox/Upgrade_success");
-        break;
-    case 6:
-        title = tr("USB连接已断开");
-        icon = QStringLiteral("MsgBox/CloseUSB");
-        break;
-    default:
-        title = tr("警告");
-        icon = QStringLiteral("MsgBox/Warn_ico");
-        break;
-    }
-    ui->QMsg_ICON->setPixmap(QPixmap(g_themePath + icon));
+    const KindLook *look = &kWarning;
+    for (const KindLook &k : kKinds)
+        if (k.kind == m_kind)
+            look = &k;
+    const QString title = tr(look->title);
+    ui->QMsg_ICON->setPixmap(QPixmap(g_themePath + QLatin1String(look->icon)));
     ui->QWidget_Title_Label->setText(title);
     setWindowTitle(title);
 }
 
 void QMsgBox::setButtonLayout()
 {
-    const QString yes = tr("确定");
-    const QString cancel = tr("取消");
-    const QString yesAnswer = tr("是");
-    const QString noAnswer = tr("否");
-    const QString quit = tr("退出");
-    const QString ignore = tr("忽略");
-
-    // {skip, cancel, next}; a null text hides the button.
-    QString texts[3];
-    switch (m_buttonLayout) {
-    case 0:
-        texts[2] = yes;
-        break;
-    case 1:
-        texts[1] = cancel;
-        texts[2] = yes;
-        break;
-    case 3:
-        texts[0] = ignore;
-        texts[1] = cancel;
-        texts[2] = yes;
-        break;
-    case 4:
-        texts[1] = noAnswer;
-        texts[2] = yesAnswer;
-        break;
-    case 5:
-        texts[0] = tr("清空");
-        texts[1] = tr("默认");
-        texts[2] = cancel;
-        break;
-    case 6:
-        texts[0] = quit;
-        break;
-    default: // 2 and anything outside 0..6: the form as it is
-        return;
-    }
     QPushButton *const buttons[3] = {ui->QB_skip, ui->QB_cancel, ui->QB_next};
-    for (int i = 0; i < 3; ++i) {
-        buttons[i]->setText(texts[i]);
-        buttons[i]->setVisible(!texts[i].isNull());
+    const ButtonLayout *layout = nullptr;
+    for (const ButtonLayout &l : kLayouts)
+        if (l.layout == m_buttonLayout)
+            layout = &l;
+    if (layout) {
+        for (int i = 0; i < 3; ++i) {
+            buttons[i]->setText(layout->texts[i] ? tr(layout->texts[i]) : QString());
+            buttons[i]->setVisible(layout->texts[i] != nullptr);
+        }
     }
+    buttons[layout ? layout->resting : kPlainResting]->setFocus(Qt::OtherFocusReason);
 }
 
 void QMsgBox::on_QB_next_clicked()

@@ -2,12 +2,14 @@
 // The application's one modal message box: a frameless fixed-size dialog with
 // a title and icon chosen by a kind number, the caller's text (shown as plain
 // text), and one to three buttons chosen by a layout number. Shown through
-// showMessage (ShowMessage.h).
+// showMessage (ShowMessage.h). It opens with the keyboard focus on the answer
+// that changes nothing; Return and Enter press the answer that has the focus.
 
 #include "WindowDrag.h"
 
 #include <QDialog>
 #include <QString>
+#include <QVector>
 
 namespace Ui {
 class QMsgBox;
@@ -29,6 +31,11 @@ public:
 
     void setIconKind();
     void setButtonLayout();
+
+    // Every kind and button layout the box tells apart: the warning kind and
+    // the plain three-button layout stand for all numbers the box does not know.
+    static QVector<int> kinds();
+    static QVector<int> buttonLayouts();
 
 private slots:
     void on_QB_CloseDlg_clicked();

@@ -9,8 +9,10 @@
 // icon (QMsgBox.h); buttons the layout: 0 notice ("确定"), 1 and 4 yes/no
 // questions, 3 ignore/cancel/yes, 5 the three-way question, 6 quit. Returns, for
 // layout 5, 0 (QB_next, close, Escape, auto-close), 1 (QB_skip) or 2
-// (QB_cancel); for every other layout 1 when accepted (QB_next, Enter, Return)
-// and 0 otherwise. autoCloseMs 0 waits for an answer. GUI thread only.
+// (QB_cancel); for every other layout 1 when accepted (QB_next) and 0
+// otherwise. A question opens with the focus on the answer that changes
+// nothing; Return and Enter press the answer that has the focus.
+// autoCloseMs 0 waits for an answer. GUI thread only.
 int showMessage(const QString &text, int kind, int buttons, int autoCloseMs);
 
 // The framework's standard warning box (no parent, one Yes button, no default

@@ -1,5 +1,7 @@
 #include "myPushButton.h"
 
+#include "MarklessFocus.h"
+
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
@@ -17,9 +19,8 @@ myPushButton::myPushButton(QWidget *parent)
 {
     setCursor(Qt::PointingHandCursor);
     setFlat(true);
-    // The images draw no focus mark: Tab must not leave the focus (and the
-    // next Space) on a button the user cannot see it on.
-    setFocusPolicy(Qt::ClickFocus);
+    // The images draw no focus mark: focus by click only, and no key presses it.
+    MarklessFocus::apply(this);
     setStyleSheet(QStringLiteral("QPushButton{background:transparent;}"));
     // Each button holds its own pixmaps; the shared cache would only grow.
     QPixmapCache::setCacheLimit(1);

@@ -2,6 +2,7 @@
 
 #include "ui_EncryPwd_Dlg.h"
 
+#include "AnswerKeys.h"
 #include "DialogWindow.h"
 #include "Model.h"
 #include "ShowMessage.h"
@@ -9,7 +10,6 @@
 
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
-#include <QShortcut>
 
 #include <cstring>
 
@@ -59,9 +59,9 @@ EncryPwd_Dlg::EncryPwd_Dlg(QWidget *parent)
     ui->QWidget_Title_Label->setText(title);
     setWindowTitle(title);
 
-    ui->QB_next->setShortcut(QKeySequence(Qt::Key_Enter));
-    auto *ret = new QShortcut(QKeySequence(Qt::Key_Return), this, nullptr, nullptr, Qt::WindowShortcut);
-    connect(ret, &QShortcut::activated, this, &EncryPwd_Dlg::on_QB_next_clicked);
+    // Return or Enter in the password field confirm it; on a button they press
+    // that one ("清除数据" among them only when it shows the focus).
+    AnswerKeys::install(this, [this] { on_QB_next_clicked(); });
 }
 
 EncryPwd_Dlg::~EncryPwd_Dlg()

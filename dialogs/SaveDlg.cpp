@@ -1,6 +1,7 @@
 #include "SaveDlg.h"
 #include "ui_SaveDlg.h"
 
+#include "AnswerKeys.h"
 #include "Conversions.h"
 #include "DialogWindow.h"
 #include "Model.h"
@@ -9,7 +10,6 @@
 
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QShortcut>
 
 #include <cstring>
 
@@ -30,9 +30,8 @@ SaveDlg::SaveDlg(QWidget *parent)
 {
     ui->setupUi(this);
     DialogWindow::frame(this);
-    ui->QB_next->setShortcut(QKeySequence(Qt::Key_Enter));
-    auto *returnKey = new QShortcut(QKeySequence(Qt::Key_Return), this);
-    connect(returnKey, &QShortcut::activated, this, &SaveDlg::on_QB_next_clicked);
+    // Return or Enter in the name stores it; on a button they press that one.
+    AnswerKeys::install(this, [this] { on_QB_next_clicked(); });
     // Typing goes into the name from the first key, not to a button.
     ui->QEdit_Name->setFocus(Qt::OtherFocusReason);
 }

@@ -29,6 +29,9 @@ UpgradeDlg::UpgradeDlg(QWidget *parent)
     // The locale codec stays UTF-8: file paths must reach the file system as they are.
     DialogWindow::frame(this);
     ui->m_EHexFile->setText(g_firmwareFilePath);
+    // "更新" ends the link and flashes the processor: the dialog opens on the
+    // answer that changes nothing.
+    ui->QButton_Cancle->setFocus(Qt::OtherFocusReason);
 }
 
 UpgradeDlg::~UpgradeDlg()
@@ -61,13 +64,18 @@ void UpgradeDlg::on_QButton_Upgrade_clicked()
         showMessage(tr("请选择固件文件"), 1, 0, Timing::kNoticeCloseLongMs);
         return;
     }
+    // The normal link stays up while the file and the processor are chosen:
+    // the main window ends it only when the progress window opens, so an
+    // upgrade that never starts leaves it as it was.
     g_upgradeDevicePaths.clear();
-    if (g_mainWindow)
-        g_mainWindow->unlinkForUpgrade();
     m_usb.findDevices();
     g_upgradeDevicePaths = g_foundDevicePaths;
 
     if (g_upgradeDevicePaths.isEmpty()) {
+        // No processor to link to: a link still shown was to one that has
+        // gone, and the enumeration has marked its device closed.
+        if (g_mainWindow)
+            g_mainWindow->SLOT_USB_UnLink(false);
         showMessage(tr("没有连接可以打开！"), 1, 0, Timing::kNoticeCloseLongMs);
         return;
     }

@@ -1,9 +1,10 @@
 #pragma once
 // The firmware update dialog: the user picks the image file and, with several
-// processors attached, the processor. "Update" ends the normal link, checks
+// processors attached, the processor. "Update" lists the processors, checks
 // and splits the file (FirmwareFile) and emits openProcess(); whoever opened
 // the dialog then closes it and has the main window run the upgrade
-// (Tarvos::showUpgradeProcess). Run it with exec().
+// (Tarvos::showUpgradeProcess), which ends the normal link only then. Run it
+// with exec().
 
 #include "HID_UsbTool.h"
 #include "WindowDrag.h"

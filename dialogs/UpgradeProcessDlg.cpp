@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QStyleOption>
 
 UpgradeProcessDlg::UpgradeProcessDlg(QWidget *parent)
@@ -63,10 +64,31 @@ void UpgradeProcessDlg::closeEvent(QCloseEvent *event)
 {
     if (g_upgradeRunning) {
         event->ignore();
-        showMessage(tr("固件更新中，禁止关闭进度窗口···"), 1, 0, Timing::kNoticeCloseMs);
+        refuseClose();
         return;
     }
     QDialog::closeEvent(event);
+}
+
+// The notice comes from the event loop, once the refused close has returned:
+// the transfer may end while it is on screen, and the close the main window
+// then asks for must find the window free to go (a window inside its own
+// close takes no other). One notice at a time, none once the transfer is over.
+void UpgradeProcessDlg::refuseClose()
+{
+    if (m_refusalDue)
+        return;
+    m_refusalDue = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            const QPointer<UpgradeProcessDlg> self(this);
+            if (g_upgradeRunning)
+                showMessage(tr("固件更新中，禁止关闭进度窗口···"), 1, 0, Timing::kNoticeCloseMs);
+            if (self)
+                m_refusalDue = false;
+        },
+        Qt::QueuedConnection);
 }
 
 // Nothing ends the modal run while the transfer runs, whatever asks for it.

@@ -1,7 +1,8 @@
 #pragma once
 // The firmware progress window: a status line and a bar, fed by the main
 // window while its firmware link runs (Tarvos::SLOT_SetHexPersent and
-// SLOT_SetHexProcess). It refuses every close while g_upgradeRunning is set;
+// SLOT_SetHexProcess). It refuses every close while g_upgradeRunning is set
+// (with a notice that leaves it free to close once the transfer has ended);
 // with no transfer running it closes itself when the count reaches
 // g_firmwarePacketTotal.
 
@@ -49,7 +50,11 @@ protected:
     void done(int result) override;
 
 private:
+    // A close refused while the transfer runs: its notice, shown from the event loop.
+    void refuseClose();
+
     Ui::UpgradeProcessDlg *ui;
     WindowDrag m_drag;
     double m_percentStep;
+    bool m_refusalDue = false; // a refusal notice is queued or on screen
 };

@@ -9,10 +9,24 @@
 #include "XcbErrorFilter.h"
 
 #include <QApplication>
+#include <QLoggingCategory>
 #include <QTextCodec>
 #include <QTimer>
 
+namespace {
+
+// Off by default: QT_LOGGING_RULES="sontrix.startup=true" names the platform.
+Q_LOGGING_CATEGORY(lcStartup, "sontrix.startup", QtCriticalMsg)
+
+} // namespace
+
 namespace AppStartup {
+
+void choosePlatform()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
+}
 
 int decideLanguage(int stored, QLocale::Language systemLanguage)
 {
@@ -28,6 +42,7 @@ int storedLanguage()
 
 Tarvos *start()
 {
+    qCDebug(lcStartup, "Qt platform: %s", qPrintable(QGuiApplication::platformName()));
     // Locale-encoded text (file paths above all) stays UTF-8; record texts
     // convert with the explicit GBK codec.
     QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));

@@ -1,14 +1,21 @@
 #pragma once
 // The program's start-up and its end around the main window, shared by the
 // entry point and by the test program that runs against the simulated
-// processor. The caller has set the model to its defaults, created the
-// application object and installed the HID access layer.
+// processor. The caller has chosen the platform, set the model to its
+// defaults, created the application object and installed the HID access layer.
 
 #include <QLocale>
 
 class Tarvos;
 
 namespace AppStartup {
+
+// Called before the application object exists. The windows are frameless and
+// move and centre themselves, which a Wayland client may not do: with an X
+// display at hand (DISPLAY, as XWayland sets it) the program runs on xcb.
+// A QT_QPA_PLATFORM the user set is kept; an empty one counts as unset, as Qt
+// itself ignores it. Without an X display Qt picks, as it always does.
+void choosePlatform();
 
 // The language in force for a stored "Lang" value (0 follow the system, 1
 // English, anything else Chinese) on a system of the given language: 1 English,

@@ -1,5 +1,6 @@
 #include "CH_Map_Button.h"
 
+#include "MarklessFocus.h"
 #include "Model.h"
 #include "MyMenuItem.h"
 #include "SetLanguage.h"
@@ -53,8 +54,8 @@ constexpr int kOutputKind = 4;
 CH_Map_Button::CH_Map_Button(QWidget *parent)
     : QPushButton(parent)
 {
-    // Drawn without a focus mark: focus by click only, never by Tab.
-    setFocusPolicy(Qt::ClickFocus);
+    // Drawn without a focus mark: focus by click only, and no key opens its menu.
+    MarklessFocus::apply(this);
     buildMenu(true);
 }
 

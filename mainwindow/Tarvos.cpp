@@ -43,6 +43,8 @@
 #include <QTimer>
 #include <QWheelEvent>
 
+#include <utility>
+
 #ifdef Q_OS_WIN
 #include <cstddef>
 #include <windows.h>
@@ -238,7 +240,7 @@ void Tarvos::createStrips()
         auto *strip = new CH_OutRoute(this);
         strip->setChannel(i);
         strip->setGeometry(stripPlace(i, g_modelIsTarvos));
-        strip->setVisible(stripShown(i, g_modelIsTarvos));
+        strip->setVisible(i < modelOutputCount());
         connect(strip, &CH_OutRoute::routeIDChanged, this, &Tarvos::SLOT_RouteIDChanged);
         connect(strip, &CH_OutRoute::update_LinkCHGain, this, &Tarvos::SLOT_UpdateLink_CHGain);
         connect(strip, &CH_OutRoute::subVolChanged, this, &Tarvos::SLOT_Update_CH_SubVol);
@@ -302,11 +304,6 @@ QRect Tarvos::stripPlace(int channel, bool eightOutputs)
     if (!eightOutputs)
         return QRect(0, 60 + 104 * channel, kStripWidth, kStripHeight);
     return QRect(0, (channel <= 4 ? 48 : 49) + 78 * channel, kStripWidth, kStripHeight);
-}
-
-bool Tarvos::stripShown(int channel, bool eightOutputs)
-{
-    return channel >= 0 && channel < (eightOutputs ? kOutputCount : kSixModelOutputs);
 }
 
 int Tarvos::sourceOfComboIndex(int index)
@@ -416,7 +413,7 @@ void Tarvos::layoutChannels()
     updateInputSourceCombo();
     for (int i = 0; i < kOutputCount; ++i) {
         m_strips[i]->setGeometry(stripPlace(i, g_modelIsTarvos));
-        m_strips[i]->setVisible(stripShown(i, g_modelIsTarvos));
+        m_strips[i]->setVisible(i < modelOutputCount());
     }
 }
 
@@ -440,7 +437,7 @@ void Tarvos::SLOT_ReDataOver()
 {
     // A six-output processor after an eight-output one: a current output 6 or
     // 7 has no strip, and the panels would edit an output nobody sees.
-    if (!stripShown(g_currentChannel, g_modelIsTarvos))
+    if (g_currentChannel < 0 || g_currentChannel >= modelOutputCount())
         selectChannel(0);
     updateControls();
     updateInputSourceCombo();
@@ -824,7 +821,8 @@ void Tarvos::tryConnect(bool silent)
 
 void Tarvos::connectDevice()
 {
-    m_relinkUnlessUpgraded = false;
+    // Linked: nothing is left for a cancelled upgrade to restore.
+    m_linkBeforeUpgrade.clear();
     g_connected = 1;
     ui->QBtn_LinkUSB->setState(true, true);
     m_optionMenu->updateLinkState();
@@ -1042,11 +1040,11 @@ void Tarvos::showUpgradeProcess()
     // A window left from an earlier run would go on taking this run's counts.
     if (m_upgradeProgress)
         m_upgradeProgress->deleteLater();
+    unlinkForUpgrade();
     // Modal without a nested event loop: the link's signals, the reopen
     // request and message boxes run in the main loop as at any other time.
     auto *dlg = new UpgradeProcessDlg;
     m_upgradeProgress = dlg;
-    m_upgradeStarted = false;
     // Its close button works until the firmware link is up: a window closed by
     // then means the user cancelled, and the processor must not be restarted
     // and flashed with nothing on screen.
@@ -1059,15 +1057,11 @@ void Tarvos::showUpgradeProcess()
     });
     connect(dlg, &UpgradeProcessDlg::closeUSB, this, &Tarvos::SLOT_USB_UnLink);
     connect(dlg, &QDialog::finished, this, [this, dlg] {
-        if (m_upgradeProgress == dlg)
-            m_upgradeProgress = nullptr;
         dlg->deleteLater();
-        // Closed before the firmware link opened (or the processor would not
-        // open for it): the program goes back to where Update found it.
-        if (!m_upgradeStarted && m_relinkUnlessUpgraded) {
-            m_relinkUnlessUpgraded = false;
-            tryConnect(true);
-        }
+        if (m_upgradeProgress != dlg)
+            return;
+        m_upgradeProgress = nullptr;
+        relinkUnlessUpgraded();
     });
     dlg->setWindowModality(Qt::ApplicationModal);
     dlg->show();
@@ -1075,9 +1069,22 @@ void Tarvos::showUpgradeProcess()
 
 void Tarvos::unlinkForUpgrade()
 {
+    m_linkBeforeUpgrade.clear();
     if (g_connected && !isFirmwareLink())
-        m_relinkUnlessUpgraded = true;
+        m_linkBeforeUpgrade = g_devicePath;
     SLOT_USB_UnLink(false);
+}
+
+// The progress window has closed. Closed before its firmware link opened (or
+// the processor would not open for it), the program links again, silently as
+// at start-up, to the processor it was linked to.
+void Tarvos::relinkUnlessUpgraded()
+{
+    const QString path = std::exchange(m_linkBeforeUpgrade, QString());
+    if (path.isEmpty() || g_connected)
+        return;
+    g_devicePath = path;
+    tryConnect(true);
 }
 
 UpgradeProcessDlg *Tarvos::upgradeProgress() const
@@ -1098,8 +1105,8 @@ void Tarvos::OpenUpdateHex_Usb_Connect()
     g_upgradeMode = 1;
     g_upgradeRunning = 1;
     g_connected = 1;
-    m_upgradeStarted = true;
-    m_relinkUnlessUpgraded = false;
+    // The upgrade has started: the link it replaced is not restored.
+    m_linkBeforeUpgrade.clear();
     // No identification: the thread runs the firmware transfer.
     DataCommunication *dc = beginLink(true);
     wireFirmwareLink(dc, m_currentLink);

@@ -65,13 +65,12 @@ public:
     // after every user change of source, master volume or master mute.
     void holdDeviceRefresh();
     // The firmware dialog has chosen the device (g_upgradeDevicePaths,
-    // g_upgradeDeviceIndex) and loaded the image: opens the progress window
-    // (application-modal; it returns at once) and the firmware link
-    // Timing::kFirmwareOpenDelayMs later. The window is deleted when it closes.
+    // g_upgradeDeviceIndex) and loaded the image: ends the normal link without
+    // a word, opens the progress window (application-modal; it returns at
+    // once) and the firmware link Timing::kFirmwareOpenDelayMs later. The
+    // window is deleted when it closes; closed before the firmware link
+    // opened, the program links again as it was.
     void showUpgradeProcess();
-    // The firmware dialog's Update: the normal link goes without a word (as
-    // SLOT_USB_UnLink(false)); an upgrade that then never starts links again.
-    void unlinkForUpgrade();
     // The progress window while it is open, else null.
     UpgradeProcessDlg *upgradeProgress() const;
 
@@ -87,9 +86,8 @@ public:
     void setOutputLock(bool lock);
 
     // Where strip `channel` (0..7) sits in the layout of the eight- or
-    // six-output model, and whether it is shown there.
+    // six-output model; the model's outputs (modelOutputCount) are shown.
     static QRect stripPlace(int channel, bool eightOutputs);
-    static bool stripShown(int channel, bool eightOutputs);
     // Source combo index <-> g_inputSource: 0 <-> 1 (analogue), 1 <-> 2
     // (Bluetooth), 2 <-> 0 (optical). Any other index gives 0; a source
     // without an entry gives -1.
@@ -218,6 +216,11 @@ private:
     // (bounded). When closing, the window is going away with no event loop.
     void endLink(bool closing = false);
     bool isCurrent(quint64 link) const { return link != 0 && link == m_currentLink; }
+    // The normal link makes way for an upgrade (ended without a word, its
+    // processor remembered) and comes back when that upgrade never started;
+    // nothing else ends or restores a link for an upgrade.
+    void unlinkForUpgrade();
+    void relinkUnlessUpgraded();
     void setButtonImages();
     void setStateTexts();
     void createStrips();
@@ -255,10 +258,9 @@ private:
     // connection, which may outlive the window.
     std::shared_ptr<std::atomic<bool>> m_reopenPending;
     QPointer<UpgradeProcessDlg> m_upgradeProgress;
-    // A normal link was taken down for an upgrade that has not started yet:
-    // cancelling it links again, silently, as at start-up.
-    bool m_relinkUnlessUpgraded = false;
-    bool m_upgradeStarted = false; // the firmware link of the progress window opened
+    // The processor of the normal link the progress window ended, until its
+    // firmware link opens (or a link opens otherwise); empty when none.
+    QString m_linkBeforeUpgrade;
 
     OptionMenuDlg *m_optionMenu = nullptr;
     HLP_Dlg *m_crossover = nullptr;

@@ -40,6 +40,7 @@ void quitOnTerminate()
 int main(int argc, char **argv)
 {
     initDeviceData();
+    AppStartup::choosePlatform();
     QApplication app(argc, argv);
     quitOnTerminate();
     // The device layer for the whole run; uninstalled before it is destroyed,

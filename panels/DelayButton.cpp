@@ -1,6 +1,7 @@
 #include "DelayButton.h"
 
 #include "Conversions.h"
+#include "MarklessFocus.h"
 #include "Model.h"
 
 #include <QFont>
@@ -32,6 +33,8 @@ DelayButton::DelayButton(QWidget *parent)
     , m_unitText(QStringLiteral("ms"))
 {
     setCursor(Qt::PointingHandCursor);
+    // The face draws hover and lock, no focus mark.
+    MarklessFocus::apply(this);
     UpdateDelayShow();
     connect(this, &QWidget::customContextMenuRequested, this, &DelayButton::CustomRightButtonClicked);
 }

@@ -1,6 +1,7 @@
 #include "MixControl.h"
 #include "ui_MixControl.h"
 
+#include "MarklessFocus.h"
 #include "Model.h"
 #include "SkinLoader.h"
 
@@ -41,8 +42,10 @@ MixControl::MixControl(QWidget *parent)
     spin->setValueType(NumSpin::TypeMixerLevel, false);
     spin->installEventFilter(this);
 
-    // Not a default button: Return in the dialog must not switch a cell.
+    // Not a default button: Return in the dialog must not switch a cell. Too
+    // small for a focus mark: no key switches it either.
     ui->QBtn_switchOnOff->setAutoDefault(false);
+    MarklessFocus::apply(ui->QBtn_switchOnOff);
 
     PixmapSlider *slider = ui->QSlider_Mix;
     slider->setGrooveImages(g_themePath + QStringLiteral("MixInput/mixer_channel"),

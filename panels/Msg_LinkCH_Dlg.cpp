@@ -20,6 +20,9 @@ Msg_LinkCH_Dlg::Msg_LinkCH_Dlg(QWidget *parent)
 {
     ui->setupUi(this);
     DialogWindow::frame(this);
+    // Accepting copies one output of each pair onto the other: the question
+    // opens on the answer that copies nothing.
+    ui->QB_skip->setFocus(Qt::OtherFocusReason);
 }
 
 Msg_LinkCH_Dlg::~Msg_LinkCH_Dlg()

@@ -92,7 +92,7 @@ bool DataCommunication::startLink()
 {
     SendQueue::clear();
     m_statusPollPending = false;
-    queueRead(kFrameTypeSystem, kItemIdentify, 0, 0, 0);
+    queueIdentification();
     return true;
 }
 
@@ -139,11 +139,22 @@ void DataCommunication::queueWrite(int type, int channel, int dataId, int group,
                       progress);
 }
 
-void DataCommunication::queueRead(int type, int channel, int dataId, int group, int progress)
+void DataCommunication::queueRead(int type, int channel, int dataId, int group, int progress, QueueEnd end)
 {
     if (m_stop)
         return;
-    SendQueue::append(BufDataProce::buildFrame(FrameFields::read(type, channel, dataId, group)), progress);
+    const QByteArray frame = BufDataProce::buildFrame(FrameFields::read(type, channel, dataId, group));
+    if (end == QueueEnd::Head)
+        SendQueue::prepend(frame, progress);
+    else
+        SendQueue::append(frame, progress);
+}
+
+// Ahead of anything queued: whatever the processor is asked next waits until
+// it has said which model it is.
+void DataCommunication::queueIdentification()
+{
+    queueRead(kFrameTypeSystem, kItemIdentify, 0, 0, 0, QueueEnd::Head);
 }
 
 // Every channel of the type: whole-record writes (data id 0) or reads of dataId.
@@ -602,7 +613,7 @@ void DataCommunication::readBackAfterReset()
 {
     if (m_stop)
         return;
-    SendQueue::prepend(BufDataProce::buildFrame(FrameFields::read(kFrameTypeSystem, kItemIdentify, 0, 0)), 0);
+    queueIdentification();
     // Requests of passes run before the reset went out may still be on their
     // way to the slots; posted now, this comes after every one of them.
     QMetaObject::invokeMethod(this, [this] { m_resetPending = false; }, Qt::QueuedConnection);

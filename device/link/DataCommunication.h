@@ -125,7 +125,11 @@ private:
     void linkLost();
 
     void queueWrite(int type, int channel, int dataId, int group, bool wholeRecord, int progress);
-    void queueRead(int type, int channel, int dataId, int group, int progress);
+    enum class QueueEnd { Tail, Head };
+    void queueRead(int type, int channel, int dataId, int group, int progress, QueueEnd end = QueueEnd::Tail);
+    // The identification read, at the head of the queue: the first frame of a
+    // link, and the first after the processor took a factory reset.
+    void queueIdentification();
     void queueRecords(bool read, int type, int dataId, int group);
     void queueOutputSwitch(bool on);
     int bulkNumber() { return ++m_frameCount; }

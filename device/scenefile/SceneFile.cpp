@@ -225,6 +225,8 @@ bool reject(const char *why)
 bool readFileBytes(const QString &path, QByteArray &out)
 {
     const QFileInfo info(path);
+    if (!info.exists())
+        return reject("does not exist");
     if (!info.isFile())
         return reject("not a regular file");
     if (info.size() > SceneFile::kMaxFileSize)

@@ -79,6 +79,7 @@ int main(int argc, char **argv)
     started.start();
     initDeviceData();
     g_standardMessages = qInstallMessageHandler(quietOffscreenFade);
+    AppStartup::choosePlatform();
     QApplication app(argc, argv);
 
     QCommandLineParser args;

@@ -29,6 +29,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
@@ -140,6 +141,26 @@ QByteArray bytesOf(const void *p, int n)
 }
 
 
+// A driven run from the default state file (the whole device, eight
+// outputs), with its wire log, in a folder of its own.
+struct DrivenRun {
+    explicit DrivenRun(const QStringList &more = {})
+        : state(dir.filePath(QStringLiteral("car.ksah")))
+        , wireLog(dir.filePath(QStringLiteral("wire.log")))
+    {
+        if (!dir.isValid())
+            return;
+        writeStateFile(state, false);
+        program = std::make_unique<DrivenProgram>(state, wireLog, more);
+    }
+    bool started() { return program && program->started(); }
+
+    QTemporaryDir dir;
+    QString state;
+    QString wireLog;
+    std::unique_ptr<DrivenProgram> program;
+};
+
 // The writes of the log to processor records or items of that preset group.
 QVector<WireLine> groupWrites(const QVector<WireLine> &log, int group)
 {
@@ -182,6 +203,8 @@ private slots:
     void questionAnsweredByDrive();
     void factoryResetThroughOptionMenu_data();
     void factoryResetThroughOptionMenu();
+    void factoryResetQuestionByKeys_data();
+    void factoryResetQuestionByKeys();
     void pageKeyInBandGainReachesWire_data();
     void pageKeyInBandGainReachesWire();
 
@@ -479,13 +502,14 @@ void TestApp::stateFromSceneFile()
 void TestApp::rejectedStateFile_data()
 {
     QTest::addColumn<QString>("file");
-    QTest::addColumn<int>("kind"); // 0 whole device, 1 single scene, 2 six-output whole device, 3 text, 4 none
+    QTest::addColumn<int>("kind"); // 0 whole device, 1 single scene, 2 six-output whole device, 3 text, 4 none, 5 a folder
     QTest::addColumn<QString>("reason");
     QTest::newRow("six-output file, eight-output processor") << "six.ksah" << 2 << "machine type";
     QTest::newRow("whole-device file named single") << "all.kssh" << 0 << "file type";
     QTest::newRow("single-scene file named whole") << "one.ksah" << 1 << "file type";
     QTest::newRow("not a scene file") << "notes.ksah" << 3 << "not JSON";
-    QTest::newRow("missing") << "gone.ksah" << 4 << "not a regular file";
+    QTest::newRow("missing") << "gone.ksah" << 4 << "does not exist";
+    QTest::newRow("a folder") << "folder.ksah" << 5 << "not a regular file";
     QTest::newRow("other extension") << "car.json" << 0 << "not a .ksah or .kssh file";
 }
 
@@ -503,6 +527,8 @@ void TestApp::rejectedStateFile()
         QFile text(path);
         QVERIFY(text.open(QIODevice::WriteOnly));
         text.write("gain 12 dB on the left door\n");
+    } else if (kind == 5) {
+        QVERIFY(QDir().mkdir(path));
     }
 
     SimulatedProcessor sim;
@@ -690,13 +716,10 @@ void TestApp::questionAnsweredByDrive()
     QFETCH(bool, recorded);
     QFETCH(QString, answer);
     QFETCH(bool, deleted);
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    const QString state = dir.filePath(QStringLiteral("car.ksah"));
-    const QString logFile = dir.filePath(QStringLiteral("wire.log"));
-    writeStateFile(state, false);
-    DrivenProgram p(state, logFile, recorded ? QStringList{QStringLiteral("--record-messages")} : QStringList{});
-    QVERIFY(p.started());
+    DrivenRun run(recorded ? QStringList{QStringLiteral("--record-messages")} : QStringList{});
+    QVERIFY(run.started());
+    DrivenProgram &p = *run.program;
+    const QString &logFile = run.wireLog;
     for (const char *line : {"click QBtn_OptionMenu", "key Ctrl+D", "click QB_UserID3"})
         QVERIFY2(p.command(QString::fromUtf8(line)), p.out().constData());
     if (recorded)
@@ -897,6 +920,47 @@ void TestApp::factoryResetThroughOptionMenu()
     QVERIFY(crossoverEdit > readBack);
 }
 
+void TestApp::factoryResetQuestionByKeys_data()
+{
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<bool>("reset");
+    // The question opens on "否"; Tab moves between "否" and "是", the focus shown.
+    QTest::newRow("Tab, Tab, Space") << QStringList{"Tab", "Tab", "Space"} << false;
+    QTest::newRow("Space") << QStringList{"Space"} << false;
+    QTest::newRow("Return") << QStringList{"Return"} << false;
+    QTest::newRow("Enter") << QStringList{"Enter"} << false;
+    QTest::newRow("Tab, Space") << QStringList{"Tab", "Space"} << true;
+    QTest::newRow("Tab, Return") << QStringList{"Tab", "Return"} << true;
+}
+
+// The factory-reset question of the option menu answered from the keyboard,
+// on the real box: only a key on "是", which then shows the focus, puts the
+// processor back to its factory values (system item 0x60 written).
+void TestApp::factoryResetQuestionByKeys()
+{
+    QFETCH(QStringList, keys);
+    QFETCH(bool, reset);
+    DrivenRun run;
+    QVERIFY(run.started());
+    DrivenProgram &p = *run.program;
+    for (const char *line : {"click QBtn_OptionMenu", "click QBtn_ResetFactory"})
+        QVERIFY2(p.command(QString::fromUtf8(line)), p.out().constData());
+    for (const QString &k : qAsConst(keys))
+        QVERIFY2(p.command(QStringLiteral("key ") + k), p.out().constData());
+    const auto resetWrites = [&] {
+        QString ignored;
+        int n = 0;
+        for (const WireLine &l : readWireLog(run.wireLog, &ignored))
+            n += isRequest(l, kOpWrite, kFrameTypeSystem, kItemFactoryReset);
+        return n;
+    };
+    if (reset)
+        QTRY_COMPARE_WITH_TIMEOUT(resetWrites(), 1, kProgramTimeoutMs);
+    // The close button is clicked only once no modal box is left in front.
+    QVERIFY2(p.close(), p.err().constData());
+    QCOMPARE(resetWrites(), reset ? 1 : 0);
+}
+
 void TestApp::pageKeyInBandGainReachesWire_data()
 {
     QTest::addColumn<QString>("key");
@@ -914,13 +978,10 @@ void TestApp::pageKeyInBandGainReachesWire()
     QFETCH(QString, key);
     QFETCH(QString, shown);
     QFETCH(int, raw);
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    const QString state = dir.filePath(QStringLiteral("car.ksah"));
-    const QString logFile = dir.filePath(QStringLiteral("wire.log"));
-    writeStateFile(state, false);
-    DrivenProgram p(state, logFile, {});
-    QVERIFY(p.started());
+    DrivenRun run;
+    QVERIFY(run.started());
+    DrivenProgram &p = *run.program;
+    const QString &logFile = run.wireLog;
     QVERIFY2(p.command(QStringLiteral("type QSpin_EQDB -3.5")), p.out().constData());
     QVERIFY2(p.command(QStringLiteral("key ") + key), p.out().constData());
     const QString after = p.shown(QStringLiteral("QSpin_EQDB"));

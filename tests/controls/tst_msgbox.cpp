@@ -20,7 +20,7 @@
 
 namespace {
 
-enum class Act { Next, Cancel, Skip, Close, Escape, Return, Enter, Wait };
+enum class Act { Next, Cancel, Skip, Close, Escape, Return, Enter, TabReturn, TabEnter, Wait };
 
 QPushButton *button(QMsgBox *box, const char *name)
 {
@@ -56,6 +56,14 @@ Driven drive(int layout, int autoCloseMs, Act act, int closeAfterMs = 600)
         case Act::Escape: QTest::keyClick(box, Qt::Key_Escape); break;
         case Act::Return: QTest::keyClick(box, Qt::Key_Return); break;
         case Act::Enter: QTest::keyClick(box, Qt::Key_Enter); break;
+        case Act::TabReturn:
+            QTest::keyClick(box, Qt::Key_Tab);
+            QTest::keyClick(box, Qt::Key_Return);
+            break;
+        case Act::TabEnter:
+            QTest::keyClick(box, Qt::Key_Tab);
+            QTest::keyClick(box, Qt::Key_Enter);
+            break;
         case Act::Wait: break;
         }
         QTimer::singleShot(closeAfterMs, box, [box, &d] {
@@ -249,23 +257,30 @@ void MsgBoxTest::answers_data()
     QTest::newRow("1 cancel") << 1 << 0 << Act::Cancel << 0 << true;
     QTest::newRow("1 close button") << 1 << 0 << Act::Close << 0 << true;
     QTest::newRow("1 escape") << 1 << 0 << Act::Escape << 0 << true;
+    // A question opens on the answer that changes nothing; Return and Enter
+    // press the answer with the focus, never a yes the user does not see.
+    QTest::newRow("1 return, on the resting cancel") << 1 << 0 << Act::Return << 0 << true;
+    QTest::newRow("1 tab to yes, return") << 1 << 0 << Act::TabReturn << 1 << true;
     QTest::newRow("3 ignore") << 3 << 0 << Act::Skip << 0 << true;
     QTest::newRow("3 cancel") << 3 << 0 << Act::Cancel << 0 << true;
     QTest::newRow("3 yes") << 3 << 0 << Act::Next << 1 << true;
     QTest::newRow("4 yes") << 4 << 0 << Act::Next << 1 << true;
     QTest::newRow("4 no") << 4 << 0 << Act::Cancel << 0 << true;
-    QTest::newRow("4 return") << 4 << 0 << Act::Return << 1 << true;
-    QTest::newRow("4 enter") << 4 << 0 << Act::Enter << 1 << true;
+    QTest::newRow("4 return, on the resting no") << 4 << 0 << Act::Return << 0 << true;
+    QTest::newRow("4 enter, on the resting no") << 4 << 0 << Act::Enter << 0 << true;
+    QTest::newRow("4 tab to yes, return") << 4 << 0 << Act::TabReturn << 1 << true;
+    QTest::newRow("4 tab to yes, enter") << 4 << 0 << Act::TabEnter << 1 << true;
     QTest::newRow("4 escape") << 4 << 0 << Act::Escape << 0 << true;
     QTest::newRow("5 cancel (QB_next)") << 5 << 0 << Act::Next << 0 << true;
     QTest::newRow("5 clear (QB_skip)") << 5 << 0 << Act::Skip << 1 << true;
     QTest::newRow("5 default (QB_cancel)") << 5 << 0 << Act::Cancel << 2 << true;
     QTest::newRow("5 close button") << 5 << 0 << Act::Close << 0 << true;
     QTest::newRow("5 escape") << 5 << 0 << Act::Escape << 0 << true;
-    QTest::newRow("5 return") << 5 << 0 << Act::Return << 0 << true;
+    QTest::newRow("5 return, on the resting cancel") << 5 << 0 << Act::Return << 0 << true;
+    QTest::newRow("5 tab round to clear, return") << 5 << 0 << Act::TabReturn << 1 << true;
     QTest::newRow("5 auto-close") << 5 << 300 << Act::Wait << 0 << true;
     QTest::newRow("6 quit") << 6 << 0 << Act::Skip << 0 << true;
-    QTest::newRow("6 return accepts") << 6 << 0 << Act::Return << 1 << true;
+    QTest::newRow("6 return presses quit") << 6 << 0 << Act::Return << 0 << true;
 }
 
 void MsgBoxTest::answers()
@@ -288,9 +303,10 @@ void MsgBoxTest::autoCloseReturnsZero()
     QVERIFY(!d.leftOpen);
     QVERIFY2(d.elapsedMs >= 250, qPrintable(QString::number(d.elapsedMs)));
 
-    // Enter belongs to the hidden QB_next in layout 6: it does not accept.
+    // Enter in layout 6 presses the one answer shown, "退出": it does not accept.
     const Driven enter = drive(6, 0, Act::Enter, 300);
     QCOMPARE(enter.result, 0);
+    QVERIFY(!enter.leftOpen);
 }
 
 void MsgBoxTest::recordedHandler()

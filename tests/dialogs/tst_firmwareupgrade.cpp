@@ -1,19 +1,24 @@
 // A whole firmware upgrade as the user runs it, against the simulated
-// processor: the update dialog over a linked main window, the normal link torn
-// down, the progress window, the processor's restart and reopen, the progress
-// to 100 %, the completion notice and what the processor's flash then holds;
-// and the ends of an upgrade that does not complete.
+// processor: the update dialog through the option menu over a linked main
+// window, the normal link ended when the progress window opens, the
+// processor's restart and reopen, the progress to 100 %, the completion notice
+// and what the processor's flash then holds; the ends of an upgrade that does
+// not complete; and the upgrade that never starts, which leaves the link as it was.
 
 #include "ChooserScript.h"
 #include "DialogTestKit.h"
+#include "UpgradeTestKit.h"
 #include "WindowTestKit.h"
 
 #include "Constants.h"
 #include "DataCommunication.h"
 #include "FirmwareImages.h"
 #include "FirmwareState.h"
+#include "FrameFields.h"
 #include "HidAccess.h"
 #include "MessageRecorder.h"
+#include "NumSpin.h"
+#include "OutEQControls.h"
 #include "SettingsStore.h"
 #include "SimulatedProcessor.h"
 #include "SkinLoader.h"
@@ -23,8 +28,10 @@
 #include "UpgradeProcessDlg.h"
 #include "myPushButton.h"
 
-#include <QCloseEvent>
+#include <QApplication>
+#include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
 #include <QProgressBar>
@@ -36,10 +43,17 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <thread>
+
+#include <sys/stat.h>
+#include <sys/types.h>
 
 using DialogTestKit::child;
 using DialogTestKit::notice;
 using DialogTestKit::notices;
+using UpgradeTestKit::browse;
+using UpgradeTestKit::runUpgradeDialog;
+using UpgradeTestKit::updateButton;
 
 namespace {
 
@@ -56,9 +70,38 @@ struct LastProgress {
     int value = -1;
 };
 
+int statusPolls(const QVector<SimulatedProcessor::Frame> &log)
+{
+    return int(std::count_if(log.begin(), log.end(), WindowTestKit::isStatusRead));
+}
+
+// Clicks beside the menu once it has popped up, as a user dismisses it;
+// true once it did.
+class MenuDismisser : public QObject
+{
+public:
+    explicit MenuDismisser(QMenu *menu)
+        : m_menu(menu)
+    {
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            if (!m_menu || QApplication::activePopupWidget() != m_menu)
+                return;
+            m_timer.stop();
+            QTest::mouseClick(m_menu, Qt::LeftButton, Qt::NoModifier, QPoint(-20, m_menu->height() / 2));
+            dismissed = true;
+        });
+        m_timer.start(10);
+    }
+    bool dismissed = false;
+
+private:
+    QPointer<QMenu> m_menu;
+    QTimer m_timer;
+};
+
 } // namespace
 
-class TestFirmwareUpgrade : public QObject, private WindowTestKit::SimulatedWindow
+class TestFirmwareUpgrade : public QObject, private UpgradeTestKit::UpgradeWindow
 {
     Q_OBJECT
 private slots:
@@ -70,19 +113,16 @@ private slots:
     void upgrade();
     void linkLostClosesProgress();
     void busyProcessorLeavesProgressClosable();
-    void closingProgress_data();
-    void closingProgress();
+    void neverStarted_data();
+    void neverStarted();
 
 private:
-    // Opens the update dialog as the option menu does: openProcess closes it
-    // 1000 ms later and has the main window run the upgrade; then, in the same
-    // turn of the event loop, afterShow.
-    UpgradeDlg *openUpgradeDialog(const QString &file, std::function<void()> afterShow = {});
+    // Through the option menu: the file chosen, Update, then `more` in the
+    // dialog; returns once the dialog has gone (closed by the option menu
+    // when the upgrade goes ahead).
+    void startUpgrade(const QString &file, std::function<void(UpgradeDlg *)> more = {});
     // Watches the progress window once it is open.
     bool watchProgress(LastProgress *last);
-
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<ChooserScript> m_files;
 };
 
 void TestFirmwareUpgrade::initTestCase()
@@ -92,43 +132,24 @@ void TestFirmwareUpgrade::initTestCase()
 
 void TestFirmwareUpgrade::init()
 {
-    startSimulation();
-    g_firmwareFilePath.clear();
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    m_files = std::make_unique<ChooserScript>();
+    startUpgradeWindow();
     // Every wait on the processor shrunk; the windows' own timers stay as they are.
     Timing::setScale(0.02);
-    linkWindow();
 }
 
 void TestFirmwareUpgrade::cleanup()
 {
-    m_files.reset();
-    stopSimulation();
-    m_dir.reset();
-    Timing::setScale(1.0);
+    stopUpgradeWindow();
 }
 
-UpgradeDlg *TestFirmwareUpgrade::openUpgradeDialog(const QString &file, std::function<void()> afterShow)
+void TestFirmwareUpgrade::startUpgrade(const QString &file, std::function<void(UpgradeDlg *)> more)
 {
-    auto *dlg = new UpgradeDlg;
-    dlg->setAttribute(Qt::WA_DeleteOnClose);
-    connect(
-        dlg, &UpgradeDlg::openProcess, dlg,
-        [dlg, afterShow] {
-            QTimer::singleShot(1000, dlg, [dlg, afterShow] {
-                dlg->close();
-                g_mainWindow->showUpgradeProcess();
-                if (afterShow)
-                    afterShow();
-            });
-        },
-        Qt::QueuedConnection);
-    dlg->show();
-    m_files->answer(file);
-    QTest::mouseClick(child<QPushButton>(*dlg, "m_bBrowse"), Qt::LeftButton);
-    return dlg;
+    runUpgradeDialog(window(), [this, file, more](UpgradeDlg *dlg) {
+        browse(dlg, *m_files, file);
+        QTest::mouseClick(updateButton(dlg), Qt::LeftButton);
+        if (more)
+            more(dlg);
+    });
 }
 
 bool TestFirmwareUpgrade::watchProgress(LastProgress *last)
@@ -171,26 +192,27 @@ void TestFirmwareUpgrade::upgrade()
         m_sim->addDevice(SimulatedProcessor::deviceInfo(i));
     const int chosen = processors - 1;
 
-    const QString file = m_dir->filePath(QStringLiteral("firmware.bin"));
+    const QString file = imagePath("firmware.bin");
     QVERIFY(FirmwareImages::writeFile(file, FirmwareImages::fileBytes(dsp, mcu)));
-    QPointer<UpgradeDlg> dlg = openUpgradeDialog(file);
-    QCOMPARE(g_firmwareFilePath, file);
-
-    auto *update = child<QPushButton>(*dlg, "QButton_Upgrade");
-    QTest::mouseClick(update, Qt::LeftButton);
-    if (processors > 1) {
-        QVERIFY(update->menu());
-        update->menu()->actions().at(chosen)->trigger();
-    }
-    // The normal link is gone at once, without a word; the image is loaded.
-    QVERIFY(!g_connected);
-    QVERIFY(!window().transfer());
-    QCOMPARE(m_messages->count(), 0);
-    QCOMPARE(g_firmwarePacketTotal, total);
-
-    // The option menu's part: the dialog closes and the progress window opens.
-    QTRY_VERIFY_WITH_TIMEOUT(!dlg, 5000);
+    bool linkedAtTheChoice = false;
+    startUpgrade(file, [&](UpgradeDlg *dlg) {
+        QCOMPARE(g_firmwareFilePath, file);
+        QPushButton *update = updateButton(dlg);
+        if (processors > 1) {
+            QVERIFY(update->menu());
+            update->menu()->actions().at(chosen)->trigger();
+        }
+        // The image is loaded and the processor chosen; the normal link is
+        // still up until the progress window takes over.
+        linkedAtTheChoice = g_connected && window().transfer() && !window().isFirmwareLink();
+        QCOMPARE(g_firmwarePacketTotal, total);
+    });
+    QVERIFY(linkedAtTheChoice);
+    // The option menu's part: the dialog has closed and the progress window is
+    // open; the normal link went without a word.
     QVERIFY(window().upgradeProgress());
+    QVERIFY(!window().transfer() || window().isFirmwareLink());
+    QCOMPARE(m_messages->count(), 0);
     LastProgress last;
     QVERIFY(watchProgress(&last));
     QVERIFY(window().upgradeProgress()->isModal());
@@ -237,14 +259,17 @@ void TestFirmwareUpgrade::upgrade()
 // window closes with the unlink.
 void TestFirmwareUpgrade::linkLostClosesProgress()
 {
-    const QString file = m_dir->filePath(QStringLiteral("firmware.bin"));
+    const QString file = imagePath("firmware.bin");
     QVERIFY(FirmwareImages::writeFile(file, FirmwareImages::fileBytes({}, FirmwareImages::randomImage(2000, 21))));
-    QPointer<UpgradeDlg> dlg = openUpgradeDialog(file);
-    QTest::mouseClick(child<QPushButton>(*dlg, "QButton_Upgrade"), Qt::LeftButton);
-    // The firmware frames from now: 54, then after the restart 55 and data;
-    // the third data frame goes unanswered.
-    m_sim->unplugOnFrame(5);
-    QTRY_VERIFY_WITH_TIMEOUT(window().upgradeProgress(), 5000);
+    // The firmware frames from when the progress window has ended the normal
+    // link: 54, then after the restart 55 and data; the third data frame
+    // goes unanswered.
+    startUpgrade(file, [this](UpgradeDlg *) {
+        QTRY_VERIFY(window().upgradeProgress());
+        QVERIFY(!g_connected);
+        m_sim->unplugOnFrame(5);
+    });
+    QVERIFY(window().upgradeProgress());
     LastProgress last;
     QVERIFY(watchProgress(&last));
 
@@ -262,13 +287,11 @@ void TestFirmwareUpgrade::linkLostClosesProgress()
 // progress window, with no transfer running, closes by its button.
 void TestFirmwareUpgrade::busyProcessorLeavesProgressClosable()
 {
-    const QString file = m_dir->filePath(QStringLiteral("firmware.bin"));
+    const QString file = imagePath("firmware.bin");
     QVERIFY(FirmwareImages::writeFile(file, FirmwareImages::fileBytes({}, FirmwareImages::randomImage(200, 22))));
-    QPointer<UpgradeDlg> dlg = openUpgradeDialog(file);
-    QTest::mouseClick(child<QPushButton>(*dlg, "QButton_Upgrade"), Qt::LeftButton);
-    m_sim->setBusy(true);
-    QTRY_VERIFY_WITH_TIMEOUT(window().upgradeProgress(), 5000);
+    startUpgrade(file, [this](UpgradeDlg *) { m_sim->setBusy(true); });
     QPointer<UpgradeProcessDlg> progress = window().upgradeProgress();
+    QVERIFY(progress);
     // Past the firmware link's open delay: it tried and gave up.
     QTest::qWait(Timing::kFirmwareOpenDelayMs + 500);
     QVERIFY(!g_connected);
@@ -280,117 +303,148 @@ void TestFirmwareUpgrade::busyProcessorLeavesProgressClosable()
     QCOMPARE(m_messages->count(), 0);
 }
 
-void TestFirmwareUpgrade::closingProgress_data()
+void TestFirmwareUpgrade::neverStarted_data()
 {
-    QTest::addColumn<QString>("closer");  // "button", "window system" or "code" (reject)
-    QTest::addColumn<QString>("moment");  // "at once" (before the link opens), "wake-up", "restart"
-    QTest::addColumn<QStringList>("noticesAfterClose");
-
-    const QStringList notStarted{notice(QString::fromUtf8("升级未开始"), 1, 0, 2200)};
-    const QStringList refused{notice(QString::fromUtf8("固件更新中，禁止关闭进度窗口···"), 1, 0, 2000)};
-    QTest::newRow("close button, before the link opens") << "button" << "at once" << notStarted;
-    QTest::newRow("window-system close, before the link opens") << "window system" << "at once" << notStarted;
-    QTest::newRow("close button, during the wake-up burst") << "button" << "wake-up" << refused;
-    QTest::newRow("window-system close, during the wake-up burst") << "window system" << "wake-up" << refused;
-    QTest::newRow("close button, after the restart was sent") << "button" << "restart" << refused;
-    QTest::newRow("window-system close, after the restart was sent") << "window system" << "restart" << refused;
-    QTest::newRow("rejected by code, after the restart was sent") << "code" << "restart" << QStringList();
+    QTest::addColumn<QString>("situation");
+    QTest::addColumn<QByteArray>("closer"); // the dialog's button the user closes it with
+    QTest::addColumn<QStringList>("expected");
+    const QString refused = notice(QString::fromUtf8("更新固件错误!"), 3, 0, 2200);
+    const struct {
+        const char *situation;
+        QStringList notices;
+    } rows[] = {
+        {"refused file", {refused}},
+        {"remembered file gone", {notice(QString::fromUtf8("文件不存在！"), 1, 0, 2200)}},
+        // Refused for root too: not a regular file, so it is never opened.
+        {"named pipe", {refused}},
+        // Only where permissions stop reads (not as root).
+        {"no read permission", {refused}},
+        {"empty path field", {notice(QString::fromUtf8("请选择固件文件"), 1, 0, 2200)}},
+        {"device menu dismissed", {}},
+        {"no processor", {notice(QString::fromUtf8("没有连接可以打开！"), 1, 0, 2200)}},
+        // Unplugged, its removal notice still on the way as Update lists the processors.
+        {"processor gone at Update", {notice(QString::fromUtf8("没有连接可以打开！"), 1, 0, 2200)}},
+    };
+    for (const auto &r : rows) {
+        QTest::addRow("%s, closed by its close button", r.situation)
+            << QString::fromLatin1(r.situation) << QByteArray("QB_CloseDlg") << r.notices;
+        QTest::addRow("%s, closed by Cancel", r.situation)
+            << QString::fromLatin1(r.situation) << QByteArray("QButton_Cancle") << r.notices;
+    }
 }
 
-// Closing the progress window. Before the firmware link is up it cancels the
-// upgrade, with a word and nothing sent, and the program links again as it
-// was before Update; once the link is up every close is refused, by the close
-// button, the window manager (Alt+F4) or code, the window stays on screen and
-// the upgrade runs to its end.
-void TestFirmwareUpgrade::closingProgress()
+// An upgrade that never started, through the dialog as the user runs it: the
+// program ends linked as it was before, to the same processor, read back and
+// polled, and an edit reaches the processor. With no processor there is
+// nothing to link to: it ends unlinked, with its notice, also when the
+// processor went an instant before and the link had not seen it yet.
+void TestFirmwareUpgrade::neverStarted()
 {
-    QFETCH(QString, closer);
-    QFETCH(QString, moment);
-    QFETCH(QStringList, noticesAfterClose);
-    const bool atOnce = moment == QLatin1String("at once");
+    QFETCH(QString, situation);
+    QFETCH(QByteArray, closer);
+    QFETCH(QStringList, expected);
 
-    // The restart sleep at its real length: the close is tried while it runs.
-    Timing::setScale(1.0);
-    const QString file = m_dir->filePath(QStringLiteral("firmware.bin"));
-    const QByteArray mcu = FirmwareImages::randomImage(200, 23);
-    QVERIFY(FirmwareImages::writeFile(file, FirmwareImages::fileBytes({}, mcu)));
-    QPointer<UpgradeProcessDlg> progress;
-    auto closeProgress = [this, &progress, closer] {
-        progress = window().upgradeProgress();
-        QVERIFY(progress && progress->isVisible());
-        if (closer == QLatin1String("button")) {
-            QTest::mouseClick(child<QPushButton>(*progress, "QB_CloseDlg"), Qt::LeftButton);
-        } else if (closer == QLatin1String("window system")) {
-            // What the window manager's close (Alt+F4, its close button) delivers.
-            QCloseEvent close;
-            QCoreApplication::sendEvent(progress->windowHandle(), &close);
-        } else {
-            progress->reject();
+    const QString image = imagePath("firmware.bin");
+    QVERIFY(FirmwareImages::writeFile(image, FirmwareImages::fileBytes({}, FirmwareImages::randomImage(300, 31))));
+    QString chosen = image;
+    if (situation == QLatin1String("refused file")) {
+        chosen = imagePath("notes.txt");
+        QVERIFY(FirmwareImages::writeFile(chosen, "Not a firmware image.\n"));
+    } else if (situation == QLatin1String("named pipe")) {
+        chosen = imagePath("pipe.bin");
+        QCOMPARE(::mkfifo(QFile::encodeName(chosen).constData(), 0600), 0);
+    } else if (situation == QLatin1String("no read permission")) {
+        QVERIFY(QFile::setPermissions(image, QFileDevice::WriteOwner));
+        QFile probe(image);
+        if (probe.open(QIODevice::ReadOnly))
+            QSKIP("permissions do not stop reads here (running as root): the named-pipe rows stand for it");
+    } else if (situation == QLatin1String("device menu dismissed")) {
+        m_sim->addDevice(SimulatedProcessor::deviceInfo(1));
+    } else if (situation == QLatin1String("no processor")) {
+        m_sim->unplug();
+        QTRY_VERIFY(!g_connected);
+        m_messages->clear();
+    }
+    const bool processor =
+        situation != QLatin1String("no processor") && situation != QLatin1String("processor gone at Update");
+    const QString linkedTo = g_devicePath;
+    const QPointer<DataCommunication> link = window().transfer();
+    const int opens = m_sim->openCount();
+
+    bool menuDismissed = false;
+    runUpgradeDialog(window(), [&](UpgradeDlg *dlg) {
+        browse(dlg, *m_files, chosen);
+        if (situation == QLatin1String("remembered file gone"))
+            QVERIFY(QFile::remove(image));
+        if (situation == QLatin1String("empty path field")) {
+            auto *field = child<QLineEdit>(*dlg, "m_EHexFile");
+            field->setFocus();
+            QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(field, Qt::Key_Backspace);
+            QVERIFY(field->text().isEmpty());
         }
-    };
-    QPointer<UpgradeDlg> dlg = openUpgradeDialog(file, atOnce ? std::function<void()>(closeProgress) : nullptr);
-    QTest::mouseClick(child<QPushButton>(*dlg, "QButton_Upgrade"), Qt::LeftButton);
-    QVERIFY(!g_connected);
-    m_sim->clearLog();
-
-    if (atOnce) {
-        QTRY_VERIFY_WITH_TIMEOUT(m_messages->count() > 0, 10000);
-        QVERIFY(!progress);
-    } else {
-        if (moment == QLatin1String("wake-up"))
-            QTRY_VERIFY_WITH_TIMEOUT(!m_sim->firmware().wakeups.isEmpty(), 10000);
-        else
-            QTRY_VERIFY_WITH_TIMEOUT(m_sim->firmware().restarts == 1, 10000);
-        QVERIFY(g_upgradeRunning);
-        closeProgress();
-        QCoreApplication::processEvents();
-        QVERIFY(progress && progress->isVisible());
-        QCOMPARE(window().upgradeProgress(), progress.data());
-    }
-    QCOMPARE(notices(*m_messages), noticesAfterClose);
-
-    if (!atOnce) {
-        QTRY_VERIFY_WITH_TIMEOUT(m_messages->count() > noticesAfterClose.size(), kUpgradeTimeoutMs);
-        QCOMPARE(notices(*m_messages), noticesAfterClose + QStringList{kFirmwareDone});
-        QTRY_VERIFY(!progress);
-        // The whole image reached the flash and the processor took its check.
-        QVERIFY(m_sim->firmware().mcuData.startsWith(mcu.mid(4)));
-        QCOMPARE(m_sim->firmware().checksMatched, QVector<bool>{true});
-        QCOMPARE(m_sim->firmware().restarts, 1);
-        QVERIFY(!g_connected);
-        QVERIFY(!g_upgradeMode);
-        QVERIFY(!g_upgradeRunning);
-        return;
-    }
-    // Nothing of the upgrade on the wire, not even the wake-up burst.
+        if (situation == QLatin1String("processor gone at Update")) {
+            // From another thread, the notice is posted and not yet handled.
+            std::thread([this] { m_sim->unplug(); }).join();
+            QVERIFY(g_connected);
+        }
+        QPushButton *update = updateButton(dlg);
+        QTest::mouseClick(update, Qt::LeftButton);
+        if (situation == QLatin1String("device menu dismissed")) {
+            // The first press offered the processors; the next opens the
+            // list, and the user clicks beside it.
+            QVERIFY(update->menu());
+            MenuDismisser dismisser(update->menu());
+            QTest::mouseClick(update, Qt::LeftButton);
+            QTRY_VERIFY(dismisser.dismissed);
+            QTRY_VERIFY(!update->menu()->isVisible());
+            menuDismissed = true;
+        }
+        QTest::mouseClick(child<QPushButton>(*dlg, closer.constData()), Qt::LeftButton);
+    });
+    QCOMPARE(notices(*m_messages), expected);
+    QCOMPARE(menuDismissed, situation == QLatin1String("device menu dismissed"));
+    // Nothing of an upgrade: no progress window, nothing on the wire.
+    QVERIFY(!window().upgradeProgress());
     QVERIFY(m_sim->firmware().wakeups.isEmpty());
     QCOMPARE(m_sim->firmware().starts, 0);
-    QCOMPARE(m_sim->firmware().restarts, 0);
-    QVERIFY(!window().isFirmwareLink());
-    QVERIFY(!window().upgradeProgress());
     QVERIFY(!g_upgradeMode);
     QVERIFY(!g_upgradeRunning);
-    // Linked again as before Update: identified, read back, shown linked, and
-    // the status polled again and again.
-    QTRY_VERIFY_WITH_TIMEOUT(WindowTestKit::linkedAndRead(window()), WindowTestKit::kLinkTimeoutMs);
-    QCOMPARE(m_sim->openCount(), 2);
+
+    if (!processor) {
+        // What the removal and the lost link had on the way is handled.
+        QCoreApplication::processEvents();
+        QCOMPARE(notices(*m_messages), expected);
+        QVERIFY(!g_connected);
+        QVERIFY(!window().transfer());
+        QVERIFY(!child<myPushButton>(window(), "QBtn_LinkUSB")->state());
+        QCOMPARE(m_sim->openCount(), opens);
+        return;
+    }
+    // The link the dialog found, never ended: the same processor, the same
+    // link, shown linked; identified and read back, and polled from then on.
+    QVERIFY(WindowTestKit::linkedAndRead(window()));
+    QVERIFY(link);
+    QCOMPARE(window().transfer(), link.data());
+    QCOMPARE(g_devicePath, linkedTo);
+    QCOMPARE(m_sim->openCount(), opens);
+    QVERIFY(child<myPushButton>(window(), "QBtn_LinkUSB")->state());
     const QVector<SimulatedProcessor::Frame> log = m_sim->log();
     QVERIFY(!log.isEmpty());
     QCOMPARE(int(log.first().type), int(kFrameTypeSystem));
     QCOMPARE(int(log.first().channel), kItemIdentify);
-    int outputsRead = 0;
-    for (const SimulatedProcessor::Frame &f : log)
-        outputsRead += f.operation == kOpRead && f.type == kFrameTypeOutput;
-    QCOMPARE(outputsRead, kOutputCount);
-    QVERIFY(child<myPushButton>(window(), "QBtn_LinkUSB")->state());
-    QVERIFY(WindowTestKit::modelLabel(window()) != kApplicationName);
-    const auto polls = [this] {
-        const QVector<SimulatedProcessor::Frame> now = m_sim->log();
-        return int(std::count_if(now.begin(), now.end(), WindowTestKit::isStatusRead));
-    };
-    const int pollsBefore = polls();
-    QTRY_VERIFY_WITH_TIMEOUT(polls() >= pollsBefore + 3, WindowTestKit::kWireTimeoutMs);
-    QCOMPARE(notices(*m_messages), noticesAfterClose);
+    QCOMPARE(int(std::count_if(log.begin(), log.end(),
+                               [](const SimulatedProcessor::Frame &f) {
+                                   return f.operation == kOpRead && f.type == kFrameTypeOutput;
+                               })),
+             kOutputCount);
+    const int polls = statusPolls(log);
+    QTRY_VERIFY_WITH_TIMEOUT(statusPolls(m_sim->log()) >= polls + 3, WindowTestKit::kWireTimeoutMs);
+    // What the user edits from then on reaches the processor.
+    WindowTestKit::typeInto(child<NumSpin>(*window().bandEditor(3), "QSpin_Freq"), QStringLiteral("45"));
+    QTRY_COMPARE_WITH_TIMEOUT(int(m_sim->scene().outputs[g_currentChannel].eq[3].freq), 45,
+                              WindowTestKit::kWireTimeoutMs);
+    QCOMPARE(notices(*m_messages), expected);
 }
 
 QTEST_MAIN(TestFirmwareUpgrade)

@@ -366,6 +366,9 @@ void TestUpgradeDlg::closeButton()
     UpgradeProcessDlg dlg;
     dlg.show();
     QTest::mouseClick(child<QPushButton>(dlg, "QB_CloseDlg"), Qt::LeftButton);
+    QCOMPARE(dlg.isVisible(), open);
+    // The refusal's notice comes from the event loop, once the close has returned.
+    QCoreApplication::processEvents();
     QCOMPARE(notices(*m_messages), messages);
     QCOMPARE(dlg.isVisible(), open);
 }

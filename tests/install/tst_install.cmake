@@ -62,6 +62,8 @@ foreach(prefix "/usr/local" "/home/a user/.local")
     fail("desktop-file-validate (${rc}): ${out}${err}")
   endif()
   file(READ "${entry}" content)
+  # The entry starts the program alone, with nothing set before it: the
+  # program chooses its platform itself (tst_platform), keeping the user's.
   set(program "${prefix}/bin/sontrix")
   if(prefix MATCHES " ")
     set(program "\"${program}\"")

@@ -255,11 +255,10 @@ void TestTarvos::stripPlaces_data()
     QTest::addColumn<bool>("eight");
     QTest::addColumn<int>("channel");
     QTest::addColumn<QRect>("place");
-    QTest::addColumn<bool>("shown");
     for (int i = 0; i < 8; ++i)
-        QTest::addRow("eight %d", i) << true << i << QRect(0, (i <= 4 ? 48 : 49) + 78 * i, 286, 77) << true;
+        QTest::addRow("eight %d", i) << true << i << QRect(0, (i <= 4 ? 48 : 49) + 78 * i, 286, 77);
     for (int i = 0; i < 8; ++i)
-        QTest::addRow("six %d", i) << false << i << QRect(0, 60 + 104 * i, 286, 77) << (i < 6);
+        QTest::addRow("six %d", i) << false << i << QRect(0, 60 + 104 * i, 286, 77);
 }
 
 void TestTarvos::stripPlaces()
@@ -267,9 +266,7 @@ void TestTarvos::stripPlaces()
     QFETCH(bool, eight);
     QFETCH(int, channel);
     QFETCH(QRect, place);
-    QFETCH(bool, shown);
     QCOMPARE(Tarvos::stripPlace(channel, eight), place);
-    QCOMPARE(Tarvos::stripShown(channel, eight), shown);
 }
 
 void TestTarvos::comboMapping_data()
@@ -303,17 +300,31 @@ void TestTarvos::layoutFollowsModel()
     g_connected = 1;
     g_inputSource = 2;
 
+    // The strips on the screen: those of the model's outputs, where its layout puts them.
+    const auto stripsShown = [&w](bool eight) {
+        for (int i = 0; i < kOutputCount; ++i) {
+            QCOMPARE(w.strip(i)->isVisibleTo(&w), eight || i < 6);
+            QCOMPARE(w.strip(i)->geometry(), Tarvos::stripPlace(i, eight));
+        }
+    };
+
     g_modelIsTarvos = 0;
     w.SLOT_ReDataOver();
     QCOMPARE(comboItems(w), (QStringList{QString::fromUtf8("模拟"), QString::fromUtf8("蓝牙")}));
     QCOMPARE(comboIndex(w), 1);
     QCOMPARE(WindowTestKit::modelLabel(w), QStringLiteral("SolentB"));
+    stripsShown(false);
+    if (QTest::currentTestFailed())
+        return;
 
     g_modelIsTarvos = 1;
     w.SLOT_ReDataOver();
     QCOMPARE(comboItems(w).size(), 3);
     QCOMPARE(comboIndex(w), 1);
     QCOMPARE(WindowTestKit::modelLabel(w), QStringLiteral("SolentA"));
+    stripsShown(true);
+    if (QTest::currentTestFailed())
+        return;
 
     g_connected = 0;
     w.updateModelLabel();
