@@ -123,6 +123,16 @@ public:
 
     // Opens the dialog the way a row gives; its X window, or 0 when it did not open.
     quint64 open(const DialogWay &way) { return act(way.open) ? windowOf(way.inside, m_main) : 0; }
+    // The same, once the window manager has made it the active window.
+    quint64 openActive(const DialogWay &way)
+    {
+        const quint64 w = open(way);
+        QElapsedTimer clock;
+        clock.start();
+        while (w && m_x.activeWindow() != w && clock.elapsed() < kWindowWaitMs)
+            QThread::msleep(50);
+        return w && m_x.activeWindow() == w ? w : 0;
+    }
 
     QVector<WireLine> wire()
     {
@@ -328,9 +338,8 @@ void TestWindowSystem::minimisedDialogComesBack()
     QTemporaryDir dir;
     XProgram p(*m_x, stateFile(dir, pairedTweeters));
     QVERIFY2(p.started(), p.program().out().constData());
-    const quint64 dialog = p.open(way);
+    const quint64 dialog = p.openActive(way);
     QVERIFY(dialog);
-    QTRY_COMPARE_WITH_TIMEOUT(m_x->activeWindow(), dialog, kWindowWaitMs);
 
     m_x->minimise(dialog);
     QTRY_VERIFY_WITH_TIMEOUT(m_x->wmState(dialog) == QLatin1String("Normal") && m_x->viewable(dialog)
@@ -472,9 +481,8 @@ void TestWindowSystem::tabAndSpaceInDialogs()
     QTemporaryDir dir;
     XProgram p(*m_x, stateFile(dir, pairedTweeters));
     QVERIFY2(p.started(), p.program().out().constData());
-    const quint64 dialog = p.open(way);
+    const quint64 dialog = p.openActive(way);
     QVERIFY(dialog);
-    QTRY_COMPARE_WITH_TIMEOUT(m_x->activeWindow(), dialog, kWindowWaitMs);
     QVERIFY(p.act(keys));
     // The pointer off the dialog, so no hover changes its look.
     m_x->pointerTo(QPoint(2, 2));
