@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr int kDragBand = 24; // presses at local y up to this start a window drag
-
 struct KindLook {
     int kind;
     const char *title;
@@ -150,22 +148,15 @@ void QMsgBox::on_QB_CloseDlg_clicked()
 
 void QMsgBox::mousePressEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton && qRound(event->localPos().y()) <= kDragBand) {
-        m_dragging = true;
-        m_dragOffset = event->globalPos() - pos();
-        event->accept();
-    }
+    m_drag.press(this, event, WindowDrag::localY(event) <= WindowDrag::kTopBand);
 }
 
 void QMsgBox::mouseMoveEvent(QMouseEvent *event)
 {
-    if (m_dragging && event->buttons() != Qt::NoButton) {
-        move(event->globalPos() - m_dragOffset);
-        event->accept();
-    }
+    m_drag.move(this, event);
 }
 
 void QMsgBox::mouseReleaseEvent(QMouseEvent *)
 {
-    m_dragging = false;
+    m_drag.release();
 }

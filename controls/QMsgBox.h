@@ -5,8 +5,9 @@
 // showMessage (ShowMessage.h). It opens with the keyboard focus on the answer
 // that changes nothing; Return and Enter press the answer that has the focus.
 
+#include "WindowDrag.h"
+
 #include <QDialog>
-#include <QPoint>
 #include <QString>
 #include <QVector>
 
@@ -54,6 +55,5 @@ private:
     int m_autoCloseMs;
     int m_kind;
     QString m_text;
-    bool m_dragging = false;
-    QPoint m_dragOffset;
+    WindowDrag m_drag; // by the top band
 };

@@ -7,8 +7,9 @@ bool WindowDrag::press(const QWidget *window, QMouseEvent *event, bool inBand)
 {
     if (event->button() != Qt::LeftButton || !inBand)
         return false;
+    Q_UNUSED(window) // the press's place in it is the event's own (screenOrigin)
     m_dragging = true;
-    m_offset = event->globalPos() - window->pos();
+    m_offset = event->windowPos().toPoint();
     event->accept();
     return true;
 }
@@ -19,6 +20,11 @@ void WindowDrag::move(QWidget *window, QMouseEvent *event)
         window->move(event->globalPos() - m_offset);
         event->accept();
     }
+}
+
+QPoint WindowDrag::screenOrigin(const QMouseEvent *event)
+{
+    return event->globalPos() - event->windowPos().toPoint();
 }
 
 int WindowDrag::localY(const QMouseEvent *event)

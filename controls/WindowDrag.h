@@ -14,8 +14,13 @@ public:
     static constexpr int kTopBand = 24;
 
     // A left press inside the band starts a drag (the event is accepted);
-    // true when it did.
+    // true when it did. The event is one `window` (a top-level) received.
     bool press(const QWidget *window, QMouseEvent *event, bool inBand);
+    // The window's top-left on the screen, from an event it received: the
+    // pointer's place on the screen less its place in the window. Under a
+    // reparenting window manager the window's own pos() and mapToGlobal() may
+    // still give the frame's origin (0,0) after the manager placed it.
+    static QPoint screenOrigin(const QMouseEvent *event);
     // While dragging with a button held, moves the window with the mouse.
     void move(QWidget *window, QMouseEvent *event);
     void release() { m_dragging = false; }

@@ -6,6 +6,7 @@
 #include "SkinLoader.h"
 #include "Tarvos.h"
 #include "Timing.h"
+#include "XcbErrorFilter.h"
 
 #include <QApplication>
 #include <QLoggingCategory>
@@ -91,6 +92,7 @@ Tarvos *start()
     if (g_language == 1)
         language->setLanguage(1);
 
+    XcbErrorFilter::install();
     auto *window = new Tarvos;
     qApp->installEventFilter(window);
     window->show();

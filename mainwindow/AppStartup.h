@@ -31,7 +31,8 @@ int storedLanguage();
 // object exists.
 void closeOnTerminate();
 
-// Locale codec, names, skin and language; then the main window is built,
+// Locale codec, names, skin and language, the X error filter
+// (XcbErrorFilter); then the main window is built,
 // installed as the application's event filter and shown, and its silent
 // connect attempt armed for Timing::kAutoConnectMs later.
 Tarvos *start();

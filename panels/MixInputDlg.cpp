@@ -228,10 +228,10 @@ void MixInputDlg::on_btnMenu_Close_clicked()
     close();
 }
 
-int MixInputDlg::testZone(const QPoint &global)
+int MixInputDlg::testZone(const QPoint &global, const QRect &onScreen)
 {
-    const QPoint t = mapToGlobal(rect().topLeft());
-    const QPoint b = mapToGlobal(rect().bottomRight());
+    const QPoint t = onScreen.topLeft();
+    const QPoint b = onScreen.bottomRight();
     const int x = global.x();
     const int y = global.y();
     Qt::CursorShape shape = Qt::ArrowCursor;
@@ -264,7 +264,7 @@ void MixInputDlg::mousePressEvent(QMouseEvent *event)
         const bool inBand = local.x() >= kBandInset && local.x() <= width() - kBandInset && local.y() >= kBandInset
                             && local.y() <= kBandBottom;
         m_moving = m_drag.press(this, event, inBand);
-        if (testZone(event->globalPos()) != ZoneNone)
+        if (testZone(event->globalPos(), QRect(WindowDrag::screenOrigin(event), size())) != ZoneNone)
             m_resizing = true;
     }
     QDialog::mousePressEvent(event);
@@ -273,10 +273,11 @@ void MixInputDlg::mousePressEvent(QMouseEvent *event)
 void MixInputDlg::mouseMoveEvent(QMouseEvent *event)
 {
     const QPoint global = event->globalPos();
+    // From the event, not mapToGlobal(), which may lag under a window manager.
+    const QRect onScreen(WindowDrag::screenOrigin(event), size());
     if (m_resizing && m_zone != ZoneNone) {
-        const QPoint t = mapToGlobal(rect().topLeft());
-        const QPoint b = mapToGlobal(rect().bottomRight());
-        QRect r(t, b);
+        const QPoint b = onScreen.bottomRight();
+        QRect r = onScreen;
         switch (m_zone) {
         case ZoneTop:
             if (b.y() - global.y() > minimumHeight())
@@ -302,7 +303,7 @@ void MixInputDlg::mouseMoveEvent(QMouseEvent *event)
         // The size is fixed: an edge moved up or left moves the window.
         setGeometry(r);
     } else {
-        testZone(global);
+        testZone(global, onScreen);
     }
     if (m_moving)
         m_drag.move(this, event);

@@ -65,8 +65,9 @@ protected:
 private:
     void UpdateInputShow();
     void UpdateSpinOrder();
-    // Zone and cursor at a screen position; sets m_zone.
-    int testZone(const QPoint &global);
+    // Zone and cursor at a screen position, for the window's rectangle on the
+    // screen; sets m_zone.
+    int testZone(const QPoint &global, const QRect &onScreen);
     Tarvos *mainWindow() const;
 
     Ui::MixInputDlg *ui;

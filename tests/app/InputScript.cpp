@@ -1,5 +1,7 @@
 #include "InputScript.h"
 
+#include "ShowRegistry.h"
+#include "Tarvos.h"
 #include "WindowSystemInput.h"
 
 #include <QAbstractButton>
@@ -7,10 +9,12 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QEventLoop>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
@@ -195,7 +199,20 @@ void InputScript::run(const QString &line, int blockedMs)
         QWindow *window = windowOf(front);
         return act(line, [window, keys] { QTest::keySequence(window, keys); });
     }
+    if (command == QLatin1String("show") && words.size() == 2)
+        return show(words[1], line);
     QWidget *target = words.size() >= 2 ? findVisible(words[1]) : nullptr;
+    if (command == QLatin1String("locate") && words.size() == 2) {
+        if (!target || !windowOf(target)) {
+            std::printf("located %s: none\n", qPrintable(words[1]));
+        } else {
+            const QRect r(target->mapTo(target->window(), QPoint(0, 0)), target->size());
+            std::printf("located %s: 0x%llx %d %d %d %d\n", qPrintable(words[1]),
+                        static_cast<unsigned long long>(target->window()->winId()), r.x(), r.y(), r.width(),
+                        r.height());
+        }
+        return done(line);
+    }
     if (command == QLatin1String("print") && words.size() == 2) {
         if (!target)
             return fail(line, QStringLiteral("no visible widget of that name"));
@@ -220,7 +237,7 @@ void InputScript::run(const QString &line, int blockedMs)
         || ((command == QLatin1String("choose") || command == QLatin1String("type")) && words.size() >= 3);
     if (!known)
         return fail(line, QStringLiteral("not a command (click NAME, choose NAME TEXT, type NAME TEXT, wheel NAME DY "
-                                         "[DX], key KEYS, answer N, print NAME)"));
+                                         "[DX], key KEYS, answer N, print NAME, locate NAME, show NAME)"));
     if (!target)
         return fail(line, QStringLiteral("no visible widget of that name"));
     if (!windowOf(target))
@@ -285,6 +302,27 @@ void InputScript::type(QWidget *target, const QString &text, const QString &line
         for (const QChar c : text)
             QTest::sendKeyEvent(QTest::Click, window, Qt::Key(c.toUpper().unicode()), QString(c), Qt::NoModifier);
     });
+}
+
+void InputScript::show(const QString &name, const QString &line)
+{
+    const ShowEntry *entry = ShowRegistry::find(name);
+    auto *window = qobject_cast<Tarvos *>(parent());
+    if (!entry || !window)
+        return fail(line, QStringLiteral("no window of that name (see --list)"));
+    if (m_shown && m_shown != window)
+        m_shown->close();
+    QWidget *opened = entry->open(window);
+    if (!opened)
+        return fail(line, QStringLiteral("it did not open"));
+    QWidget *top = opened->window();
+    m_shown = top;
+    const char *kind = top == window                    ? "panel"
+                       : qobject_cast<QMenu *>(top)      ? "menu"
+                       : qobject_cast<QDialog *>(top)    ? "dialog"
+                                                         : "window";
+    std::printf("opened %s: %s 0x%llx\n", qPrintable(name), kind, static_cast<unsigned long long>(top->winId()));
+    done(line);
 }
 
 void InputScript::act(const QString &line, const std::function<void()> &action)

@@ -17,6 +17,18 @@
 //                     visible widget NAME shows (a label's or button's text, a
 //                     box's text with its unit, a combo box's current entry);
 //                     it acts on nothing, so it does not wait for a modal window
+//   locate NAME       prints "located NAME: WINDOW X Y W H": the native id of
+//                     the top-level window the visible widget NAME is in (hex)
+//                     and its rectangle in that window, or "located NAME: none"
+//                     when no widget of that name is visible; it acts on
+//                     nothing. A script adds the window's place on the screen
+//                     as the window system tells it (the window's own idea of
+//                     it may lag under a window manager).
+//   show NAME         opens the --show window NAME (ShowRegistry) over the main
+//                     window, after closing the one the last show opened, and
+//                     prints "opened NAME: KIND WINDOW": KIND "dialog", "menu",
+//                     "window" or "panel" (in the main window), WINDOW the
+//                     native id of its top-level window (hex)
 //
 // Each click, wheel turn and key goes to the widget's top-level window as the
 // window system delivers one, so the window's own hit test, modality, event filters
@@ -33,6 +45,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QSocketNotifier>
 #include <QStringList>
 
@@ -61,6 +74,7 @@ private:
     void run(const QString &line, int blockedMs = 0);
     void choose(QWidget *combo, const QString &text, const QString &line, int waitedMs);
     void type(QWidget *target, const QString &text, const QString &line);
+    void show(const QString &name, const QString &line);
     // Runs the action, then reports the line done once it has returned or
     // has started a modal loop of its own.
     void act(const QString &line, const std::function<void()> &action);
@@ -72,6 +86,7 @@ private:
     QByteArray m_partial;
     QStringList m_pending;
     QList<QEventLoop *> m_questions; // waiting for an answer, innermost last
+    QPointer<QWidget> m_shown;       // the window of the last show
     bool m_started = false;
     bool m_busy = false;
 };

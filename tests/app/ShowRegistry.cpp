@@ -1,8 +1,10 @@
 #include "ShowRegistry.h"
 
+#include "LoadDisplayDlg.h"
 #include "Tarvos.h"
 #include "WindowTestKit.h"
 
+#include <QApplication>
 #include <QPainter>
 
 #include <algorithm>
@@ -39,16 +41,30 @@ const ShowEntry *ShowRegistry::find(const QString &name)
 
 bool ShowRegistry::readyToShow(const Tarvos *window)
 {
-    // The activation handed back arrives later than the overlay's end.
-    return WindowTestKit::linkedAndRead(*window) && window->isActiveWindow();
+    // The link itself: linked, read back, the read-back's overlay gone.
+    if (!g_connected || !window->transfer() || WindowTestKit::modelLabel(*window) == kApplicationName
+        || window->loadingOverlay()->isVisible())
+        return false;
+    // The overlay's run ends by activating the main window, later than the
+    // overlay's end. A box the read-back raised (the range warning of an empty
+    // slot) runs inside that run: the window gets the activation back only
+    // once the box is answered, and what opens now opens with the box shown.
+    const QWidget *modal = QApplication::activeModalWidget();
+    return window->isActiveWindow() || (modal && modal != window->loadingOverlay());
 }
 
 QPixmap ShowRegistry::pictureAsSeen(Tarvos *window, QWidget *shown)
 {
     if (shown == window || !shown->isWindow() || !shown->testAttribute(Qt::WA_TranslucentBackground))
         return shown->grab();
+    // Where a screen shows it: centred over the window (the overlay covers
+    // it). Its own position would not do: the offscreen screen, smaller than
+    // the window, pushes a large dialog into its corner, and under a window
+    // manager a dialog's pos() may stay at its frame's origin.
+    QRect place(QPoint(), shown->size());
+    place.moveCenter(window->rect().center());
     QPixmap picture = window->grab();
     QPainter painter(&picture);
-    painter.drawPixmap(shown->mapToGlobal(QPoint()) - window->mapToGlobal(QPoint()), shown->grab());
+    painter.drawPixmap(place.topLeft(), shown->grab());
     return picture;
 }

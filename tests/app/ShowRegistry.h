@@ -30,14 +30,15 @@ public:
     // Null when no entry has that name.
     static const ShowEntry *find(const QString &name);
 
-    // The moment a window is opened over the main window: linked, read back,
-    // the loading overlay gone and the main window active again (it takes the
-    // activation back from the overlay, so a window opened before that would
-    // end up behind it).
+    // The moment a window is opened over the main window: linked, read back
+    // and the loading overlay gone; then the main window active again (it
+    // takes the activation back from the overlay, so a window opened before
+    // that would lose it), or a box the read-back raised in front of it (the
+    // activation comes back only once the box is answered).
     static bool readyToShow(const Tarvos *window);
     // The shown window as the user sees it: a translucent window of its own
-    // (the loading overlay) over the main window beneath it; anything else as
-    // it draws itself.
+    // (the loading overlay, the seat delay dialog) over the main window
+    // beneath it, centred as it opens; anything else as it draws itself.
     static QPixmap pictureAsSeen(Tarvos *window, QWidget *shown);
 };
 

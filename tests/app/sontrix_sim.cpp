@@ -127,8 +127,12 @@ int main(int argc, char **argv)
                                                   "'key KEYS' (such as Ctrl+I, in the window in front), "
                                                   "'answer N' (a recorded question returns N: 1 yes, 0 no), "
                                                   "'print NAME' (prints 'shown NAME: <text>', the text the widget "
-                                                  "shows), also inside modal dialogs. Each prints "
-                                                  "'input done: <line>' once done."));
+                                                  "shows), 'locate NAME' (prints 'located NAME: <window> <x> <y> "
+                                                  "<w> <h>', the native id of its top-level window and its place "
+                                                  "in it, or 'located NAME: none'), 'show NAME' (opens the --show "
+                                                  "window NAME after closing the last one, prints 'opened NAME: "
+                                                  "<dialog|menu|window|panel> <window>'), also inside modal "
+                                                  "dialogs. Each prints 'input done: <line>' once done."));
     args.addOptions({six, noDevice, english, record, shot, closeLinked, showOpt, list, state, logFrames, stay, drive});
     args.process(app);
 

@@ -13,6 +13,7 @@
 #include "MessageRecorder.h"
 #include "Model.h"
 #include "ProcessorState.h"
+#include "ProgramTestKit.h"
 #include "SceneFile.h"
 #include "SetLanguage.h"
 #include "SettingsStore.h"
@@ -47,44 +48,9 @@ using WindowTestKit::child;
 using WindowTestKit::kLinkTimeoutMs;
 using WindowTestKit::linkedAndRead;
 using WindowTestKit::modelLabel;
+using namespace ProgramTestKit;
 
 namespace {
-
-constexpr int kProgramTimeoutMs = 60000;
-
-struct Run {
-    int exitCode = -1;
-    bool finished = false;
-    QByteArray out;
-    QByteArray err;
-    qint64 ms = 0;
-};
-
-Run runProgram(const QStringList &args)
-{
-    QProcess p;
-    // A normal run prints nothing on stderr. The environment must not turn
-    // diagnostics on, nor make Qt itself complain about a missing runtime
-    // folder (as a login session provides one).
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("QT_LOGGING_RULES"));
-    QTemporaryDir runtime;
-    if (!env.contains(QStringLiteral("XDG_RUNTIME_DIR")) && runtime.isValid())
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
-    p.setProcessEnvironment(env);
-    QElapsedTimer clock;
-    clock.start();
-    p.start(QStringLiteral(SONTRIX_SIM_PROGRAM), args);
-    Run r;
-    r.finished = p.waitForStarted() && p.waitForFinished(kProgramTimeoutMs) && p.exitStatus() == QProcess::NormalExit;
-    if (!r.finished)
-        p.kill();
-    r.exitCode = p.exitCode();
-    r.out = p.readAllStandardOutput();
-    r.err = p.readAllStandardError();
-    r.ms = clock.elapsed();
-    return r;
-}
 
 // What a state file holds, as the processor stores it.
 struct ProcessorValues {
@@ -163,146 +129,17 @@ ProcessorValues valuesOf(const SimulatedProcessor &sim)
     return v;
 }
 
-// One line of the frame log.
 // The crossover group of an output record: data id 32, its 8 bytes from the
 // high-pass frequency on; the high-pass slope is its fourth byte.
 constexpr int kCrossoverDataId = 32;
 constexpr int kCrossoverBytes = 8;
 constexpr int kHpSlopeInGroup = int(offsetof(OutputChannel, hpSlope) - offsetof(OutputChannel, hpFreq));
 
-struct WireLine {
-    bool end = false;
-    qint64 ms = -1;
-    QString dir;
-    int status = -1, group = -1, type = -1, channel = -1, dataId = -1;
-    QByteArray payload;
-};
-
-// Empty on a line that is not in the documented format.
-QVector<WireLine> readWireLog(const QString &path, QString *wrong)
-{
-    QFile file(path);
-    QVector<WireLine> lines;
-    if (!file.open(QIODevice::ReadOnly)) {
-        *wrong = QStringLiteral("no log");
-        return lines;
-    }
-    const QList<QByteArray> raw = file.readAll().split('\n');
-    for (int i = 0; i < raw.size(); ++i) {
-        const QList<QByteArray> f = raw[i].split(' ');
-        if (raw[i].isEmpty() && i == raw.size() - 1)
-            break; // after the last newline
-        WireLine w;
-        bool ok = false;
-        w.ms = f.value(0).toLongLong(&ok);
-        if (ok && f.size() == 2 && f[1] == "end") {
-            w.end = true;
-            lines.append(w);
-            continue;
-        }
-        bool hex[5];
-        int *fields[5] = {&w.status, &w.group, &w.type, &w.channel, &w.dataId};
-        for (int k = 0; k < 5; ++k)
-            *fields[k] = f.value(2 + k).size() == 2 ? f.value(2 + k).toInt(&hex[k], 16) : (hex[k] = false, -1);
-        bool lengthOk = false;
-        const int length = f.value(7).toInt(&lengthOk);
-        w.dir = QString::fromLatin1(f.value(1));
-        w.payload = f.value(8) == "-" ? QByteArray() : QByteArray::fromHex(f.value(8));
-        if (!ok || f.size() != 9 || (w.dir != QLatin1String("in") && w.dir != QLatin1String("out"))
-            || !(hex[0] && hex[1] && hex[2] && hex[3] && hex[4]) || !lengthOk || length != w.payload.size()
-            || (length > 0 && f[8].toUpper() != f[8])) {
-            *wrong = QStringLiteral("line %1: %2").arg(i + 1).arg(QString::fromLatin1(raw[i]));
-            return {};
-        }
-        lines.append(w);
-    }
-    return lines;
-}
-
 QByteArray bytesOf(const void *p, int n)
 {
     return QByteArray(static_cast<const char *>(p), n);
 }
 
-
-// The test program run with --drive against a processor state: commands go
-// in one at a time, each waited for until the program reports it done.
-class DrivenProgram
-{
-public:
-    DrivenProgram(const QString &state, const QString &wireLog, const QStringList &more)
-    {
-        m_process.start(QStringLiteral(SONTRIX_SIM_PROGRAM),
-                        QStringList{QStringLiteral("--state"), state, QStringLiteral("--log-frames"), wireLog,
-                                    QStringLiteral("--drive")}
-                            + more);
-    }
-    ~DrivenProgram()
-    {
-        if (m_process.state() != QProcess::NotRunning)
-            m_process.kill();
-        m_process.waitForFinished();
-    }
-    bool started() { return m_process.waitForStarted(); }
-    // Sends the command and waits until it is done.
-    bool command(const QString &line)
-    {
-        // A command given again is done again: only output after it counts.
-        m_out += m_process.readAllStandardOutput();
-        m_commandAt = m_out.size();
-        m_process.write((line + QLatin1Char('\n')).toUtf8());
-        return waitFor("input done: " + line.toUtf8(), m_commandAt);
-    }
-    bool waitFor(const QByteArray &text, int from = 0)
-    {
-        QElapsedTimer clock;
-        clock.start();
-        while (m_out.indexOf(text, from) < 0 && clock.elapsed() < kProgramTimeoutMs
-               && m_process.state() != QProcess::NotRunning) {
-            m_process.waitForReadyRead(100);
-            m_out += m_process.readAllStandardOutput();
-        }
-        m_out += m_process.readAllStandardOutput();
-        return m_out.indexOf(text, from) >= 0;
-    }
-    // The text the visible widget of that name shows now; null when the
-    // program could not tell.
-    QString shown(const QString &name)
-    {
-        if (!command(QStringLiteral("print ") + name))
-            return QString();
-        const QByteArray mark = "shown " + name.toUtf8() + ": ";
-        const int at = m_out.indexOf(mark, m_commandAt);
-        if (at < 0)
-            return QString();
-        const int from = at + mark.size();
-        return QString::fromUtf8(m_out.mid(from, m_out.indexOf('\n', from) - from));
-    }
-    // Ends it by the window's close button; true when it ended cleanly.
-    bool close()
-    {
-        if (!command(QStringLiteral("click btnMenu_Close")))
-            return false;
-        const bool ended = m_process.waitForFinished(kProgramTimeoutMs);
-        m_out += m_process.readAllStandardOutput();
-        return ended && m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0;
-    }
-    // Ends it by SIGTERM, as the session's end does; true when it ended cleanly.
-    bool terminate()
-    {
-        m_process.terminate();
-        const bool ended = m_process.waitForFinished(kProgramTimeoutMs);
-        m_out += m_process.readAllStandardOutput();
-        return ended && m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0;
-    }
-    const QByteArray &out() const { return m_out; }
-    QByteArray err() { return m_process.readAllStandardError(); }
-
-private:
-    QProcess m_process;
-    QByteArray m_out;
-    int m_commandAt = 0;
-};
 
 // A driven run from the default state file (the whole device, eight
 // outputs), with its wire log, in a folder of its own.

@@ -1,7 +1,8 @@
 // The test program's --show pictures as a user sees the windows: the loading
 // overlay darkening the linked main window beneath it, and every window of its
-// own in front of the main window once the link's read-back has settled. The
-// windows are opened exactly as --show opens them.
+// own in front of the main window once the link's read-back has settled, and
+// a translucent dialog over the window where a screen shows it. The windows
+// are opened exactly as --show opens them.
 
 #include "ShowTestKit.h"
 
@@ -28,6 +29,7 @@ private slots:
     void cleanup();
 
     void overlayDarkensTheWindowBeneath();
+    void translucentDialogWholeAndCentred();
     void shownWindowInFront_data();
     void shownWindowInFront();
 
@@ -76,6 +78,37 @@ void TestShowPictures::overlayDarkensTheWindowBeneath()
                  qPrintable(QStringLiteral("at %1,%2: %3 over %4").arg(at.x()).arg(at.y())
                                 .arg(seen.name(QColor::HexArgb), under.name(QColor::HexArgb))));
     }
+}
+
+// The seat delay dialog draws only its widgets: the picture is the main
+// window with the dialog's own pixels over it, centred as the dialog opens on
+// any screen that holds the window, and whole (offscreen, the screen is
+// smaller than the window, and the dialog itself is pushed into its corner).
+void TestShowPictures::translucentDialogWholeAndCentred()
+{
+    startLinked();
+    QWidget *shown = ShowRegistry::find(QStringLiteral("seat-delay"))->open(m_window);
+    QVERIFY(shown);
+    QVERIFY(shown->isWindow() && shown->testAttribute(Qt::WA_TranslucentBackground));
+    QVERIFY(QTest::qWaitForWindowExposed(shown));
+    const QImage own = shown->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage picture = ShowRegistry::pictureAsSeen(m_window, shown).toImage().convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(picture.size(), m_window->size());
+    QRect place(QPoint(), own.size());
+    place.moveCenter(m_window->rect().center());
+    QVERIFY(picture.rect().contains(place));
+    int opaque = 0;
+    for (int y = 0; y < own.height(); ++y)
+        for (int x = 0; x < own.width(); ++x) {
+            const QRgb pixel = own.pixel(x, y);
+            if (qAlpha(pixel) != 255)
+                continue;
+            ++opaque;
+            QVERIFY2(picture.pixel(place.topLeft() + QPoint(x, y)) == pixel,
+                     qPrintable(QStringLiteral("dialog pixel %1,%2").arg(x).arg(y)));
+        }
+    // The seat buttons, the boxes and the summary at least.
+    QVERIFY2(opaque > 5000, qPrintable(QString::number(opaque)));
 }
 
 void TestShowPictures::shownWindowInFront_data()

@@ -18,5 +18,7 @@ SONTRIX_SHOW("overlay", "the loading overlay mid-transfer, at 40 %", [](Tarvos *
     auto *keep = new QTimer(overlay);
     QObject::connect(keep, &QTimer::timeout, overlay, [overlay] { overlay->setPersent(40); });
     keep->start(1000);
+    // Closed (the watchdog only hides it): no more reports, it stays closed.
+    QObject::connect(overlay, &QDialog::finished, keep, &QObject::deleteLater);
     return overlay;
 });

@@ -1,0 +1,186 @@
+#include "ProgramTestKit.h"
+
+#include "SceneFile.h"
+#include "WindowTestKit.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace ProgramTestKit {
+
+QProcessEnvironment environment()
+{
+    // One folder for the whole test run, 0700 as Qt wants it.
+    static QTemporaryDir runtime;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("QT_LOGGING_RULES"));
+    if (!env.contains(QStringLiteral("XDG_RUNTIME_DIR")) && runtime.isValid())
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    return env;
+}
+
+bool saveState(const QString &path, bool single, const std::function<void()> &tune)
+{
+    WindowTestKit::resetState();
+    tune();
+    SceneFile codec;
+    const bool saved = codec.save(path, single);
+    WindowTestKit::resetState();
+    return saved;
+}
+
+Run runProgram(const QStringList &args, const QProcessEnvironment &env)
+{
+    QProcess p;
+    p.setProcessEnvironment(env);
+    QElapsedTimer clock;
+    clock.start();
+    p.start(QStringLiteral(SONTRIX_SIM_PROGRAM), args);
+    Run r;
+    r.finished = p.waitForStarted() && p.waitForFinished(kProgramTimeoutMs) && p.exitStatus() == QProcess::NormalExit;
+    if (!r.finished)
+        p.kill();
+    r.exitCode = p.exitCode();
+    r.out = p.readAllStandardOutput();
+    r.err = p.readAllStandardError();
+    r.ms = clock.elapsed();
+    return r;
+}
+
+QVector<WireLine> readWireLog(const QString &path, QString *wrong)
+{
+    QFile file(path);
+    QVector<WireLine> lines;
+    if (!file.open(QIODevice::ReadOnly)) {
+        *wrong = QStringLiteral("no log");
+        return lines;
+    }
+    const QList<QByteArray> raw = file.readAll().split('\n');
+    for (int i = 0; i < raw.size(); ++i) {
+        const QList<QByteArray> f = raw[i].split(' ');
+        if (raw[i].isEmpty() && i == raw.size() - 1)
+            break; // after the last newline
+        WireLine w;
+        bool ok = false;
+        w.ms = f.value(0).toLongLong(&ok);
+        if (ok && f.size() == 2 && f[1] == "end") {
+            w.end = true;
+            lines.append(w);
+            continue;
+        }
+        bool hex[5];
+        int *fields[5] = {&w.status, &w.group, &w.type, &w.channel, &w.dataId};
+        for (int k = 0; k < 5; ++k)
+            *fields[k] = f.value(2 + k).size() == 2 ? f.value(2 + k).toInt(&hex[k], 16) : (hex[k] = false, -1);
+        bool lengthOk = false;
+        const int length = f.value(7).toInt(&lengthOk);
+        w.dir = QString::fromLatin1(f.value(1));
+        w.payload = f.value(8) == "-" ? QByteArray() : QByteArray::fromHex(f.value(8));
+        if (!ok || f.size() != 9 || (w.dir != QLatin1String("in") && w.dir != QLatin1String("out"))
+            || !(hex[0] && hex[1] && hex[2] && hex[3] && hex[4]) || !lengthOk || length != w.payload.size()
+            || (length > 0 && f[8].toUpper() != f[8])) {
+            *wrong = QStringLiteral("line %1: %2").arg(i + 1).arg(QString::fromLatin1(raw[i]));
+            return {};
+        }
+        lines.append(w);
+    }
+    return lines;
+}
+
+DrivenProgram::DrivenProgram(const QString &state, const QString &wireLog, const QStringList &more,
+                             const QProcessEnvironment &env)
+{
+    m_process.setProcessEnvironment(env);
+    m_process.start(QStringLiteral(SONTRIX_SIM_PROGRAM),
+                    QStringList{QStringLiteral("--state"), state, QStringLiteral("--log-frames"), wireLog,
+                                QStringLiteral("--drive")}
+                        + more);
+}
+
+DrivenProgram::~DrivenProgram()
+{
+    if (m_process.state() != QProcess::NotRunning)
+        m_process.kill();
+    m_process.waitForFinished();
+}
+
+bool DrivenProgram::command(const QString &line)
+{
+    // A command given again is done again: only output after it counts.
+    m_out += m_process.readAllStandardOutput();
+    m_commandAt = m_out.size();
+    m_process.write((line + QLatin1Char('\n')).toUtf8());
+    return waitFor("input done: " + line.toUtf8(), m_commandAt);
+}
+
+bool DrivenProgram::waitFor(const QByteArray &text, int from)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (m_out.indexOf(text, from) < 0 && clock.elapsed() < kProgramTimeoutMs
+           && m_process.state() != QProcess::NotRunning) {
+        m_process.waitForReadyRead(100);
+        m_out += m_process.readAllStandardOutput();
+    }
+    m_out += m_process.readAllStandardOutput();
+    return m_out.indexOf(text, from) >= 0;
+}
+
+QByteArray DrivenProgram::answer(const QByteArray &mark)
+{
+    const int at = m_out.indexOf(mark, m_commandAt);
+    if (at < 0)
+        return QByteArray();
+    const int from = at + mark.size();
+    return m_out.mid(from, m_out.indexOf('\n', from) - from);
+}
+
+QString DrivenProgram::shown(const QString &name)
+{
+    if (!command(QStringLiteral("print ") + name))
+        return QString();
+    const QByteArray text = answer("shown " + name.toUtf8() + ": ");
+    return text.isNull() ? QString() : QString::fromUtf8(text);
+}
+
+quint64 DrivenProgram::located(const QString &name, QRect *inWindow)
+{
+    if (!command(QStringLiteral("locate ") + name))
+        return 0;
+    const QList<QByteArray> f = answer("located " + name.toUtf8() + ": ").split(' ');
+    if (f.size() != 5)
+        return 0;
+    bool ok = false;
+    const quint64 window = f[0].toULongLong(&ok, 16);
+    if (!ok)
+        return 0;
+    *inWindow = QRect(f[1].toInt(), f[2].toInt(), f[3].toInt(), f[4].toInt());
+    return window;
+}
+
+bool DrivenProgram::close()
+{
+    return command(QStringLiteral("click btnMenu_Close")) && ended();
+}
+
+bool DrivenProgram::terminate()
+{
+    m_process.terminate();
+    return ended();
+}
+
+bool DrivenProgram::ended()
+{
+    const bool ended = m_process.waitForFinished(kProgramTimeoutMs);
+    m_out += m_process.readAllStandardOutput();
+    return ended && m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0;
+}
+
+QByteArray DrivenProgram::err()
+{
+    m_err += m_process.readAllStandardError();
+    return m_err;
+}
+
+} // namespace ProgramTestKit

@@ -1,0 +1,70 @@
+#pragma once
+// An X server of the test's own (Xvfb, on a display it picks free) with a
+// window manager (openbox), for tests that run the test program on the xcb
+// platform and act on it with real X input (XTest, through xdotool). Both are
+// ended with the session. The X tools are the Debian packages of the test
+// packages (scripts/deps.sh); one missing is an error, never a skip.
+
+#include <QByteArray>
+#include <QList>
+#include <QPoint>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+class XSession
+{
+public:
+    // Starts the server and the window manager and waits for both.
+    XSession();
+    ~XSession();
+    XSession(const XSession &) = delete;
+    XSession &operator=(const XSession &) = delete;
+
+    // Empty once both run; else why not (a tool missing, a start that failed).
+    QString error() const { return m_error; }
+    QString display() const { return m_display; }
+    // `base` with the display and the xcb platform set, for the test program.
+    QProcessEnvironment environment(QProcessEnvironment base) const;
+
+    // One X tool run against this display: its stdout; `ok` false when it
+    // failed or did not end within `timeoutMs`.
+    static constexpr int kToolMs = 20000;
+    QByteArray tool(const QString &program, const QStringList &args, bool *ok = nullptr, int timeoutMs = kToolMs) const;
+
+    // Window facts as the X server and the window manager hold them.
+    quint64 activeWindow() const;
+    QRect geometry(quint64 window) const;        // on the screen (xwininfo)
+    bool viewable(quint64 window) const;          // mapped and shown
+    bool overrideRedirect(quint64 window) const;  // the window manager never frames it
+    QString wmState(quint64 window) const;        // "Normal", "Iconic", or empty
+    QStringList netWmState(quint64 window) const; // _NET_WM_STATE atoms
+    QList<int> frameExtents(quint64 window) const; // left, right, top, bottom; empty when unset
+    // The window's pixels as the server has them (xwd), for comparing.
+    QByteArray picture(quint64 window) const;
+
+    // Real input through XTest.
+    void pointerTo(const QPoint &at) const;
+    void click(int button, int times = 1) const; // 1 left, 4 wheel up, 5 wheel down
+    void clickAt(const QPoint &at) const;
+    void key(const QString &keys) const; // xdotool key syntax: "Tab", "alt+F4"
+    void type(const QString &text) const;
+    void minimise(quint64 window) const;
+
+    static QString hex(quint64 window);
+
+private:
+    // Starts both; why it could not, or empty.
+    QString start();
+    // Ends both, the window manager first.
+    void stop();
+
+    QTemporaryDir m_home; // the window manager's own settings folder
+    QProcess m_server;
+    QProcess m_manager;
+    QString m_display;
+    QString m_error;
+};

@@ -1,0 +1,614 @@
+// The test program under a real window system: an X server of the test's own
+// (Xvfb) with a window manager (openbox), the program on the xcb platform, and
+// real X input (XTest through xdotool). What only shows there: the window
+// manager's frames, minimising, dragging, the wheel of an X pointer, Tab and
+// Space as the keyboard sends them, a close by the window manager, and X
+// errors on stderr. Every run checks that stderr stayed empty.
+//
+// A row is a list of steps, each one a user's act or a script command:
+//   "click NAME"  an X click in the middle of the visible widget NAME
+//   "key KEYS"    keys through XTest to the window that has the focus
+//                 (xdotool key syntax: "Tab", "space", "ctrl+i", "alt+F4")
+//   "type TEXT"   TEXT typed key by key through XTest
+//   "drive LINE"  the test program's own --drive command LINE
+
+#include "ProgramTestKit.h"
+#include "XSession.h"
+
+#include "Constants.h"
+#include "FrameFields.h"
+#include "Model.h"
+#include "SettingsStore.h"
+
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtTest>
+
+#include <cstring>
+#include <memory>
+
+using namespace ProgramTestKit;
+
+namespace {
+
+constexpr int kWindowWaitMs = 20000;
+// How long nothing must happen for a check that something did not: past the
+// scanner's pass and the processor's answer with a loaded machine's margin.
+constexpr int kQuietMs = 1500;
+
+// A row's way to a dialog: the steps that open it, a widget in it, and the
+// steps that close it again without changing anything.
+struct DialogWay {
+    QStringList open;
+    QString inside;
+    QStringList close;
+};
+
+// The program on the X server, driven by X input and by its own script.
+class XProgram
+{
+public:
+    XProgram(const XSession &x, const QString &state, const QStringList &more = {})
+        : m_x(x)
+        , m_log(m_dir.filePath(QStringLiteral("wire.log")))
+        , m_program(state, m_log, more, x.environment(environment()))
+    {
+    }
+
+    // Started, linked and read back (the script runs), the main window found.
+    bool started()
+    {
+        if (!m_program.started() || !m_program.command(QStringLiteral("print Qlabel_CurModel")))
+            return false;
+        onScreen(QStringLiteral("QBtn_OptionMenu"), &m_main);
+        return m_main != 0;
+    }
+    quint64 mainWindow() const { return m_main; }
+    DrivenProgram &program() { return m_program; }
+    QString wireLog() const { return m_log; }
+
+    // The visible widget's rectangle on the screen, with its window's place
+    // as the X server has it; null when none is visible.
+    QRect onScreen(const QString &name, quint64 *window = nullptr)
+    {
+        QRect inWindow;
+        const quint64 w = m_program.located(name, &inWindow);
+        if (window)
+            *window = w;
+        return w ? inWindow.translated(m_x.geometry(w).topLeft()) : QRect();
+    }
+
+    // One step of a row (see the top of the file); false when it could not act.
+    bool act(const QString &step)
+    {
+        const QString verb = step.section(QLatin1Char(' '), 0, 0);
+        const QString rest = step.section(QLatin1Char(' '), 1);
+        if (verb == QLatin1String("click")) {
+            const QRect r = onScreen(rest);
+            if (r.isNull())
+                return false;
+            m_x.clickAt(r.center());
+        } else if (verb == QLatin1String("key")) {
+            m_x.key(rest);
+        } else if (verb == QLatin1String("type")) {
+            m_x.type(rest);
+        } else if (verb == QLatin1String("drive")) {
+            return m_program.command(rest);
+        } else {
+            return false;
+        }
+        // The program has taken the input once its script answers again.
+        return m_program.command(QStringLiteral("print Qlabel_CurModel"));
+    }
+    bool act(const QStringList &steps)
+    {
+        for (const QString &s : steps)
+            if (!act(s))
+                return false;
+        return true;
+    }
+
+    // The X window of the widget once it is shown in a window other than
+    // `besides`; 0 when it did not show.
+    quint64 windowOf(const QString &name, quint64 besides)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        quint64 w = 0;
+        while (clock.elapsed() < kWindowWaitMs && (!(onScreen(name, &w).isValid()) || w == besides))
+            QThread::msleep(50);
+        return w != besides ? w : 0;
+    }
+
+    // Opens the dialog the way a row gives; its X window, or 0 when it did not open.
+    quint64 open(const DialogWay &way) { return act(way.open) ? windowOf(way.inside, m_main) : 0; }
+    // The same, once the window manager has made it the active window.
+    quint64 openActive(const DialogWay &way)
+    {
+        const quint64 w = open(way);
+        QElapsedTimer clock;
+        clock.start();
+        while (w && m_x.activeWindow() != w && clock.elapsed() < kWindowWaitMs)
+            QThread::msleep(50);
+        return w && m_x.activeWindow() == w ? w : 0;
+    }
+
+    QVector<WireLine> wire()
+    {
+        QString ignored;
+        return readWireLog(m_log, &ignored);
+    }
+
+    // Ends it with a click on the window's close button; true when it ended
+    // cleanly and printed nothing on stderr (the click as the script gives it:
+    // a dialog left open may cover the button on the screen).
+    bool closeCleanly(QByteArray *why)
+    {
+        const bool clean = m_program.close();
+        *why = "stderr: " + m_program.err() + "\nexit: " + QByteArray::number(m_program.process().exitCode())
+            + "\nstdout, last lines: " + m_program.out().right(400);
+        return clean && m_program.err().isEmpty();
+    }
+
+private:
+    const XSession &m_x;
+    QTemporaryDir m_dir;
+    QString m_log;
+    DrivenProgram m_program;
+    quint64 m_main = 0;
+};
+
+// Writes the state file for a row: defaults, changed by `tune`.
+QString stateFile(const QTemporaryDir &dir, const std::function<void()> &tune = [] {})
+{
+    const QString path = dir.filePath(QStringLiteral("car.ksah"));
+    if (!saveState(path, false, tune))
+        qWarning("cannot write %s", qPrintable(path));
+    return path;
+}
+
+// Band 1 of output 1 (data id 0, the gain in payload bytes 2 and 3) as the
+// processor was sent it.
+QList<int> bandOneGains(const QVector<WireLine> &log)
+{
+    QList<int> gains;
+    for (const WireLine &l : log)
+        if (l.end)
+            break;
+        else if (l.dir == QLatin1String("in") && l.status == kOpWrite && l.type == kFrameTypeOutput && l.channel == 0
+                 && l.dataId == 0 && l.payload.size() >= 4)
+            gains << (uint8_t(l.payload[2]) | uint8_t(l.payload[3]) << 8);
+    return gains;
+}
+
+int writesOf(const QVector<WireLine> &log, int type, int channel)
+{
+    int n = 0;
+    for (const WireLine &l : log)
+        n += l.dir == QLatin1String("in") && l.status == kOpWrite && l.type == type && l.channel == channel;
+    return n;
+}
+
+
+// Roles that make a left/right pair (front tweeters), so the link question opens.
+void pairedTweeters()
+{
+    g_channelRoles[0] = 1;
+    g_channelRoles[1] = 7;
+}
+
+const DialogWay kLockQuestion{{"click QBtn_CHLock"}, "QB_cancel", {"click QB_cancel"}};
+const DialogWay kLinkQuestion{{"click QBtn_RL_Link"}, "QRB_LeftToRight", {"click QB_CloseDlg"}};
+const DialogWay kNameEntry{{"click QBtn_OptionMenu", "key ctrl+i", "click QB_UserID2"}, "QEdit_Name",
+                           {"click QB_CloseDlg", "click QB_CloseDlg"}};
+const DialogWay kFirmwareDialog{{"click QBtn_OptionMenu", "click QBtn_Upgrade"}, "QButton_Cancle",
+                                {"click QB_CloseDlg"}};
+const DialogWay kResetQuestion{{"click QBtn_OptionMenu", "click QBtn_ResetFactory"}, "QB_cancel",
+                               {"click QB_cancel"}};
+
+} // namespace
+
+Q_DECLARE_METATYPE(DialogWay)
+
+class TestWindowSystem : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void dialogsOpenWithoutFrame();
+    void minimisedDialogComesBack_data();
+    void minimisedDialogComesBack();
+    void draggedDialogFollowsThePointer_data();
+    void draggedDialogFollowsThePointer();
+    void wheelOverAndOffFocusedBox_data();
+    void wheelOverAndOffFocusedBox();
+    void tabAndSpaceInDialogs_data();
+    void tabAndSpaceInDialogs();
+    void typedValueCommittedAtClose_data();
+    void typedValueCommittedAtClose();
+    void emptySlotAtLink_data();
+    void emptySlotAtLink();
+
+private:
+    std::unique_ptr<XSession> m_x;
+};
+
+void TestWindowSystem::initTestCase()
+{
+    // The program runs in the test's settings folder: Chinese, as the tests
+    // of the program name its texts.
+    SettingsStore::setValue(kSettingsGroupSetting, kSettingsKeyLang, 2);
+}
+
+void TestWindowSystem::init()
+{
+    m_x = std::make_unique<XSession>();
+    QVERIFY2(m_x->error().isEmpty(), qPrintable(m_x->error()));
+}
+
+void TestWindowSystem::cleanup()
+{
+    m_x.reset();
+}
+
+// Every window the --show registry opens as a window of its own, and the
+// message box: no window-manager frame on a dialog (its frame extents all 0),
+// a menu never framed at all, and each dialog centred over the main window on
+// the screen.
+void TestWindowSystem::dialogsOpenWithoutFrame()
+{
+    const Run list = runProgram({QStringLiteral("--list")});
+    QVERIFY2(list.finished && list.exitCode == 0, list.err.constData());
+    QStringList names;
+    for (const QByteArray &line : list.out.split('\n'))
+        if (!line.trimmed().isEmpty())
+            names << QString::fromUtf8(line.split(' ').first());
+    QVERIFY(names.size() > 10);
+
+    QTemporaryDir dir;
+    XProgram p(*m_x, stateFile(dir));
+    QVERIFY2(p.started(), p.program().out().constData());
+    const QRect mainRect = m_x->geometry(p.mainWindow());
+    const auto checkDialog = [&](const QString &what, quint64 w) {
+        QTRY_VERIFY2_WITH_TIMEOUT(!m_x->frameExtents(w).isEmpty(), qPrintable(what), kWindowWaitMs);
+        QCOMPARE(m_x->frameExtents(w), (QList<int>{0, 0, 0, 0}));
+        const QRect r = m_x->geometry(w);
+        // Centred, as far as the screen lets it.
+        if (r.width() < mainRect.width() && r.height() < mainRect.height())
+            QVERIFY2(qAbs(r.center().x() - mainRect.center().x()) <= 1
+                         && qAbs(r.center().y() - mainRect.center().y()) <= 1,
+                     qPrintable(QStringLiteral("%1 at %2,%3 %4x%5").arg(what).arg(r.x()).arg(r.y()).arg(r.width())
+                                    .arg(r.height())));
+    };
+
+    // The message box, as the lock button's question opens it.
+    const quint64 box = p.open(kLockQuestion);
+    QVERIFY(box);
+    checkDialog(QStringLiteral("message box"), box);
+    QVERIFY(p.act(kLockQuestion.close));
+
+    QStringList checked;
+    for (const QString &name : qAsConst(names)) {
+        QVERIFY2(p.program().command(QStringLiteral("show ") + name), p.program().out().constData());
+        const QByteArray mark = "opened " + name.toUtf8() + ": ";
+        const QByteArray out = p.program().out();
+        const int at = out.lastIndexOf(mark);
+        QVERIFY(at >= 0);
+        const QList<QByteArray> f = out.mid(at + mark.size(), out.indexOf('\n', at) - at - mark.size()).split(' ');
+        QCOMPARE(f.size(), 2);
+        const quint64 w = f[1].toULongLong(nullptr, 16);
+        if (f[0] == "dialog") {
+            checkDialog(name, w);
+            checked << name;
+        } else if (f[0] == "menu") {
+            QTRY_VERIFY_WITH_TIMEOUT(m_x->viewable(w), kWindowWaitMs);
+            QVERIFY2(m_x->overrideRedirect(w), qPrintable(name));
+            QCOMPARE(m_x->frameExtents(w), QList<int>());
+            checked << name;
+        }
+        // A panel is in the main window; a plain window is a test gallery.
+    }
+    QVERIFY2(checked.contains(QStringLiteral("seat-delay")) && checked.contains(QStringLiteral("link-question")),
+             qPrintable(checked.join(' ')));
+    QVERIFY(p.program().command(QStringLiteral("show main")));
+    QByteArray why;
+    QVERIFY2(p.closeCleanly(&why), why.constData());
+}
+
+void TestWindowSystem::minimisedDialogComesBack_data()
+{
+    QTest::addColumn<DialogWay>("way");
+    QTest::addColumn<bool>("modal"); // run modally by the window that opens it
+    QTest::newRow("message box (lock question)") << kLockQuestion << true;
+    QTest::newRow("link question") << kLinkQuestion << true;
+    QTest::newRow("scene name entry (in the slots dialog)") << kNameEntry << true;
+}
+
+// A window manager's minimise (xdotool windowminimize asks for it as a user's
+// key or taskbar does): the dialog comes back at once, shown, in front, with
+// the focus, and still modal: a click on the main window does nothing.
+void TestWindowSystem::minimisedDialogComesBack()
+{
+    QFETCH(DialogWay, way);
+    QFETCH(bool, modal);
+    QTemporaryDir dir;
+    XProgram p(*m_x, stateFile(dir, pairedTweeters));
+    QVERIFY2(p.started(), p.program().out().constData());
+    const quint64 dialog = p.openActive(way);
+    QVERIFY(dialog);
+
+    m_x->minimise(dialog);
+    QTRY_VERIFY_WITH_TIMEOUT(m_x->wmState(dialog) == QLatin1String("Normal") && m_x->viewable(dialog)
+                                 && !m_x->netWmState(dialog).contains(QStringLiteral("_NET_WM_STATE_HIDDEN"))
+                                 && m_x->activeWindow() == dialog,
+                             kWindowWaitMs);
+    if (modal) {
+        QVERIFY2(m_x->netWmState(dialog).contains(QStringLiteral("_NET_WM_STATE_MODAL")),
+                 qPrintable(m_x->netWmState(dialog).join(' ')));
+        // The option button of the main window takes no click.
+        QVERIFY(p.act(QStringLiteral("click QBtn_OptionMenu")));
+        QTest::qWait(kQuietMs);
+        QVERIFY(p.onScreen(QStringLiteral("QBtn_ResetFactory")).isNull());
+        QVERIFY(!p.onScreen(way.inside).isNull());
+    }
+    QVERIFY(p.act(way.close));
+    QByteArray why;
+    QVERIFY2(p.closeCleanly(&why), why.constData());
+}
+
+void TestWindowSystem::draggedDialogFollowsThePointer_data()
+{
+    const QPoint band(-1, -1); // in the top band, a third of the way across
+    const QPoint travel(-150, 90);
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<DialogWay>("way");
+    QTest::addColumn<QPoint>("grip"); // where the press is, in the dialog
+    QTest::addColumn<QPoint>("travel");
+    QTest::addColumn<QPoint>("moved");
+    QTest::newRow("message box") << QStringList{} << kLockQuestion << band << travel << travel;
+    QTest::newRow("link question") << QStringList{} << kLinkQuestion << band << travel << travel;
+    QTest::newRow("firmware dialog") << QStringList{} << kFirmwareDialog << band << travel << travel;
+    // Opened as the program starts, moments after the window manager did:
+    // the dialog's own idea of its place then stays at its frame's origin.
+    const DialogWay linkAtStart{{}, "QRB_LeftToRight", {"click QB_CloseDlg"}};
+    // Closed by the window manager's key: its close button's name is the main window's too.
+    const DialogWay mixerAtStart{{}, "MixInputDlg", {"key alt+F4"}};
+    QTest::newRow("link question, at the start")
+        << QStringList{"--show", "link-question"} << linkAtStart << band << travel << travel;
+    QTest::newRow("seat delay dialog, at the start")
+        << QStringList{"--show", "seat-delay"} << DialogWay{{}, "QCOMBOX_DelayUint", {"click QB_CloseDlg"}} << band
+        << travel << travel;
+    QTest::newRow("mixer, at the start") << QStringList{"--show", "mixer"} << mixerAtStart << band << travel << travel;
+    // The mixer's fixed size: its left edge dragged moves the window sideways,
+    // the edge under the pointer.
+    QTest::newRow("mixer's left edge, at the start")
+        << QStringList{"--show", "mixer"} << mixerAtStart << QPoint(1, 300) << travel << QPoint(travel.x() + 1, 0);
+}
+
+// Dragged by its top band, a dialog moves as far as the pointer does, from
+// where the window manager placed it.
+void TestWindowSystem::draggedDialogFollowsThePointer()
+{
+    QFETCH(QStringList, args);
+    QFETCH(DialogWay, way);
+    QFETCH(QPoint, grip);
+    QFETCH(QPoint, travel);
+    QFETCH(QPoint, moved);
+    QTemporaryDir dir;
+    XProgram p(*m_x, stateFile(dir, pairedTweeters), args);
+    QVERIFY2(p.started(), p.program().out().constData());
+    const quint64 dialog = p.open(way);
+    QVERIFY(dialog);
+    const QRect before = m_x->geometry(dialog);
+    const QPoint from = before.topLeft() + (grip.x() < 0 ? QPoint(before.width() / 3, 8) : grip);
+    m_x->pointerTo(from);
+    m_x->tool(QStringLiteral("xdotool"), {QStringLiteral("mousedown"), QStringLiteral("1")});
+    for (int step = 1; step <= 5; ++step)
+        m_x->pointerTo(from + travel * step / 5);
+    m_x->tool(QStringLiteral("xdotool"), {QStringLiteral("mouseup"), QStringLiteral("1")});
+    QTRY_COMPARE_WITH_TIMEOUT(m_x->geometry(dialog).topLeft(), before.topLeft() + moved, kWindowWaitMs);
+    QVERIFY(p.act(way.close));
+    QByteArray why;
+    QVERIFY2(p.closeCleanly(&why), why.constData());
+}
+
+void TestWindowSystem::wheelOverAndOffFocusedBox_data()
+{
+    QTest::addColumn<QString>("over"); // the widget the pointer is over
+    QTest::addColumn<int>("button");   // 4 up, 5 down: one X click is one notch
+    QTest::addColumn<int>("notches");
+    QTest::addColumn<QList<int>>("sent"); // band 1's gain writes (raw, 600 = 0 dB, one step 0.1 dB)
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("over it, one notch up") << "QSpin_EQDB" << 4 << 1 << QList<int>{601} << "0.1dB";
+    QTest::newRow("over it, three notches down") << "QSpin_EQDB" << 5 << 3 << QList<int>{599, 598, 597} << "-0.3dB";
+    QTest::newRow("off it, over the graph") << "QOutputEQ_Map" << 4 << 2 << QList<int>{} << "0.0dB";
+}
+
+// Output 1's band 1 gain box, focused by a click, and the X wheel over it or
+// elsewhere: the box, the model and the wire agree.
+void TestWindowSystem::wheelOverAndOffFocusedBox()
+{
+    QFETCH(QString, over);
+    QFETCH(int, button);
+    QFETCH(int, notches);
+    QFETCH(QList<int>, sent);
+    QFETCH(QString, shown);
+    QTemporaryDir dir;
+    XProgram p(*m_x, stateFile(dir));
+    QVERIFY2(p.started(), p.program().out().constData());
+    QVERIFY(p.act(QStringLiteral("click QSpin_EQDB")));
+    QCOMPARE(p.program().shown(QStringLiteral("QSpin_EQDB")), QStringLiteral("0.0dB"));
+    const QRect target = p.onScreen(over);
+    QVERIFY(!target.isNull());
+    m_x->pointerTo(target.center());
+    m_x->click(button, notches);
+    if (sent.isEmpty())
+        QTest::qWait(kQuietMs);
+    else
+        QTRY_COMPARE_WITH_TIMEOUT(bandOneGains(p.wire()).size(), sent.size(), kWindowWaitMs);
+    QCOMPARE(p.program().shown(QStringLiteral("QSpin_EQDB")), shown);
+    QByteArray why;
+    QVERIFY2(p.closeCleanly(&why), why.constData());
+    QCOMPARE(bandOneGains(p.wire()), sent);
+}
+
+void TestWindowSystem::tabAndSpaceInDialogs_data()
+{
+    QTest::addColumn<DialogWay>("way");
+    QTest::addColumn<QStringList>("keys"); // given: pressed as they are; none: Tab round the dialog
+    QTest::addColumn<int>("stops");        // Tabs to go round
+    QTest::newRow("factory-reset question, Tab Tab Space")
+        << kResetQuestion << QStringList{"key Tab", "key Tab", "key space"} << 0;
+    QTest::newRow("lock question") << kLockQuestion << QStringList{} << 3;
+    QTest::newRow("link question") << kLinkQuestion << QStringList{} << 5;
+    QTest::newRow("firmware dialog") << kFirmwareDialog << QStringList{} << 4;
+    QTest::newRow("scene name entry") << kNameEntry << QStringList{} << 4;
+}
+
+// Round a dialog by Tab as the keyboard sends it. A Tab after which the
+// dialog looks as before moved the focus where nothing shows it, or the dialog
+// takes none: Space then must change nothing, neither the dialog nor the
+// wire. Whatever the keys, no factory reset reaches the processor.
+void TestWindowSystem::tabAndSpaceInDialogs()
+{
+    QFETCH(DialogWay, way);
+    QFETCH(QStringList, keys);
+    QFETCH(int, stops);
+    QTemporaryDir dir;
+    XProgram p(*m_x, stateFile(dir, pairedTweeters));
+    QVERIFY2(p.started(), p.program().out().constData());
+    const quint64 dialog = p.openActive(way);
+    QVERIFY(dialog);
+    QVERIFY(p.act(keys));
+    // The pointer off the dialog, so no hover changes its look.
+    m_x->pointerTo(QPoint(2, 2));
+    QTest::qWait(kQuietMs);
+    QString unseen;
+    for (int stop = 1; stop <= stops && unseen.isEmpty(); ++stop) {
+        const QByteArray before = m_x->picture(dialog);
+        QVERIFY(p.act(QStringLiteral("key Tab")));
+        QTest::qWait(300);
+        if (m_x->picture(dialog) != before)
+            continue;
+        QVERIFY(p.act(QStringLiteral("key space")));
+        QTest::qWait(kQuietMs);
+        if (p.onScreen(way.inside).isNull())
+            unseen = QStringLiteral("Space after Tab %1 closed the dialog where nothing showed the focus").arg(stop);
+        else if (m_x->picture(dialog) != before)
+            unseen = QStringLiteral("Space after Tab %1 acted where nothing showed the focus").arg(stop);
+        else
+            break; // no focus in the dialog
+    }
+    QTest::qWait(kQuietMs);
+    QCOMPARE(writesOf(p.wire(), kFrameTypeSystem, kItemFactoryReset), 0);
+    QVERIFY2(unseen.isEmpty(), qPrintable(unseen));
+    if (!p.onScreen(way.inside).isNull())
+        QVERIFY(p.act(way.close));
+    QByteArray why;
+    QVERIFY2(p.closeCleanly(&why), why.constData());
+}
+
+void TestWindowSystem::typedValueCommittedAtClose_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("close"); // "button", "window manager" (Alt+F4), "terminate"
+    QTest::addColumn<QList<int>>("sent");
+    QTest::newRow("-6, close button") << "-6" << "button" << QList<int>{540};
+    QTest::newRow("-6, Alt+F4") << "-6" << "window manager" << QList<int>{540};
+    QTest::newRow("-6, SIGTERM") << "-6" << "terminate" << QList<int>{540};
+    QTest::newRow("refused text, close button") << "x" << "button" << QList<int>{};
+}
+
+// Output 1's band 1 gain box: a click into it, typing with no Return, then the
+// window closed. What was typed reaches the processor before the link ends.
+void TestWindowSystem::typedValueCommittedAtClose()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, close);
+    QFETCH(QList<int>, sent);
+    QTemporaryDir dir;
+    XProgram p(*m_x, stateFile(dir));
+    QVERIFY2(p.started(), p.program().out().constData());
+    QVERIFY(p.act(QStringLiteral("click QSpin_EQDB")));
+    QVERIFY(p.act(QStringLiteral("key ctrl+a")));
+    QVERIFY(p.act(QStringLiteral("type ") + typed));
+    // What a refused text leaves is the box's own business; typed text that
+    // stands is on screen before the close.
+    if (!sent.isEmpty())
+        QCOMPARE(p.program().shown(QStringLiteral("QSpin_EQDB")), typed);
+    QVERIFY(bandOneGains(p.wire()).isEmpty());
+    if (close == QLatin1String("button")) {
+        const QRect button = p.onScreen(QStringLiteral("btnMenu_Close"));
+        m_x->clickAt(button.center());
+    } else if (close == QLatin1String("window manager")) {
+        m_x->key(QStringLiteral("alt+F4"));
+    } else {
+        p.program().process().terminate();
+    }
+    QVERIFY2(p.program().ended(), p.program().err().constData());
+    QVERIFY2(p.program().err().isEmpty(), p.program().err().constData());
+    const QVector<WireLine> log = p.wire();
+    QVERIFY(!log.isEmpty() && log.last().end);
+    QCOMPARE(bandOneGains(log), sent);
+}
+
+void TestWindowSystem::emptySlotAtLink_data()
+{
+    QTest::addColumn<bool>("offscreen"); // the platform the tests use elsewhere, not the X server
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("printed");
+    for (const bool offscreen : {false, true}) {
+        const char *on = offscreen ? "offscreen" : "xcb";
+        QTest::addRow("%s, screenshot", on) << offscreen << QStringList{"--screenshot", "x.png"}
+                                            << QByteArray("screenshot written");
+        QTest::addRow("%s, show", on) << offscreen << QStringList{"--show", "link-question", "--screenshot", "x.png"}
+                                      << QByteArray("screenshot written");
+        QTest::addRow("%s, recorded messages", on)
+            << offscreen << QStringList{"--record-messages", "--screenshot", "x.png"}
+            << QByteArray("message kind=1 buttons=0 close=0: ");
+    }
+    QTest::newRow("xcb, drive") << false << QStringList{"--drive"} << QByteArray("shown Qlabel_CurModel: SolentA");
+}
+
+// A processor whose current scene is all zero bytes (what an empty slot
+// holds): the read-back raises the range warning box, which stays in front.
+// The test program goes on once the link is read back, with the box shown.
+void TestWindowSystem::emptySlotAtLink()
+{
+    QFETCH(bool, offscreen);
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, printed);
+    QTemporaryDir dir;
+    const QString zero = dir.filePath(QStringLiteral("zero.kssh"));
+    QVERIFY(saveState(zero, true, [] { std::memset(&g_currentScene, 0, sizeof g_currentScene); }));
+    for (QString &a : args)
+        if (a == QLatin1String("x.png"))
+            a = dir.filePath(a);
+    if (args.contains(QStringLiteral("--drive"))) {
+        // The script runs with the box in front; Space answers the box's one
+        // button, which has the focus, and the window closes as usual.
+        XProgram p(*m_x, zero);
+        QVERIFY2(p.started(), p.program().err().constData());
+        QVERIFY2(p.program().out().contains(printed), p.program().out().constData());
+        QTRY_VERIFY_WITH_TIMEOUT(m_x->activeWindow() && m_x->activeWindow() != p.mainWindow(), kWindowWaitMs);
+        // The standard warning box, framed as every box of the program.
+        QCOMPARE(m_x->frameExtents(m_x->activeWindow()), (QList<int>{0, 0, 0, 0}));
+        QVERIFY(p.act(QStringLiteral("key space")));
+        QTRY_COMPARE_WITH_TIMEOUT(m_x->activeWindow(), p.mainWindow(), kWindowWaitMs);
+        QByteArray why;
+        QVERIFY2(p.closeCleanly(&why), why.constData());
+        return;
+    }
+    const Run r = runProgram(QStringList{QStringLiteral("--state"), zero} + args,
+                             offscreen ? environment() : m_x->environment(environment()));
+    QVERIFY2(r.finished && r.exitCode == 0, r.err.constData());
+    QVERIFY2(r.out.contains(printed), r.out.constData());
+    QVERIFY2(r.err.isEmpty(), r.err.constData());
+}
+
+QTEST_MAIN(TestWindowSystem)
+#include "tst_windowsystem.moc"
