@@ -133,8 +133,9 @@ void TestFirmwareUpgrade::initTestCase()
 void TestFirmwareUpgrade::init()
 {
     startUpgradeWindow();
-    // Every wait on the processor shrunk; the windows' own timers stay as they are.
-    Timing::setScale(0.02);
+    // Every wait on the processor shrunk as far as it may be; the windows' own
+    // timers stay as they are.
+    Timing::setScale(Timing::kLeastScale);
 }
 
 void TestFirmwareUpgrade::cleanup()
