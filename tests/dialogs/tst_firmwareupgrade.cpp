@@ -295,6 +295,9 @@ void TestFirmwareUpgrade::busyProcessorLeavesProgressClosable()
     QVERIFY(progress);
     // Past the firmware link's open delay: it tried and gave up.
     QTest::qWait(Timing::kFirmwareOpenDelayMs + 500);
+    // Its timer is due by now, but a loaded machine may have let qWait return
+    // from its last sleep without running it.
+    QCoreApplication::processEvents();
     QVERIFY(!g_connected);
     QVERIFY(!window().isFirmwareLink());
     QVERIFY(progress && progress->isVisible());
