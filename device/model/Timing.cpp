@@ -1,5 +1,6 @@
 #include "Timing.h"
 
+#include <algorithm>
 #include <thread>
 
 namespace Timing {
@@ -10,7 +11,7 @@ std::atomic<double> g_scale{1.0};
 
 void setScale(double s)
 {
-    g_scale = s > 0 ? s : 1.0;
+    g_scale = s > 0 ? std::max(s, kLeastScale) : 1.0;
 }
 
 double scale()

@@ -38,7 +38,25 @@ constexpr int firmwareReplyLimitMs(int item)
 // reach the processor before the link ends.
 constexpr int kCloseSendLimitMs = 5000;
 
-// Scale applied to every value above but the read slice (and to the ones later layers add here).
+// The shortest limit above: what the least scale brings to kLeastShrunkLimitMs.
+constexpr int shortestLimitMs()
+{
+    int least = kReadLimitMs < kExchangeLimitMs ? kReadLimitMs : kExchangeLimitMs;
+    least = kCloseSendLimitMs < least ? kCloseSendLimitMs : least;
+    for (int limit : kFirmwareReplyLimitMs)
+        least = limit < least ? limit : least;
+    return least;
+}
+
+// A limit is a wait on another thread (the processor's reply, the simulated
+// processor behind it): a loaded machine's scheduler may keep either off the
+// processor for tens of milliseconds, so no shrunk limit comes below this.
+constexpr int kLeastShrunkLimitMs = 500;
+constexpr double kLeastScale = double(kLeastShrunkLimitMs) / shortestLimitMs();
+
+// Scale applied to every value above but the read slice (and to the ones later
+// layers add here). One factor for all, so that what a limit is measured
+// against keeps its proportion; a scale below kLeastScale is raised to it.
 void setScale(double scale);
 double scale();
 

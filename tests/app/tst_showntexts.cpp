@@ -2,7 +2,9 @@
 // fits its control, in Chinese and in English (chosen through the option
 // menu's language entry, as a user does), linked to either model. The windows
 // are opened exactly as --show opens them, so a window added there is checked
-// here without a new test.
+// here without a new test. Built once a model (SONTRIX_SHOWN_SIX), each
+// program half of the rows, so that each stays well inside its time limit on
+// a loaded machine.
 
 #include "ShowTestKit.h"
 
@@ -49,12 +51,12 @@ void TestShownTexts::textsFitInEveryShownWindow_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("english");
     QTest::addColumn<bool>("six");
+    const bool six = SONTRIX_SHOWN_SIX;
     for (const ShowEntry &e : ShowRegistry::entries())
         for (bool english : {false, true})
-            for (bool six : {false, true})
-                QTest::addRow("%s, %s, %s", qPrintable(e.name), english ? "English" : "Chinese",
-                              six ? "six outputs" : "eight outputs")
-                    << e.name << english << six;
+            QTest::addRow("%s, %s, %s", qPrintable(e.name), english ? "English" : "Chinese",
+                          six ? "six outputs" : "eight outputs")
+                << e.name << english << six;
 }
 
 void TestShownTexts::textsFitInEveryShownWindow()

@@ -133,8 +133,9 @@ void TestFirmwareUpgrade::initTestCase()
 void TestFirmwareUpgrade::init()
 {
     startUpgradeWindow();
-    // Every wait on the processor shrunk; the windows' own timers stay as they are.
-    Timing::setScale(0.02);
+    // Every wait on the processor shrunk as far as it may be; the windows' own
+    // timers stay as they are.
+    Timing::setScale(Timing::kLeastScale);
 }
 
 void TestFirmwareUpgrade::cleanup()
@@ -294,6 +295,9 @@ void TestFirmwareUpgrade::busyProcessorLeavesProgressClosable()
     QVERIFY(progress);
     // Past the firmware link's open delay: it tried and gave up.
     QTest::qWait(Timing::kFirmwareOpenDelayMs + 500);
+    // Its timer is due by now, but a loaded machine may have let qWait return
+    // from its last sleep without running it.
+    QCoreApplication::processEvents();
     QVERIFY(!g_connected);
     QVERIFY(!window().isFirmwareLink());
     QVERIFY(progress && progress->isVisible());

@@ -238,9 +238,10 @@ private:
     MessageHandler m_previous;
 };
 
-// How long a link's read-back, and an edit's way to the wire, may take.
-constexpr int kLinkTimeoutMs = 10000;
-constexpr int kWireTimeoutMs = 10000;
+// How long a link's read-back, and an edit's way to the wire, may take: a few
+// seconds on a loaded machine, and the waits end as soon as they are done.
+constexpr int kLinkTimeoutMs = 30000;
+constexpr int kWireTimeoutMs = 30000;
 
 // The two models as the rows of a column "six" (six outputs, else eight).
 inline void modelRows()

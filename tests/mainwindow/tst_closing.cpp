@@ -326,8 +326,8 @@ void TestClosing::silentProcessorStillEnds()
     showLinked();
     Tarvos &w = window();
     typeInto(child<NumSpin>(w, "QSpin_EQDB"), QStringLiteral("-6"));
-    // 100 ms shrunk waits at least: a second's read limit and close bound.
-    Timing::setScale(0.2);
+    // Shrunk as far as they may be: a read limit and close bound of 1.25 s.
+    Timing::setScale(Timing::kLeastScale);
     m_sim->injectFault(SimulatedProcessor::Fault::NoReply, -1);
     QElapsedTimer clock;
     clock.start();

@@ -550,7 +550,7 @@ void TestDeviceLink::firmwareLinkEnds()
 // and the end is one silent unlink with the completion notice.
 void TestDeviceLink::firmwareUpgrade()
 {
-    Timing::setScale(0.1);
+    Timing::setScale(Timing::kLeastScale);
     FirmwareImages::load(FirmwareImages::randomImage(1000, 3), FirmwareImages::randomImage(101, 4), 31);
     g_upgradeDevicePaths = QStringList{m_sim->path()};
     g_upgradeDeviceIndex = 0;

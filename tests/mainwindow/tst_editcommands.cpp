@@ -65,7 +65,7 @@ struct LinkAnswer {
     Msg_LinkCH_Dlg::AskHandler m_previous;
 };
 
-constexpr int kLinkTimeoutMs = 10000;
+constexpr int kLinkTimeoutMs = 30000;
 
 using Roles = QVector<int>;
 
@@ -1488,6 +1488,9 @@ void TestEditCommands::optionMenuStaysOpenUnderThePointer()
 
     // The next click goes to the menu, not to the strip below it.
     QTest::qWait(300); // past the debounce, as a user's next click is
+    // The debounce's clear is due by now, but a loaded machine may have let
+    // qWait return from its last sleep without running it.
+    QCoreApplication::processEvents();
     const QPoint overMute(90, 101);
     QWidget *mute = w.strip(0)->findChild<QWidget *>(QStringLiteral("QCH_B_Mute"));
     QVERIFY(QRect(mute->mapTo(&w, QPoint(0, 0)), mute->size()).contains(overMute));

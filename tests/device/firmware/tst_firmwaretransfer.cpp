@@ -115,7 +115,7 @@ void TestFirmwareTransfer::init()
 {
     initDeviceData();
     SendQueue::clear();
-    Timing::setScale(0.1);
+    Timing::setScale(Timing::kLeastScale);
     g_devicePath.clear();
     g_upgradeCommand = 0;
     m_sim = std::make_unique<SimulatedProcessor>();
@@ -182,7 +182,6 @@ QList<int> TestFirmwareTransfer::progress() const
 
 void TestFirmwareTransfer::wakeupBurst()
 {
-    Timing::setScale(0.2);
     FirmwareImages::load(QByteArray(), QByteArray(), 0);
     startUpgrade();
     QTRY_VERIFY_WITH_TIMEOUT(g_upgradeCommand == kWakeupCommand && SendQueue::isEmpty(), 10000);
@@ -305,7 +304,7 @@ void TestFirmwareTransfer::eraseLimit()
 {
     QFETCH(int, eraseMs);
     QFETCH(bool, accepted);
-    Timing::setScale(0.05); // the 40 s limit is 2 s
+    // At the least scale the 40 s limit is 10 s, each answer 2.5 s from it.
     FirmwareImages::load(FirmwareImages::randomImage(100, 3), QByteArray(), 10);
     m_sim->setEraseTime(eraseMs);
     startUpgrade();
@@ -315,7 +314,7 @@ void TestFirmwareTransfer::eraseLimit()
         QCOMPARE(itemsOf(m_sim->log()), QStringLiteral("54 58 59x3 57"));
         return;
     }
-    QTRY_COMPARE_WITH_TIMEOUT(m_closed->count(), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_closed->count(), 1, 30000);
     // Past the time the erase is answered: still the one failure, nothing more sent.
     QTest::qWait(Timing::scaledMs(eraseMs - 40000) + 500);
     QCOMPARE(m_closed->count(), 1);

@@ -152,7 +152,7 @@ void TestHidEmulation::init()
 {
     resetState();
     SettingsStore::removeUsbPath();
-    Timing::setScale(0.1);
+    Timing::setScale(Timing::kLeastScale);
     m_messages = std::make_unique<MessageRecorder>();
 }
 

@@ -827,8 +827,8 @@ void TestSimulatedProcessor::noiseAndSplitReplies()
 
 void TestSimulatedProcessor::delayedReply()
 {
-    Timing::setScale(0.2);
-    m_sim->setReplyDelay(5000); // 1 s of real time
+    Timing::setScale(Timing::kLeastScale);
+    m_sim->setReplyDelay(4000); // 1 s of real time
     QElapsedTimer clock;
     clock.start();
     QVERIFY(send(*m_dev, request(R, 0, 9, 2, 0)));
@@ -1034,7 +1034,7 @@ void TestSimulatedProcessor::startItemRestartsTheProcessor()
     QSignalSpy arrived(m_sim, &HidAccess::deviceArrived);
     QSignalSpy removed(m_sim, &HidAccess::deviceRemoved);
     const QString before = m_sim->path(), port = m_sim->portOf(before);
-    m_sim->setRestartTime(300);
+    m_sim->setRestartTime(1000); // long enough to look at it while it is away
     m_sim->setRestartSilently(silently);
     m_sim->setRestartPath(backAs);
 
@@ -1071,15 +1071,15 @@ void TestSimulatedProcessor::startItemRestartsTheProcessor()
 
 void TestSimulatedProcessor::eraseIsAnsweredAfterTheEraseTime()
 {
-    Timing::setScale(0.01);
-    m_sim->setEraseTime(30000); // 300 ms of real time
+    Timing::setScale(Timing::kLeastScale);
+    m_sim->setEraseTime(4000); // 1 s of real time
     QElapsedTimer clock;
     clock.start();
     QVERIFY(send(*m_dev, request(W, 0, 9, 58, 0, QByteArray(16, '\0'))));
     Report r;
     QCOMPARE(m_dev->read(r.data(), 0), HidDevice::ReadResult::Timeout);
     QCOMPARE(m_dev->read(r.data(), 20000), HidDevice::ReadResult::Ok);
-    QVERIFY(clock.elapsed() >= 250);
+    QVERIFY(clock.elapsed() >= 900);
     QCOMPARE(r[9], uint8_t(58));
     // Other items are not slowed down.
     QVERIFY(send(*m_dev, request(W, 0, 9, 59, 0, dspData(0, QByteArray(44, 'a')))));

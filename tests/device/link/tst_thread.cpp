@@ -81,7 +81,7 @@ void TestThread::init()
 {
     initDeviceData();
     SendQueue::clear();
-    Timing::setScale(0.02); // read and exchange limits of 100 ms
+    Timing::setScale(Timing::kLeastScale); // read and exchange limits of 1.25 s
     g_connected = 1;
     g_deviceOpen = 1;
     g_deviceIdText = QStringLiteral("previous");

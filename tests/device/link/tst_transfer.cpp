@@ -315,7 +315,7 @@ void TestTransfer::noReplyLosesLinkKeepsHead()
 {
     startLink();
     waitLinked();
-    Timing::setScale(0.02);
+    Timing::setScale(Timing::kLeastScale);
     m_sim->injectFault(SimulatedProcessor::Fault::NoReply, -1);
     g_currentScene.outputs[0].phase = 1;
     QTRY_COMPARE_WITH_TIMEOUT(m_closed->size(), 1, 10000);
