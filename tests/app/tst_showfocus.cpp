@@ -24,6 +24,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
+#include <QWindow>
 #include <QtTest>
 
 #include <algorithm>
@@ -34,7 +35,7 @@ using WindowTestKit::kLinkTimeoutMs;
 
 namespace {
 
-enum class Way { Nothing, Space, Return, Enter, Click };
+enum class Way { Nothing, Space, Return, Enter, Click, CloseButton };
 
 const char *wayName(Way way)
 {
@@ -44,6 +45,7 @@ const char *wayName(Way way)
     case Way::Return: return "Return";
     case Way::Enter: return "Enter";
     case Way::Click: return "a click";
+    case Way::CloseButton: return "the close button";
     }
     return "";
 }
@@ -65,7 +67,11 @@ QWidget *front(QWidget *shown)
 
 void key(QWidget *to, Qt::Key k)
 {
-    QTest::keyClick(to->window()->windowHandle(), k);
+    // The press may close a dialog that deletes itself: no release then.
+    QPointer<QWindow> window = to->window()->windowHandle();
+    QTest::keyPress(window.data(), k);
+    if (window)
+        QTest::keyRelease(window.data(), k);
 }
 
 // A text field or number box: Space and letters are typing there.
@@ -120,6 +126,8 @@ private slots:
     void messageBoxKeys_data();
     void messageBoxKeys();
     void warningBoxShowsItsFocus();
+    void openingAnswerChangesNothing_data();
+    void openingAnswerChangesNothing();
 
 private:
     void startLinked();
@@ -325,6 +333,13 @@ QStringList TestShowFocus::outcome(const ShowEntry &entry, int stop, Way way)
                               target->mapTo(w, target->rect().center()));
         }
         break;
+    case Way::CloseButton:
+        if (auto *close = top ? top->findChild<QAbstractButton *>(QStringLiteral("QB_CloseDlg")) : nullptr) {
+            QWidget *w = close->window();
+            QTest::mouseClick(w->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                              close->mapTo(w, close->rect().center()));
+        }
+        break;
     }
     QTest::qWait(50); // what the way queued: a deferred close, a queued slot
     m_modalWatch.stop();
@@ -475,6 +490,52 @@ void TestShowFocus::unmarkedFocusTakesNoKeys()
                  qPrintable(describe(w) + QStringLiteral(": a key changed the model")));
         QVERIFY2(panel->grab().toImage() == before, qPrintable(describe(w) + QStringLiteral(": a key changed its panel")));
     }
+}
+
+void TestShowFocus::openingAnswerChangesNothing_data()
+{
+    tabStopsShowTheFocus_data();
+}
+
+// A window that opens with the focus on an answer opens on the one that
+// changes nothing: a click on it (what Space does there) does what the
+// window's close button does, leaves the model as it was and sends the
+// processor no write. The message box's kinds and layouts are checked in
+// messageBoxKeys.
+void TestShowFocus::openingAnswerChangesNothing()
+{
+    QFETCH(QString, name);
+    const ShowEntry *entry = ShowRegistry::find(name);
+    QVERIFY(entry);
+    startLinked();
+    QWidget *window = open(*entry);
+    QVERIFY(window);
+    const bool answerFirst = qobject_cast<QAbstractButton *>(QApplication::focusWidget());
+    const bool closeButton = window->window()->findChild<QAbstractButton *>(QStringLiteral("QB_CloseDlg"));
+    closeOpened(window->window());
+    if (!answerFirst)
+        return; // no focus, a text field or a number box: typing, not an answer
+    QTRY_VERIFY_WITH_TIMEOUT(WindowTestKit::settled(m_sim->log()), kLinkTimeoutMs);
+    const int logged = m_sim->log().size();
+    const SceneBlock scene = g_currentScene;
+    QStringList seen = outcome(*entry, 0, Way::Click);
+    QVERIFY(!m_failed);
+    if (closeButton) {
+        QStringList closed = outcome(*entry, 0, Way::CloseButton);
+        QVERIFY(!m_failed);
+        // Alike but for the first line, which names the stop.
+        const QString answer = seen.takeFirst();
+        closed.removeFirst();
+        QVERIFY2(seen == closed, qPrintable(QStringLiteral("%1: %2\n  the close button: %3")
+                                                .arg(answer, seen.join(QStringLiteral(" | ")),
+                                                     closed.join(QStringLiteral(" | ")))));
+    }
+    // What the click queued has had its passes: the status polls go on.
+    QTRY_VERIFY_WITH_TIMEOUT(WindowTestKit::settled(m_sim->log()), kLinkTimeoutMs);
+    const QVector<SimulatedProcessor::Frame> log = m_sim->log();
+    for (int i = logged; i < log.size(); ++i)
+        QVERIFY2(!WindowTestKit::isWrite(log[i]), qPrintable(seen.join(QStringLiteral(" | "))));
+    QVERIFY2(std::memcmp(&scene, &g_currentScene, sizeof scene) == 0, qPrintable(seen.join(QStringLiteral(" | "))));
 }
 
 void TestShowFocus::messageBoxKeys_data()
