@@ -183,8 +183,13 @@ QList<int> TestFirmwareTransfer::progress() const
 void TestFirmwareTransfer::wakeupBurst()
 {
     FirmwareImages::load(QByteArray(), QByteArray(), 0);
+    QElapsedTimer sinceStart;
+    sinceStart.start();
     startUpgrade();
     QTRY_VERIFY_WITH_TIMEOUT(g_upgradeCommand == kWakeupCommand && SendQueue::isEmpty(), 10000);
+    // Seen over (polled) only after it was over: no earlier than a burst after
+    // its step began, which was after the clock started.
+    const qint64 burstOverNs = sinceStart.nsecsElapsed();
     QTest::qWait(100);
 
     const SimulatedProcessor::Firmware fw = m_sim->firmware();
@@ -198,9 +203,11 @@ void TestFirmwareTransfer::wakeupBurst()
     for (int i = 1; i < reports; ++i)
         QVERIFY(fw.wakeups[i] - fw.wakeups[i - 1]
                 >= std::chrono::microseconds(qint64(Timing::kWakeupPacingMs * 1000 * Timing::scale() * 0.9)));
-    const qint64 spanUs =
-        std::chrono::duration_cast<std::chrono::microseconds>(fw.wakeups.last() - fw.wakeups.first()).count();
-    QVERIFY(spanUs >= qint64(900 * 1000 * Timing::scale()));
+    // It lasts its second (scaled). Not measured between the first and the
+    // last report: a loaded scheduler may hold the thread before the first
+    // write or in the last pause, and the burst is timed from its step's start.
+    const qint64 burstNs = qint64(Timing::scaled(Timing::kWakeupBurstMs).count()) * 1000;
+    QVERIFY2(burstOverNs >= burstNs, qPrintable(QStringLiteral("over after %1 ms").arg(burstOverNs / 1000000)));
     // Nothing read, no frame written, one progress text per report.
     QCOMPARE(m_sim->readCount(), 0);
     QCOMPARE(m_sim->frameCount(), 0);
