@@ -411,6 +411,9 @@ void TestWindowSystem::draggedDialogFollowsThePointer()
         m_x->pointerTo(from + travel * step / 5);
     m_x->tool(QStringLiteral("xdotool"), {QStringLiteral("mouseup"), QStringLiteral("1")});
     QTRY_COMPARE_WITH_TIMEOUT(m_x->geometry(dialog).topLeft(), before.topLeft() + moved, kWindowWaitMs);
+    // The close may be a key, and a key goes to the active window: on a loaded
+    // machine the window manager may make the dialog active only now.
+    QTRY_COMPARE_WITH_TIMEOUT(m_x->activeWindow(), dialog, kWindowWaitMs);
     QVERIFY(p.act(way.close));
     QByteArray why;
     QVERIFY2(p.closeCleanly(&why), why.constData());
@@ -491,8 +494,8 @@ void TestWindowSystem::tabAndSpaceInDialogs()
     for (int stop = 1; stop <= stops && unseen.isEmpty(); ++stop) {
         const QByteArray before = m_x->picture(dialog);
         QVERIFY(p.act(QStringLiteral("key Tab")));
-        QTest::qWait(300);
-        if (m_x->picture(dialog) != before)
+        // The new look may take a loaded machine a while to reach the screen.
+        if (QTest::qWaitFor([&] { return m_x->picture(dialog) != before; }, kQuietMs))
             continue;
         QVERIFY(p.act(QStringLiteral("key space")));
         QTest::qWait(kQuietMs);
