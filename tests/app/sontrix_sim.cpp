@@ -62,13 +62,20 @@ const char kFrameLogHelp[] =
 
 QtMessageHandler g_standardMessages = nullptr;
 
-// The offscreen platform cannot fade a window or pass on the size hints of
-// the translucent loading overlay, and says so at every step.
+// The offscreen platform cannot fade a window, pass on the size hints of the
+// translucent loading overlay, raise or lower a window or grab the keyboard
+// or the mouse (as the file dialog and menus ask), and says so at every step.
 void quietOffscreenFade(QtMsgType type, const QMessageLogContext &context, const QString &text)
 {
-    if (text == QLatin1String("This plugin does not support setting window opacity")
-        || text == QLatin1String("This plugin does not support propagateSizeHints()"))
-        return;
+    static const char *const unsupported[] = {
+        "setting window opacity", "propagateSizeHints()", "raise()", "lower()",
+        "grabbing the keyboard", "grabbing the mouse",
+    };
+    const QLatin1String notice("This plugin does not support ");
+    if (text.startsWith(notice))
+        for (const char *what : unsupported)
+            if (text.midRef(notice.size()) == QLatin1String(what))
+                return;
     g_standardMessages(type, context, text);
 }
 
@@ -86,13 +93,16 @@ int main(int argc, char **argv)
     AppStartup::closeOnTerminate();
 
     QCommandLineParser args;
-    args.setApplicationDescription(QStringLiteral("Sontrix against a simulated processor"));
+    args.setApplicationDescription(QStringLiteral(
+        "Sontrix against a simulated processor. The options are this program's: the program itself takes none.\n"
+        "--drive names widgets by their object names (the forms in forms/*.ui, the style sheet): 'locate NAME' "
+        "tells whether one of that name is on screen and where, 'print NAME' what it shows."));
     args.addHelpOption();
     const QCommandLineOption six(QStringLiteral("six"), QStringLiteral("The processor is the six-output model."));
-    const QCommandLineOption noDevice(QStringLiteral("no-device"), QStringLiteral("Start without a processor."));
+    const QCommandLineOption noDevice(QStringLiteral("no-device"), QStringLiteral("Start with no processor plugged in: the window stays unlinked."));
     const QCommandLineOption english(QStringLiteral("english"),
                                      QStringLiteral("Switch to English once shown, as the option menu's language "
-                                                    "entry does."));
+                                                    "entry does, but leave the stored language as it was."));
     const QCommandLineOption record(QStringLiteral("record-messages"),
                                     QStringLiteral("Print every message to stdout instead of showing it; with "
                                                    "--drive a question then waits for 'answer N'."));

@@ -31,6 +31,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
@@ -227,6 +228,7 @@ private slots:
     void rejectedStateFile();
     void editThroughWindowReachesWire();
     void presetStoredThroughSlotsDialog();
+    void wholeDeviceSavedThroughFileDialog();
     void questionAnsweredByDrive_data();
     void questionAnsweredByDrive();
     void factoryResetThroughOptionMenu_data();
@@ -727,6 +729,41 @@ void TestApp::presetStoredThroughSlotsDialog()
     for (int group = 1; group <= kPresetCount; ++group)
         if (group != 2)
             QVERIFY2(groupWrites(log, group).isEmpty(), qPrintable(QString::number(group)));
+}
+
+// The option menu's "Save All Presets" driven offscreen through Qt's own file
+// dialog writes a whole-device file that gives a processor the same scene and
+// slots, and the dialog's raise and keyboard grab, which the offscreen
+// platform cannot do, leave stderr empty as every normal run does.
+void TestApp::wholeDeviceSavedThroughFileDialog()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString state = dir.filePath(QStringLiteral("car.ksah"));
+    const QString saved = dir.filePath(QStringLiteral("saved.ksah"));
+    const ProcessorValues file = writeStateFile(state, false);
+    DrivenProgram p(state, dir.filePath(QStringLiteral("wire.log")), {});
+    QVERIFY(p.started());
+    for (const QString &line : {QStringLiteral("click QBtn_OptionMenu"), QStringLiteral("click QBtn_SAVE_ALL_PG_PC"),
+                                QStringLiteral("type fileNameEdit ") + saved, QStringLiteral("key Return")})
+        QVERIFY2(p.command(line), p.out().constData());
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(saved).size() > 0, kProgramTimeoutMs);
+    QVERIFY2(p.close(), p.err().constData());
+    QVERIFY2(p.err().isEmpty(), p.err().constData());
+
+    SimulatedProcessor sim;
+    QString error;
+    QVERIFY2(ProcessorState::load(sim, saved, true, &error), qPrintable(error));
+    const ProcessorValues loaded = valuesOf(sim);
+    QVERIFY(sameBytes(loaded.scene.outputs, file.scene.outputs, sizeof file.scene.outputs));
+    QVERIFY(sameBytes(loaded.scene.inputs, file.scene.inputs, sizeof file.scene.inputs));
+    for (int n = 0; n < kPresetCount; ++n) {
+        QVERIFY2(sameBytes(loaded.presets[n].outputs, file.presets[n].outputs, sizeof file.presets[n].outputs),
+                 qPrintable(QString::number(n + 1)));
+        QVERIFY2(sameBytes(loaded.presets[n].system.name, file.presets[n].system.name,
+                           sizeof file.presets[n].system.name),
+                 qPrintable(QString::number(n + 1)));
+    }
 }
 
 void TestApp::questionAnsweredByDrive_data()

@@ -1,9 +1,12 @@
 // Device-link speed against the simulated processor, run by hand:
 //   bench_link [idle-seconds]   (default 60)
-// Prints one line per figure; ratios are elapsed time over frames x 5 ms.
+// Prints one line per figure; ratios are elapsed time over the floor: frames x
+// 5 ms, plus the 10 ms the link waits after each all-zero report it reads (the
+// processor's pacing, as for a stored block that holds 64 zero bytes).
 
 #include "BufDataProce.h"
 #include "DataCommunication.h"
+#include "FrameFields.h"
 #include "Model.h"
 #include "SendQueue.h"
 #include "SimulatedProcessor.h"
@@ -54,11 +57,26 @@ double cpuSeconds()
     return u.ru_utime.tv_sec + u.ru_utime.tv_usec / 1e6 + u.ru_stime.tv_sec + u.ru_stime.tv_usec / 1e6;
 }
 
-void printRatio(const char *name, int frames, double ms)
+// All-zero reports in the processor's replies so far, cut as it cuts them:
+// 64 frame bytes a report, the last one zero-filled.
+std::atomic<int> g_zeroReports{0};
+
+void countZeroReports(bool reply, const QByteArray &frame)
 {
-    const double floor = frames * double(Timing::kPassSleepMs);
-    std::printf("%-24s %4d frames %9.1f ms   floor %7.1f ms   ratio %.2f   (goal <= 1.20)\n", name, frames, ms, floor,
-                ms / floor);
+    if (!reply)
+        return;
+    for (int at = 0; at < frame.size(); at += kReportDataSize) {
+        const QByteArray part = frame.mid(at, kReportDataSize);
+        if (part.count('\0') == part.size())
+            ++g_zeroReports;
+    }
+}
+
+void printRatio(const char *name, int frames, double ms, int zeroReports)
+{
+    const double floor = frames * double(Timing::kPassSleepMs) + zeroReports * double(Timing::kZeroReportWaitMs);
+    std::printf("%-24s %4d frames %9.1f ms   floor %7.1f ms (%3d zero reports)   ratio %.2f   (goal <= 1.20)\n", name,
+                frames, ms, floor, zeroReports, ms / floor);
 }
 
 // Stored presets as a processor in use holds them: no 64-byte run of zeros,
@@ -95,6 +113,7 @@ int main(int argc, char **argv)
     g_clock.start();
 
     SimulatedProcessor sim;
+    sim.setWireTap(countZeroReports);
     setHidAccess(&sim);
     for (int n = 1; n <= kPresetCount; ++n) {
         sim.setSlot(n, storedPreset(n));
@@ -135,21 +154,23 @@ int main(int argc, char **argv)
 
     // Read-back after a link: identification and 26 reads.
     const double t0 = nowMs();
+    int zeroAt = g_zeroReports;
     dc->start();
     dc->startLink();
     if (!waitFor([&] { return readBackAt > 0; }))
         return 2;
-    printRatio("read-back after a link", 27, readBackAt - t0);
+    printRatio("read-back after a link", 27, readBackAt - t0, g_zeroReports - zeroAt);
     waitIdle();
 
     // Send everything: 111 frames.
     lastProgress = 0;
     const double t1 = nowMs();
+    zeroAt = g_zeroReports;
     g_sendAllRequest = 1;
     g_bulkRequest = 1;
     if (!waitFor([&] { return lastProgress == 111; }))
         return 3;
-    printRatio("send everything", 111, progressAt - t1);
+    printRatio("send everything", 111, progressAt - t1, g_zeroReports - zeroAt);
     waitIdle();
 
     // Read all presets: 84 frames, from stored presets and from empty slots
@@ -160,10 +181,12 @@ int main(int argc, char **argv)
                 sim.setSlot(n, SceneBlock{});
         allPresetsAt = 0;
         const double t2 = nowMs();
+        zeroAt = g_zeroReports;
         g_readAllPresetsRequest = 1;
         if (!waitFor([&] { return allPresetsAt > 0; }))
             return 4;
-        printRatio(pass == 0 ? "read all presets" : "read all, empty slots", 84, allPresetsAt - t2);
+        printRatio(pass == 0 ? "read all presets" : "read all, empty slots", 84, allPresetsAt - t2,
+                   g_zeroReports - zeroAt);
         waitIdle();
     }
 
