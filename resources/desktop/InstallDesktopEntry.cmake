@@ -6,7 +6,9 @@ set(SONTRIX_EXEC "${CMAKE_INSTALL_PREFIX}/${SONTRIX_BINDIR}/sontrix")
 if(SONTRIX_EXEC MATCHES " ")
   set(SONTRIX_EXEC "\"${SONTRIX_EXEC}\"")
 endif()
-set(entry "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/${SONTRIX_DATADIR}/applications/sontrix.desktop")
-message(STATUS "Installing: ${entry}")
-configure_file("${SONTRIX_DESKTOP_TEMPLATE}" "${entry}" @ONLY)
+# Listed as CMake lists what it installs: by its path under the prefix,
+# without DESTDIR.
+set(entry "${CMAKE_INSTALL_PREFIX}/${SONTRIX_DATADIR}/applications/sontrix.desktop")
+message(STATUS "Installing: $ENV{DESTDIR}${entry}")
+configure_file("${SONTRIX_DESKTOP_TEMPLATE}" "$ENV{DESTDIR}${entry}" @ONLY)
 list(APPEND CMAKE_INSTALL_MANIFEST_FILES "${entry}")

@@ -13,26 +13,71 @@ macro(fail text)
   list(APPEND failures "${prefix}: ${text}")
 endmacro()
 
-# The system-wide prefix, and a user's own one with a blank in the home folder.
-foreach(prefix "/usr/local" "/home/a user/.local")
+# install(prefix rc): `cmake --install` of the build tree for prefix, staged
+# under WORK_DIR; rc is its exit code (0 or a failure recorded).
+macro(install_for prefix rc)
   string(MAKE_C_IDENTIFIER "${prefix}" tag)
   set(stage "${WORK_DIR}/${tag}")
-  file(REMOVE_RECURSE "${stage}")
+  set(root "${stage}${prefix}")
+  set(manifest "${root}/share/sontrix/install_manifest.txt")
   execute_process(COMMAND ${CMAKE_COMMAND} -E env "DESTDIR=${stage}" ${CMAKE_COMMAND} --install "${BUILD_DIR}" --prefix "${prefix}"
-                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+                  RESULT_VARIABLE ${rc} OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT ${rc} EQUAL 0)
+    fail("cmake --install failed (${${rc}}): ${out}${err}")
+  endif()
+endmacro()
+
+# installed(var): the files under the staged prefix, sorted, relative to it.
+macro(installed_files var)
+  file(GLOB_RECURSE ${var} LIST_DIRECTORIES false RELATIVE "${root}" "${root}/*")
+  list(SORT ${var})
+endmacro()
+
+# uninstall(): the README's removal by the list the install kept, each path
+# taken under the staging folder.
+macro(uninstall)
+  execute_process(COMMAND sh -c "sed 's|^|'\"$2\"'|' \"$1\" | xargs -d '\\n' rm -f" sh "${manifest}" "${stage}"
+                  RESULT_VARIABLE urc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT urc EQUAL 0)
+    fail("the removal by ${manifest} failed (${urc}): ${out}${err}")
+  endif()
+endmacro()
+
+set(system "/usr/local")
+set(user "/home/a user/.local")
+
+# The system-wide prefix, and a user's own one with a blank in the home folder.
+foreach(prefix "${system}" "${user}")
+  string(MAKE_C_IDENTIFIER "${prefix}" tag)
+  file(REMOVE_RECURSE "${WORK_DIR}/${tag}")
+  install_for("${prefix}" rc)
   if(NOT rc EQUAL 0)
-    fail("cmake --install failed (${rc}): ${out}${err}")
     continue()
   endif()
-  set(root "${stage}${prefix}")
 
-  # Exactly these files, nothing of the tests or the libraries.
-  set(expected bin/sontrix lib/udev/rules.d/70-sontrix.rules share/applications/sontrix.desktop
-               share/icons/hicolor/128x128/apps/sontrix.png)
-  file(GLOB_RECURSE installed LIST_DIRECTORIES false RELATIVE "${root}" "${root}/*")
-  list(SORT installed)
+  # Exactly these files, nothing of the tests or the libraries; the udev rule
+  # only where udev reads it, and the list of them all under the prefix.
+  if(prefix STREQUAL system)
+    set(expected bin/sontrix lib/udev/rules.d/70-sontrix.rules share/applications/sontrix.desktop
+                 share/icons/hicolor/128x128/apps/sontrix.png share/sontrix/install_manifest.txt)
+  else()
+    set(expected bin/sontrix share/applications/sontrix.desktop share/icons/hicolor/128x128/apps/sontrix.png
+                 share/sontrix/install_manifest.txt)
+    if(NOT out MATCHES "Not installed: 70-sontrix.rules .*/etc/udev/rules.d")
+      fail("the install does not say where the udev rule goes instead: ${out}")
+    endif()
+  endif()
+  installed_files(installed)
   if(NOT installed STREQUAL expected)
     fail("installed [${installed}], expected [${expected}]")
+  endif()
+  if(EXISTS "${manifest}")
+    file(STRINGS "${manifest}" listed)
+    list(TRANSFORM listed REPLACE "^${prefix}/" "")
+    list(SORT listed)
+    if(NOT listed STREQUAL expected)
+      fail("its install_manifest.txt lists [${listed}], expected [${expected}]")
+    endif()
   endif()
 
   set(program "${root}/bin/sontrix")
@@ -84,6 +129,50 @@ foreach(prefix "/usr/local" "/home/a user/.local")
     if(NOT header MATCHES "^89504e470d0a1a0a0000000d4948445200000080" OR NOT header MATCHES "00000080$")
       fail("the icon is not a 128 x 128 PNG (header ${header})")
     endif()
+  endif()
+endforeach()
+
+# A switch either way: an install as root leaves CMake's list in the build
+# tree owned by root (a file the user cannot write stands in for it); the
+# other install still succeeds, each keeps its own list, and removing one by
+# its list leaves the other whole and nothing of itself but folders.
+set(buildManifest "${BUILD_DIR}/install_manifest.txt")
+foreach(pair "${system};${user}" "${user};${system}")
+  list(GET pair 0 first)
+  list(GET pair 1 second)
+  set(prefix "${first} then ${second}")
+  foreach(p ${pair})
+    string(MAKE_C_IDENTIFIER "${p}" tag)
+    file(REMOVE_RECURSE "${WORK_DIR}/${tag}")
+  endforeach()
+  install_for("${first}" rc1)
+  set(firstRoot "${root}")
+  set(firstStage "${stage}")
+  installed_files(firstFiles)
+  file(CHMOD "${buildManifest}" PERMISSIONS OWNER_READ GROUP_READ WORLD_READ)
+  install_for("${second}" rc2)
+  if(EXISTS "${buildManifest}")
+    file(CHMOD "${buildManifest}" PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+  endif()
+  if(NOT rc1 EQUAL 0 OR NOT rc2 EQUAL 0)
+    continue()
+  endif()
+  uninstall()
+  installed_files(left)
+  if(left)
+    fail("left after the removal of ${second}: [${left}]")
+  endif()
+  set(root "${firstRoot}")
+  set(stage "${firstStage}")
+  installed_files(kept)
+  if(NOT kept STREQUAL firstFiles)
+    fail("${first} had [${firstFiles}], after the removal of ${second} [${kept}]")
+  endif()
+  set(manifest "${root}/share/sontrix/install_manifest.txt")
+  uninstall()
+  installed_files(left)
+  if(left)
+    fail("left after the removal of ${first}: [${left}]")
   endif()
 endforeach()
 
