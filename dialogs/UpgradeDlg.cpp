@@ -8,7 +8,6 @@
 #include "FirmwareState.h"
 #include "SettingsStore.h"
 #include "ShowMessage.h"
-#include "Tarvos.h"
 #include "Timing.h"
 
 #include <QAction>
@@ -72,10 +71,8 @@ void UpgradeDlg::on_QButton_Upgrade_clicked()
     g_upgradeDevicePaths = g_foundDevicePaths;
 
     if (g_upgradeDevicePaths.isEmpty()) {
-        // No processor to link to: a link still shown was to one that has
-        // gone, and the enumeration has marked its device closed.
-        if (g_mainWindow)
-            g_mainWindow->SLOT_USB_UnLink(false);
+        // A link still shown is to a processor that has gone: its removal
+        // or its silence ends it, in the main window.
         showMessage(tr("没有连接可以打开！"), 1, 0, Timing::kNoticeCloseLongMs);
         return;
     }

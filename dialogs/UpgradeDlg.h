@@ -3,8 +3,8 @@
 // processors attached, the processor. "Update" lists the processors, checks
 // and splits the file (FirmwareFile) and emits openProcess(); whoever opened
 // the dialog then closes it and has the main window run the upgrade
-// (Tarvos::showUpgradeProcess), which ends the normal link only then. Run it
-// with exec().
+// (Tarvos::showUpgradeProcess), which ends the normal link only then: the
+// dialog never ends a link itself. Run it with exec().
 
 #include "HID_UsbTool.h"
 #include "WindowDrag.h"

@@ -14,6 +14,7 @@
 #include <QTextCodec>
 #include <QTimer>
 
+#include <cerrno>
 #include <csignal>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -25,11 +26,15 @@ Q_LOGGING_CATEGORY(lcStartup, "sontrix.startup", QtCriticalMsg)
 
 int g_terminatePipe[2] = {-1, -1};
 
-// Only what a signal handler may do: the event loop does the rest.
+// Only what a signal handler may do: the event loop does the rest. The write
+// never blocks (a full pipe already holds enough to end the program), and
+// the interrupted code finds errno as it left it.
 void onTerminate(int)
 {
+    const int savedErrno = errno;
     const char byte = 1;
     [[maybe_unused]] const ssize_t n = ::write(g_terminatePipe[1], &byte, 1);
+    errno = savedErrno;
 }
 
 } // namespace
@@ -46,22 +51,28 @@ void closeOnTerminate()
 {
     if (g_terminatePipe[0] >= 0)
         return;
-    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_terminatePipe) != 0)
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, g_terminatePipe) != 0)
         return;
     auto *notifier = new QSocketNotifier(g_terminatePipe[0], QSocketNotifier::Read, qApp);
     QObject::connect(notifier, &QSocketNotifier::activated, qApp, [] {
-        char byte;
-        [[maybe_unused]] const ssize_t n = ::read(g_terminatePipe[0], &byte, 1);
-        if (g_mainWindow)
-            g_mainWindow->closeWindow(false);
-        else
-            QCoreApplication::exit(0);
+        // One close for each signal: a second one may end the program at once.
+        char bytes[16];
+        ssize_t n;
+        while ((n = ::read(g_terminatePipe[0], bytes, sizeof bytes)) > 0) {
+            for (ssize_t i = 0; i < n; ++i) {
+                if (g_mainWindow)
+                    g_mainWindow->closeOnSignal();
+                else
+                    QCoreApplication::exit(0);
+            }
+        }
     });
     struct sigaction action = {};
     action.sa_handler = onTerminate;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    sigaction(SIGTERM, &action, nullptr);
+    for (int number : {SIGTERM, SIGINT, SIGHUP})
+        sigaction(number, &action, nullptr);
 }
 
 int decideLanguage(int stored, QLocale::Language systemLanguage)

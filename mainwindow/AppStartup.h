@@ -24,11 +24,12 @@ int decideLanguage(int stored, QLocale::Language systemLanguage);
 // The stored "Lang" value; missing or not a number gives 0. Never writes it.
 int storedLanguage();
 
-// SIGTERM (the session ending, a service manager, kill) closes the main
-// window as its close button does, without the fade: the box being edited
-// commits and the last edit reaches the processor before the link ends.
-// Without a window it ends the event loop with 0. Once the application
-// object exists.
+// SIGTERM (the session ending, a service manager, kill), SIGINT (Ctrl+C in
+// the terminal) and SIGHUP (the terminal gone) close the main window as its
+// close button does, without the fade (Tarvos::closeOnSignal): the box being
+// edited commits and the last edit reaches the processor before the link
+// ends. Without a window it ends the event loop with 0. Once the
+// application object exists.
 void closeOnTerminate();
 
 // Locale codec, names, skin and language, the X error filter

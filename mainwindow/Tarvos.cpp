@@ -797,15 +797,115 @@ bool Tarvos::isFirmwareLink() const
 
 void Tarvos::SLOT_AutoConnectUSB()
 {
-    tryConnect(true);
+    m_silentConnect = true;
+    linkEvent(LinkLife::Event::Link);
 }
 
 void Tarvos::SLOT_LinkUSB_Func(bool mFlag)
 {
-    if (mFlag)
-        tryConnect(false);
-    else
+    m_silentConnect = false;
+    linkEvent(mFlag ? LinkLife::Event::Link : LinkLife::Event::Unlink);
+}
+
+void Tarvos::linkEvent(LinkLife::Event event)
+{
+    const LinkLife::Decision d = m_life.handle(event);
+    for (int i = 0; i < LinkLife::kStepCount; ++i) {
+        const auto step = LinkLife::Step(1u << i);
+        if (d.steps.testFlag(step))
+            runLinkStep(step);
+    }
+}
+
+void Tarvos::runLinkStep(LinkLife::Step step)
+{
+    switch (step) {
+    case LinkLife::Connect:
+        tryConnect(m_silentConnect);
+        break;
+    case LinkLife::OpenArrived:
+        // A device that does not match (vendor, product, release) is not opened.
+        if (m_usb.openByPath(m_arrivedPath))
+            connectDevice();
+        break;
+    case LinkLife::Relink:
+        relinkUnlessUpgraded();
+        break;
+    case LinkLife::Unlink:
+    case LinkLife::FailFlash:
         SLOT_USB_UnLink(true);
+        break;
+    case LinkLife::UnlinkQuietly:
+        SLOT_USB_UnLink(false);
+        break;
+    case LinkLife::FinishFlash:
+        SLOT_Close_UpdateHex_Func();
+        break;
+    case LinkLife::EndFlashQuietly:
+        endFlashQuietly();
+        break;
+    case LinkLife::ForgetDevice:
+        g_upgradeMode = 0;
+        g_devicePath.clear();
+        break;
+    case LinkLife::MarkDeviceGone:
+        g_deviceOpen = 0;
+        break;
+    case LinkLife::Reopen:
+        SLOT_UpData_ReOpenUSB();
+        break;
+    case LinkLife::UnlinkForUpgrade:
+        unlinkForUpgrade();
+        break;
+    case LinkLife::OpenProgress:
+        openProgressWindow();
+        break;
+    case LinkLife::OpenFirmwareLink:
+        OpenUpdateHex_Usb_Connect();
+        break;
+    case LinkLife::RefusedNotice:
+        showMessage(tr("设备无法打开，升级未开始"), 1, 0, Timing::kNoticeCloseLongMs);
+        break;
+    case LinkLife::NotStartedNotice:
+        showMessage(tr("升级未开始"), 1, 0, Timing::kNoticeCloseLongMs);
+        break;
+    case LinkLife::CloseProgress:
+        if (m_upgradeProgress)
+            m_upgradeProgress->close();
+        break;
+    case LinkLife::RefuseClose:
+        // While the flash runs the window refuses it, with its own notice.
+        if (m_upgradeProgress)
+            m_upgradeProgress->close();
+        break;
+    case LinkLife::Commit:
+        commitEditedBox();
+        break;
+    case LinkLife::BeginClose:
+        commitEditedBox();
+        // The window ends the loop itself, once the last edit is out: a notice
+        // that closes meanwhile must not end it first.
+        QGuiApplication::setQuitOnLastWindowClosed(false);
+        if (!m_closeFadeWanted) {
+            SLOT_CloseWindows();
+            break;
+        }
+        m_closeFade = new QPropertyAnimation(this, "windowOpacity", this);
+        m_closeFade->setDuration(Timing::kCloseFadeMs);
+        m_closeFade->setStartValue(1.0);
+        m_closeFade->setEndValue(0.0);
+        connect(m_closeFade, &QPropertyAnimation::finished, this, &Tarvos::SLOT_CloseWindows);
+        m_closeFade->start();
+        break;
+    case LinkLife::CloseDone:
+        // Still fading: its end finds nothing left to wait for.
+        if (m_quitting)
+            QCoreApplication::exit(0);
+        break;
+    case LinkLife::Quit:
+        QCoreApplication::exit(0);
+        break;
+    }
 }
 
 void Tarvos::on_QBtn_LinkUSB_clicked()
@@ -827,6 +927,7 @@ void Tarvos::connectDevice()
 {
     // Linked: nothing is left for a cancelled upgrade to restore.
     m_linkBeforeUpgrade.clear();
+    linkEvent(LinkLife::Event::Opened);
     g_connected = 1;
     ui->QBtn_LinkUSB->setState(true, true);
     m_optionMenu->updateLinkState();
@@ -850,7 +951,7 @@ DataCommunication *Tarvos::beginLink(bool firmware)
     const quint64 link = m_currentLink;
     connect(dc, &DataCommunication::USB_Closed, this, [this, link] {
         if (isCurrent(link))
-            SLOT_USB_UnLink(true);
+            linkEvent(LinkLife::Event::Failure);
     });
     return dc;
 }
@@ -860,8 +961,10 @@ DataCommunication *Tarvos::beginLink(bool firmware)
 void Tarvos::wireNormalLink(DataCommunication *dc, quint64 link)
 {
     connect(dc, &DataCommunication::reDataOver, this, [this, link] {
-        if (isCurrent(link))
-            SLOT_ReDataOver();
+        if (!isCurrent(link))
+            return;
+        linkEvent(LinkLife::Event::Identified);
+        SLOT_ReDataOver();
     });
     connect(dc, &DataCommunication::reLampDataOver, this, [this, link] {
         if (isCurrent(link))
@@ -913,7 +1016,7 @@ void Tarvos::wireFirmwareLink(DataCommunication *dc, quint64 link)
     });
     connect(dc, &DataCommunication::closeUpDateHex, this, [this, link] {
         if (isCurrent(link))
-            SLOT_Close_UpdateHex_Func();
+            linkEvent(LinkLife::Event::FlashEnded);
     });
     // The thread waits until the window has reopened the restarted device. It
     // marks itself blocked first, so that an unlink meanwhile does not wait for it.
@@ -923,7 +1026,7 @@ void Tarvos::wireFirmwareLink(DataCommunication *dc, quint64 link)
         dc, &DataCommunication::ReOpenUSB, this,
         [this, link, pending] {
             if (isCurrent(link))
-                SLOT_UpData_ReOpenUSB();
+                linkEvent(LinkLife::Event::ReopenRequest);
             *pending = false;
         },
         Qt::BlockingQueuedConnection);
@@ -972,10 +1075,11 @@ void Tarvos::SLOT_USB_UnLink(bool mShowDlg)
         updateModelLabel();
         m_overlay->hide();
         m_optionMenu->updateLinkState();
+        linkEvent(LinkLife::Event::LinkEnded);
         // A window on its way out says nothing: what could be sent was.
-        if (m_closing) {
-            if (m_quitting)
-                QCoreApplication::exit(0);
+        const bool closing = m_life.closing();
+        if (closing) {
+            qCDebug(lcLink) << "link ended while closing";
         } else if (firmwareFailed) {
             showMessage(tr("固件更新失败"), 4, 0, 0);
         } else if (mShowDlg) {
@@ -988,9 +1092,8 @@ void Tarvos::SLOT_USB_UnLink(bool mShowDlg)
 
 void Tarvos::onDeviceArrived(const QString &path)
 {
-    // A device that does not match (vendor, product, release) is not opened.
-    if (!g_connected && !g_upgradeRunning && m_usb.openByPath(path))
-        connectDevice();
+    m_arrivedPath = path;
+    linkEvent(LinkLife::Event::Arrival);
 }
 
 void Tarvos::onDeviceRemoved(const QString &path)
@@ -1002,15 +1105,12 @@ void Tarvos::onDeviceRemoved(const QString &path)
     // counts only during a firmware link: a value left from an ended upgrade
     // must not keep a normal link alive.
     const int item = isFirmwareLink() ? g_upgradeCommand.load() : 0;
-    if (item == kItemFirmwareStart) {
-        g_deviceOpen = 0;
-        return;
-    }
-    if (item == kWakeupCommand)
-        return;
-    SLOT_USB_UnLink(true);
-    g_upgradeMode = 0;
-    g_devicePath.clear();
+    if (item == kItemFirmwareStart)
+        linkEvent(LinkLife::Event::RestartRemoval);
+    else if (item == kWakeupCommand)
+        linkEvent(LinkLife::Event::BurstRemoval);
+    else
+        linkEvent(LinkLife::Event::Removal);
 }
 
 #ifdef Q_OS_WIN
@@ -1046,10 +1146,14 @@ bool Tarvos::nativeEvent(const QByteArray &eventType, void *message, long *resul
 
 void Tarvos::showUpgradeProcess()
 {
+    linkEvent(LinkLife::Event::Update);
+}
+
+void Tarvos::openProgressWindow()
+{
     // A window left from an earlier run would go on taking this run's counts.
     if (m_upgradeProgress)
         m_upgradeProgress->deleteLater();
-    unlinkForUpgrade();
     // Modal without a nested event loop: the link's signals, the reopen
     // request and message boxes run in the main loop as at any other time.
     auto *dlg = new UpgradeProcessDlg;
@@ -1058,11 +1162,9 @@ void Tarvos::showUpgradeProcess()
     // then means the user cancelled, and the processor must not be restarted
     // and flashed with nothing on screen.
     QTimer::singleShot(Timing::kFirmwareOpenDelayMs, this, [this, shown = QPointer<UpgradeProcessDlg>(dlg)] {
-        if (!shown || !shown->isVisible()) {
-            showMessage(tr("升级未开始"), 1, 0, Timing::kNoticeCloseLongMs);
-            return;
-        }
-        OpenUpdateHex_Usb_Connect();
+        // A later window has its own delay.
+        if (!shown || shown == m_upgradeProgress)
+            linkEvent(LinkLife::Event::FirmwareDue);
     });
     connect(dlg, &UpgradeProcessDlg::closeUSB, this, &Tarvos::SLOT_USB_UnLink);
     connect(dlg, &QDialog::finished, this, [this, dlg] {
@@ -1070,7 +1172,7 @@ void Tarvos::showUpgradeProcess()
         if (m_upgradeProgress != dlg)
             return;
         m_upgradeProgress = nullptr;
-        relinkUnlessUpgraded();
+        linkEvent(LinkLife::Event::ProgressClosed);
     });
     dlg->setWindowModality(Qt::ApplicationModal);
     dlg->show();
@@ -1103,14 +1205,18 @@ UpgradeProcessDlg *Tarvos::upgradeProgress() const
 
 void Tarvos::OpenUpdateHex_Usb_Connect()
 {
-    if (g_connected || g_upgradeDeviceIndex < 0 || g_upgradeDeviceIndex >= g_upgradeDevicePaths.size())
+    const bool chosen = g_upgradeDeviceIndex >= 0 && g_upgradeDeviceIndex < g_upgradeDevicePaths.size();
+    const QString path = chosen ? g_upgradeDevicePaths.at(g_upgradeDeviceIndex) : QString();
+    if (g_connected || !chosen || !m_usb.claimIfFree(path)) {
+        linkEvent(LinkLife::Event::FirmwareRefused);
         return;
-    const QString path = g_upgradeDevicePaths.at(g_upgradeDeviceIndex);
-    if (!m_usb.claimIfFree(path))
-        return;
+    }
     g_devicePath = path;
-    if (!m_usb.openDevice())
+    if (!m_usb.openDevice()) {
+        linkEvent(LinkLife::Event::FirmwareRefused);
         return;
+    }
+    linkEvent(LinkLife::Event::FirmwareOpened);
     g_upgradeMode = 1;
     g_upgradeRunning = 1;
     g_connected = 1;
@@ -1127,7 +1233,7 @@ void Tarvos::SLOT_UpData_ReOpenUSB()
     if (!isFirmwareLink() || !g_upgradeMode)
         return;
     if (!m_usb.reopen())
-        SLOT_USB_UnLink(true);
+        linkEvent(LinkLife::Event::Failure);
 }
 
 void Tarvos::SLOT_Close_UpdateHex_Func()
@@ -1139,6 +1245,16 @@ void Tarvos::SLOT_Close_UpdateHex_Func()
     g_upgradeRunning = 0;
     SLOT_USB_UnLink(false);
     showMessage(tr("固件更新完成！"), 5, 0, 0);
+    if (m_upgradeProgress)
+        m_upgradeProgress->close();
+}
+
+void Tarvos::endFlashQuietly()
+{
+    endLink();
+    g_upgradeMode = 0;
+    g_upgradeRunning = 0;
+    SLOT_USB_UnLink(false);
     if (m_upgradeProgress)
         m_upgradeProgress->close();
 }
@@ -1173,7 +1289,11 @@ void Tarvos::closeEvent(QCloseEvent *event)
     // wish to stay: the window goes at once, without the fade, and says yes.
     if (qApp->isSavingSession()) {
         closeWindow(false);
-        event->accept();
+        // Not while the processor is half-written.
+        if (m_life.state() == LinkLife::State::FlashingThenClose)
+            event->ignore();
+        else
+            event->accept();
         return;
     }
     // Alt+F4 and the window manager's close: the window goes as by its close
@@ -1184,25 +1304,16 @@ void Tarvos::closeEvent(QCloseEvent *event)
 
 void Tarvos::closeWindow(bool fade)
 {
-    // Typed and not yet committed, it counts: as Return would take it. A
-    // second close during the fade takes what was typed since.
-    commitEditedBox();
-    if (m_closing)
-        return;
-    m_closing = true;
-    // The window ends the loop itself, once the last edit is out: a notice
-    // that closes meanwhile must not end it first.
-    QGuiApplication::setQuitOnLastWindowClosed(false);
-    if (!fade) {
-        SLOT_CloseWindows();
-        return;
-    }
-    m_closeFade = new QPropertyAnimation(this, "windowOpacity", this);
-    m_closeFade->setDuration(Timing::kCloseFadeMs);
-    m_closeFade->setStartValue(1.0);
-    m_closeFade->setEndValue(0.0);
-    connect(m_closeFade, &QPropertyAnimation::finished, this, &Tarvos::SLOT_CloseWindows);
-    m_closeFade->start();
+    // Typed and not yet committed, it counts, as Return would take it: the
+    // close commits it first, a second close during the fade what was typed since.
+    m_closeFadeWanted = fade;
+    linkEvent(LinkLife::Event::Close);
+}
+
+void Tarvos::closeOnSignal()
+{
+    m_closeFadeWanted = false;
+    linkEvent(LinkLife::Event::Signal);
 }
 
 void Tarvos::commitEditedBox()
@@ -1240,9 +1351,10 @@ void Tarvos::SLOT_CloseWindows()
     const quint64 link = m_currentLink;
     connect(dc, &DataCommunication::allSent, this, [this, link] {
         if (isCurrent(link))
-            QCoreApplication::exit(0);
+            linkEvent(LinkLife::Event::AllSent);
     });
-    QTimer::singleShot(Timing::scaledMs(Timing::kCloseSendLimitMs), this, [] { QCoreApplication::exit(0); });
+    QTimer::singleShot(Timing::scaledMs(Timing::kCloseSendLimitMs), this,
+                       [this] { linkEvent(LinkLife::Event::AllSent); });
     dc->askAllSent();
 }
 

@@ -11,6 +11,7 @@
 
 #include "FirstDelivery.h"
 #include "HID_UsbTool.h"
+#include "LinkLife.h"
 #include "Model.h"
 
 #include <QDialog>
@@ -100,7 +101,10 @@ public:
     OutEQControls *bandEditor(int band) const;
     HLP_Dlg *crossoverPanel() const { return m_crossover; }
 
-    // The device link.
+    // The device link. Every event of its life goes to linkLife(), which
+    // decides from the link's state what follows; the operations below are
+    // the steps it asks for.
+    const LinkLife &linkLife() const { return m_life; }
     void tryConnect(bool silent);
     // After a device was opened: starts the normal link with its identification.
     void connectDevice();
@@ -145,6 +149,10 @@ public:
     // Timing::kCloseSendLimitMs has passed. A close during the fade only
     // commits what was typed since.
     void closeWindow(bool fade);
+    // SIGTERM, SIGINT or SIGHUP: a close without the fade; a second one while
+    // the close waits for its last edit ends the program at once. During a
+    // flash it is refused as a close is.
+    void closeOnSignal();
 
     // The mixer dialog to which the key filter hands the keys no box of the
     // window took, and whose focused box the wheel steps: the open one, set
@@ -218,6 +226,13 @@ private:
     // Plug and unplug, from the HID layer's notices (or the Windows messages).
     void onDeviceArrived(const QString &path);
     void onDeviceRemoved(const QString &path);
+    // Hands the event to m_life and takes the steps it decides, in order.
+    void linkEvent(LinkLife::Event event);
+    void runLinkStep(LinkLife::Step step);
+    // The progress window, and its firmware link Timing::kFirmwareOpenDelayMs later.
+    void openProgressWindow();
+    // The flash's end on a program that is closing: no notice, the window goes.
+    void endFlashQuietly();
 
     // Creates the transfer object of a new link and makes it current.
     DataCommunication *beginLink(bool firmware);
@@ -294,8 +309,12 @@ private:
     // The wheel's turn gathered into notches, for the control under the pointer.
     WheelNotches *m_wheel = nullptr;
     QPropertyAnimation *m_closeFade = nullptr;
-    bool m_closing = false;  // a close has begun
     bool m_quitting = false; // faded out: waiting for the last edit to go out
+    LinkLife m_life;
+    // What the steps of the event in hand need to know of it.
+    bool m_silentConnect = false;
+    bool m_closeFadeWanted = false;
+    QString m_arrivedPath;
     QPixmap m_faceEight;
     QPixmap m_faceSix;
     QPoint m_pressPos;

@@ -42,12 +42,15 @@ void HID_UsbTool::registerDeviceNotify()
 bool HID_UsbTool::findDevices()
 {
     g_foundDevicePaths = presentDevices();
-    if (g_foundDevicePaths.isEmpty()) {
+    if (!g_foundDevicePaths.isEmpty())
+        return true;
+    // The firmware dialog lists the processors under a live link: that link,
+    // its record and its flag are the main window's to end.
+    if (!usbDevice()) {
         clearPathRecord();
         g_deviceOpen = 0;
-        return false;
     }
-    return true;
+    return false;
 }
 
 bool HID_UsbTool::isPathFree(const QString &path)

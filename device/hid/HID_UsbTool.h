@@ -18,9 +18,10 @@ public:
     // Starts the arrival and removal notices of hidAccess(); the main window
     // connects to HidAccess::deviceArrived and deviceRemoved.
     void registerDeviceNotify();
-    // Lists the matching devices in g_foundDevicePaths. None: the "USB" group is
-    // cleared to "Name" = the application name, g_deviceOpen is cleared and the
-    // result is false. Never touches a device that is open.
+    // Lists the matching devices in g_foundDevicePaths. None: the result is
+    // false, and unless a device is open the "USB" group is cleared to "Name" =
+    // the application name and g_deviceOpen is cleared. Never touches a device
+    // that is open, nor its record.
     bool findDevices();
     // True unless the instance record names this path (an unreadable record
     // counts as free). Reads the settings only.

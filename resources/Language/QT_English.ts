@@ -1060,6 +1060,10 @@
         <translation>The upgrade was not started</translation>
     </message>
     <message>
+        <source>设备无法打开，升级未开始</source>
+        <translation>The device could not be opened: the upgrade was not started</translation>
+    </message>
+    <message>
         <source>是否解锁输出配置?</source>
         <translation>Whether unlocked output map?</translation>
     </message>

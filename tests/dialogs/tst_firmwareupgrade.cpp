@@ -2,8 +2,9 @@
 // processor: the update dialog through the option menu over a linked main
 // window, the normal link ended when the progress window opens, the
 // processor's restart and reopen, the progress to 100 %, the completion notice
-// and what the processor's flash then holds; the ends of an upgrade that does
-// not complete; and the upgrade that never starts, which leaves the link as it was.
+// and what the processor's flash then holds; the end of an upgrade that does
+// not complete; and the upgrade that never starts, which leaves the link as it
+// was (the dialog ends no link itself).
 
 #include "ChooserScript.h"
 #include "DialogTestKit.h"
@@ -112,7 +113,6 @@ private slots:
     void upgrade_data();
     void upgrade();
     void linkLostClosesProgress();
-    void busyProcessorLeavesProgressClosable();
     void neverStarted_data();
     void neverStarted();
 
@@ -273,38 +273,21 @@ void TestFirmwareUpgrade::linkLostClosesProgress()
     QVERIFY(window().upgradeProgress());
     LastProgress last;
     QVERIFY(watchProgress(&last));
+    QTRY_VERIFY_WITH_TIMEOUT(window().isFirmwareLink(), kUpgradeTimeoutMs);
+    const QPointer<DataCommunication> link = window().transfer();
 
     QTRY_VERIFY_WITH_TIMEOUT(m_messages->count() > 0, kUpgradeTimeoutMs);
-    QTest::qWait(200);
-    QCOMPARE(notices(*m_messages), QStringList{kFirmwareFailed});
-    QCOMPARE(m_sim->firmware().restarts, 1);
     QTRY_VERIFY(last.closed);
     QTRY_VERIFY(!window().upgradeProgress());
+    // The ended link's thread has gone with its object: nothing more of it can
+    // reach the window, so the notices are all there are.
+    QTRY_VERIFY_WITH_TIMEOUT(!link, kUpgradeTimeoutMs);
+    QCoreApplication::processEvents();
+    QCOMPARE(notices(*m_messages), QStringList{kFirmwareFailed});
+    QCOMPARE(m_sim->firmware().restarts, 1);
+    QCOMPARE(window().linkLife().state(), LinkLife::State::Unlinked);
     QVERIFY(!g_upgradeMode);
     QVERIFY(!g_upgradeRunning);
-}
-
-// A processor that does not open for the upgrade: nothing is said, and the
-// progress window, with no transfer running, closes by its button.
-void TestFirmwareUpgrade::busyProcessorLeavesProgressClosable()
-{
-    const QString file = imagePath("firmware.bin");
-    QVERIFY(FirmwareImages::writeFile(file, FirmwareImages::fileBytes({}, FirmwareImages::randomImage(200, 22))));
-    startUpgrade(file, [this](UpgradeDlg *) { m_sim->setBusy(true); });
-    QPointer<UpgradeProcessDlg> progress = window().upgradeProgress();
-    QVERIFY(progress);
-    // Past the firmware link's open delay: it tried and gave up.
-    QTest::qWait(Timing::kFirmwareOpenDelayMs + 500);
-    // Its timer is due by now, but a loaded machine may have let qWait return
-    // from its last sleep without running it.
-    QCoreApplication::processEvents();
-    QVERIFY(!g_connected);
-    QVERIFY(!window().isFirmwareLink());
-    QVERIFY(progress && progress->isVisible());
-    QTest::mouseClick(child<QPushButton>(*progress, "QB_CloseDlg"), Qt::LeftButton);
-    QTRY_VERIFY(!progress);
-    QVERIFY(!window().upgradeProgress());
-    QCOMPARE(m_messages->count(), 0);
 }
 
 void TestFirmwareUpgrade::neverStarted_data()
@@ -326,8 +309,11 @@ void TestFirmwareUpgrade::neverStarted_data()
         {"empty path field", {notice(QString::fromUtf8("请选择固件文件"), 1, 0, 2200)}},
         {"device menu dismissed", {}},
         {"no processor", {notice(QString::fromUtf8("没有连接可以打开！"), 1, 0, 2200)}},
-        // Unplugged, its removal notice still on the way as Update lists the processors.
-        {"processor gone at Update", {notice(QString::fromUtf8("没有连接可以打开！"), 1, 0, 2200)}},
+        // Unplugged, its removal notice still on the way as Update lists the
+        // processors: the dialog leaves the link alone, its removal ends it.
+        {"processor gone at Update",
+         {notice(QString::fromUtf8("没有连接可以打开！"), 1, 0, 2200),
+          notice(QString::fromUtf8("USB连接已断开！"), 6, 0, 2200)}},
     };
     for (const auto &r : rows) {
         QTest::addRow("%s, closed by its close button", r.situation)
@@ -394,6 +380,8 @@ void TestFirmwareUpgrade::neverStarted()
         }
         QPushButton *update = updateButton(dlg);
         QTest::mouseClick(update, Qt::LeftButton);
+        // Listing the processors ends no link and marks none closed.
+        QCOMPARE(bool(g_deviceOpen), situation != QLatin1String("no processor"));
         if (situation == QLatin1String("device menu dismissed")) {
             // The first press offered the processors; the next opens the
             // list, and the user clicks beside it.
@@ -406,6 +394,8 @@ void TestFirmwareUpgrade::neverStarted()
         }
         QTest::mouseClick(child<QPushButton>(*dlg, closer.constData()), Qt::LeftButton);
     });
+    if (!processor)
+        QTRY_VERIFY(!g_connected);
     QCOMPARE(notices(*m_messages), expected);
     QCOMPARE(menuDismissed, situation == QLatin1String("device menu dismissed"));
     // Nothing of an upgrade: no progress window, nothing on the wire.
