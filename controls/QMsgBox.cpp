@@ -148,7 +148,7 @@ void QMsgBox::on_QB_CloseDlg_clicked()
 
 void QMsgBox::mousePressEvent(QMouseEvent *event)
 {
-    m_drag.press(this, event, WindowDrag::localY(event) <= WindowDrag::kTopBand);
+    m_drag.press(event, WindowDrag::localY(event) <= WindowDrag::kTopBand);
 }
 
 void QMsgBox::mouseMoveEvent(QMouseEvent *event)

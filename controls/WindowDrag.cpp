@@ -3,11 +3,11 @@
 #include <QMouseEvent>
 #include <QWidget>
 
-bool WindowDrag::press(const QWidget *window, QMouseEvent *event, bool inBand)
+bool WindowDrag::press(QMouseEvent *event, bool inBand)
 {
     if (event->button() != Qt::LeftButton || !inBand)
         return false;
-    Q_UNUSED(window) // the press's place in it is the event's own (screenOrigin)
+    // The press's place in the window is the event's own (see screenOrigin).
     m_dragging = true;
     m_offset = event->windowPos().toPoint();
     event->accept();

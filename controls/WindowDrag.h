@@ -14,8 +14,8 @@ public:
     static constexpr int kTopBand = 24;
 
     // A left press inside the band starts a drag (the event is accepted);
-    // true when it did. The event is one `window` (a top-level) received.
-    bool press(const QWidget *window, QMouseEvent *event, bool inBand);
+    // true when it did. The event is one the dragged top-level received.
+    bool press(QMouseEvent *event, bool inBand);
     // The window's top-left on the screen, from an event it received: the
     // pointer's place on the screen less its place in the window. Under a
     // reparenting window manager the window's own pos() and mapToGlobal() may

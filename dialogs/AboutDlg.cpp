@@ -42,7 +42,7 @@ void AboutDlg::on_QB_CloseDlg_clicked()
 
 void AboutDlg::mousePressEvent(QMouseEvent *event)
 {
-    m_drag.press(this, event, WindowDrag::localY(event) <= WindowDrag::kTopBand);
+    m_drag.press(event, WindowDrag::localY(event) <= WindowDrag::kTopBand);
 }
 
 void AboutDlg::mouseMoveEvent(QMouseEvent *event)

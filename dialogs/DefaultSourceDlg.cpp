@@ -57,7 +57,7 @@ void DefaultSourceDlg::on_QB_CloseDlg_clicked()
 
 void DefaultSourceDlg::mousePressEvent(QMouseEvent *event)
 {
-    m_drag.press(this, event, WindowDrag::localY(event) <= WindowDrag::kTopBand);
+    m_drag.press(event, WindowDrag::localY(event) <= WindowDrag::kTopBand);
 }
 
 void DefaultSourceDlg::mouseMoveEvent(QMouseEvent *event)

@@ -136,7 +136,7 @@ void EncryPwd_Dlg::UpdateKeyStatus_TRUE()
 
 void EncryPwd_Dlg::mousePressEvent(QMouseEvent *event)
 {
-    m_drag.press(this, event, WindowDrag::localY(event) <= WindowDrag::kTopBand);
+    m_drag.press(event, WindowDrag::localY(event) <= WindowDrag::kTopBand);
 }
 
 void EncryPwd_Dlg::mouseMoveEvent(QMouseEvent *event)

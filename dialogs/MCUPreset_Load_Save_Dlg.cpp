@@ -214,7 +214,7 @@ void MCUPreset_Load_Save_Dlg::on_QB_CloseDlg_clicked()
 
 void MCUPreset_Load_Save_Dlg::mousePressEvent(QMouseEvent *event)
 {
-    if (m_drag.press(this, event, WindowDrag::localY(event) <= WindowDrag::kTopBand))
+    if (m_drag.press(event, WindowDrag::localY(event) <= WindowDrag::kTopBand))
         return;
     if (event->button() == Qt::RightButton) {
         // The press gave the button under the mouse the focus before it

@@ -90,7 +90,7 @@ void SaveDlg::on_QB_CloseDlg_clicked()
 
 void SaveDlg::mousePressEvent(QMouseEvent *event)
 {
-    m_drag.press(this, event, WindowDrag::localY(event) <= WindowDrag::kTopBand);
+    m_drag.press(event, WindowDrag::localY(event) <= WindowDrag::kTopBand);
 }
 
 void SaveDlg::mouseMoveEvent(QMouseEvent *event)

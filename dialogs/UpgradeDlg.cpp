@@ -137,7 +137,7 @@ void UpgradeDlg::on_QButton_Cancle_clicked()
 
 void UpgradeDlg::mousePressEvent(QMouseEvent *event)
 {
-    m_drag.press(this, event, WindowDrag::localY(event) <= WindowDrag::kTopBand);
+    m_drag.press(event, WindowDrag::localY(event) <= WindowDrag::kTopBand);
 }
 
 void UpgradeDlg::mouseMoveEvent(QMouseEvent *event)

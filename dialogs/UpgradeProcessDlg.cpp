@@ -110,7 +110,7 @@ void UpgradeProcessDlg::keyPressEvent(QKeyEvent *event)
 
 void UpgradeProcessDlg::mousePressEvent(QMouseEvent *event)
 {
-    m_drag.press(this, event, WindowDrag::localY(event) < kDragBandHeight);
+    m_drag.press(event, WindowDrag::localY(event) < kDragBandHeight);
 }
 
 void UpgradeProcessDlg::mouseMoveEvent(QMouseEvent *event)

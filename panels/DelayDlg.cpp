@@ -334,7 +334,7 @@ void DelayDlg::on_QB_minimize_clicked()
 
 void DelayDlg::mousePressEvent(QMouseEvent *event)
 {
-    m_drag.press(this, event, WindowDrag::localY(event) <= WindowDrag::kTopBand);
+    m_drag.press(event, WindowDrag::localY(event) <= WindowDrag::kTopBand);
     event->accept();
 }
 

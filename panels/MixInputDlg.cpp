@@ -263,7 +263,7 @@ void MixInputDlg::mousePressEvent(QMouseEvent *event)
         const QPoint local = event->localPos().toPoint();
         const bool inBand = local.x() >= kBandInset && local.x() <= width() - kBandInset && local.y() >= kBandInset
                             && local.y() <= kBandBottom;
-        m_moving = m_drag.press(this, event, inBand);
+        m_moving = m_drag.press(event, inBand);
         if (testZone(event->globalPos(), QRect(WindowDrag::screenOrigin(event), size())) != ZoneNone)
             m_resizing = true;
     }

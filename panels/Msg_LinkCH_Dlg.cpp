@@ -75,7 +75,7 @@ void Msg_LinkCH_Dlg::on_QB_CloseDlg_clicked()
 
 void Msg_LinkCH_Dlg::mousePressEvent(QMouseEvent *event)
 {
-    m_drag.press(this, event, WindowDrag::localY(event) < kDragBandHeight);
+    m_drag.press(event, WindowDrag::localY(event) < kDragBandHeight);
 }
 
 void Msg_LinkCH_Dlg::mouseMoveEvent(QMouseEvent *event)

@@ -2,8 +2,9 @@
 // Return: by its close button, by the window manager's close (what Alt+F4
 // sends), by SIGTERM, and a second close during the fade. The typed value is
 // committed and reaches the simulated processor before the link ends; text
-// the box refuses sends nothing; a processor that stops answering does not
-// keep the program from ending with 0.
+// the box refuses sends nothing; a processor that answers only after the fade
+// still gets it; a processor that stops answering does not keep the program
+// from ending with 0.
 
 #include "WindowTestKit.h"
 
@@ -34,6 +35,10 @@ using WindowTestKit::child;
 using WindowTestKit::kLinkTimeoutMs;
 
 namespace {
+
+// A processor slow enough that the exchange under way at the close is
+// answered only well after the fade: the typed value goes out after it.
+constexpr int kAfterTheFadeMs = 2 * Timing::kCloseFadeMs;
 
 // The field of output 1 a box writes, as the wire carries it: the data id of
 // its group and where the value lies in the 8 payload bytes.
@@ -174,15 +179,17 @@ void TestClosing::typedValueReachesTheProcessorBeforeTheEnd_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("how");
     QTest::addColumn<int>("sent"); // the raw value on the wire; -1 nothing
+    QTest::addColumn<int>("replyMs"); // from the close on, each reply comes this late
     for (const char *how : {"its button", "the window manager's close", "SIGTERM"}) {
         auto row = [how](const char *what) -> QTestData & {
             return QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(what), QLatin1String(how))));
         };
-        row("band gain -6") << "band gain" << "-6" << how << 540;
-        row("crossover frequency 150 Hz") << "crossover frequency" << "150" << how << 150;
-        row("delay 3 ms") << "delay" << "3" << how << 144;
-        row("a lone minus in the gain box: nothing") << "band gain" << "-" << how << -1;
-        row("letters in the gain box, refused as typed: nothing") << "band gain" << "abc" << how << -1;
+        row("band gain -6") << "band gain" << "-6" << how << 540 << 0;
+        row("crossover frequency 150 Hz") << "crossover frequency" << "150" << how << 150 << 0;
+        row("delay 3 ms") << "delay" << "3" << how << 144 << 0;
+        row("a lone minus in the gain box: nothing") << "band gain" << "-" << how << -1 << 0;
+        row("letters in the gain box, refused as typed: nothing") << "band gain" << "abc" << how << -1 << 0;
+        row("delay 3 ms, the processor answering after the fade") << "delay" << "3" << how << 144 << kAfterTheFadeMs;
     }
 }
 
@@ -195,6 +202,7 @@ void TestClosing::typedValueReachesTheProcessorBeforeTheEnd()
     QFETCH(QString, typed);
     QFETCH(QString, how);
     QFETCH(int, sent);
+    QFETCH(int, replyMs);
     showLinked();
     Tarvos &w = window();
     const Field field = fieldOf(box);
@@ -205,6 +213,13 @@ void TestClosing::typedValueReachesTheProcessorBeforeTheEnd()
     QVERIFY(target->hasFocus());
     // Typed, not taken: nothing changed yet.
     QVERIFY(std::memcmp(&g_currentScene, &before, sizeof before) == 0);
+    if (replyMs > 0) {
+        // The close comes just as the processor has taken a frame (an idle
+        // status poll) that it answers only after the fade.
+        m_sim->setReplyDelay(replyMs);
+        const int taken = m_sim->frameCount();
+        QTRY_VERIFY_WITH_TIMEOUT(m_sim->frameCount() > taken, kLinkTimeoutMs);
+    }
 
     // While the program runs, as a user closes it.
     const int code = runUntilClosed([&] { close(how); });

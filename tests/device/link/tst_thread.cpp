@@ -17,6 +17,14 @@
 
 namespace {
 
+// The system item that holds the current preset number.
+constexpr int kItemPresetNumber = 52;
+// The read-back after the identification: the system items, the scene names
+// of the current scene and the preset slots, every input and every output.
+constexpr int kReadBackFrames = kSystemItemCount + 1 + kPresetCount + kInputCount + kOutputCount;
+// More 'R' replies than the exchange limit lets the thread read.
+constexpr int kEndlessRetries = 400;
+
 QByteArray replyFrame(uint8_t status, const QByteArray &request, const QByteArray &payload)
 {
     FrameFields f;
@@ -26,6 +34,9 @@ QByteArray replyFrame(uint8_t status, const QByteArray &request, const QByteArra
     return encodeFrame(f, reinterpret_cast<const uint8_t *>(payload.constData()));
 }
 
+// The identification reply's payload: the text, padded with zero bytes.
+constexpr int kIdentityPayload = 16;
+
 bool isRead(const QByteArray &frame, int type, int item)
 {
     FrameFields f;
@@ -34,15 +45,16 @@ bool isRead(const QByteArray &frame, int type, int item)
 
 QByteArray ack(const QByteArray &request)
 {
-    return replyFrame(kReplyAck, request, QByteArray(8, '\0'));
+    return replyFrame(kReplyAck, request, QByteArray(kSystemItemSize, '\0'));
 }
 
 // Identification answered with `text`, every other frame acknowledged.
 std::function<QList<QByteArray>(const QByteArray &)> identifyingAs(const QByteArray &text)
 {
     return [text](const QByteArray &frame) {
-        if (isRead(frame, 9, 4))
-            return QList<QByteArray>{replyFrame(kReplyData, frame, text + QByteArray(16 - text.size(), '\0'))};
+        if (isRead(frame, kFrameTypeSystem, kItemIdentify))
+            return QList<QByteArray>{
+                replyFrame(kReplyData, frame, text + QByteArray(kIdentityPayload - text.size(), '\0'))};
         return QList<QByteArray>{ack(frame)};
     };
 }
@@ -70,8 +82,11 @@ private slots:
 
 private:
     void startThread();
-    // Counts the status reads the scanner asks for, as it asks.
-    void countPolls(std::atomic<int> &polls);
+    // Counts the status reads the scanner asks for, as it asks. The count is
+    // shared with the connection, which lives as long as the scanner: the
+    // transfer thread goes on counting after the test function has returned,
+    // until cleanup stops it.
+    std::shared_ptr<const std::atomic<int>> countPolls();
 
     std::shared_ptr<FakeHidDevice> m_device;
     DataCommunication *m_dc = nullptr;
@@ -96,15 +111,17 @@ void TestThread::startThread()
     m_dc->startLink();
 }
 
-void TestThread::countPolls(std::atomic<int> &polls)
+std::shared_ptr<const std::atomic<int>> TestThread::countPolls()
 {
+    const auto polls = std::make_shared<std::atomic<int>>(0);
     connect(
         m_dc->scanner(), &BufDataProce::sendSYSData, m_dc->scanner(),
-        [&polls](int item) {
+        [polls](int item) {
             if (item == kItemStatus)
-                ++polls;
+                ++*polls;
         },
         Qt::DirectConnection);
+    return polls;
 }
 
 void TestThread::cleanup()
@@ -134,8 +151,8 @@ void TestThread::linkLostOnce()
     if (failure == 1) {
         m_device->respond = [](const QByteArray &frame) {
             QList<QByteArray> retries;
-            for (int i = 0; i < 400; ++i)
-                retries.append(replyFrame(kReplyRetry, frame, QByteArray(8, '\0')));
+            for (int i = 0; i < kEndlessRetries; ++i)
+                retries.append(replyFrame(kReplyRetry, frame, QByteArray(kSystemItemSize, '\0')));
             return retries;
         };
     }
@@ -146,16 +163,17 @@ void TestThread::linkLostOnce()
     QTest::qWait(300);
     QCOMPARE(closed.size(), 1);
     QCOMPARE(SendQueue::size(), 1);
-    QVERIFY(isRead(SendQueue::frames().first(), 9, 4));
+    QVERIFY(isRead(SendQueue::frames().first(), kFrameTypeSystem, kItemIdentify));
     QCOMPARE(m_device->frames().size(), failure == 2 ? 0 : 1);
 }
 
 void TestThread::retryThenAnswer()
 {
     m_device->respond = [](const QByteArray &frame) {
-        if (isRead(frame, 9, 4))
-            return QList<QByteArray>{replyFrame(kReplyRetry, frame, QByteArray(8, '\0')),
-                                     replyFrame(kReplyData, frame, QByteArray("ZODO-RI1.00\0\0\0\0\0", 16))};
+        if (isRead(frame, kFrameTypeSystem, kItemIdentify))
+            return QList<QByteArray>{
+                replyFrame(kReplyRetry, frame, QByteArray(kSystemItemSize, '\0')),
+                replyFrame(kReplyData, frame, QByteArray("ZODO-RI1.00\0\0\0\0\0", kIdentityPayload))};
         return QList<QByteArray>{ack(frame)};
     };
     g_modelIsTarvos = 1;
@@ -164,7 +182,7 @@ void TestThread::retryThenAnswer()
     startThread();
     QTRY_COMPARE_WITH_TIMEOUT(shown.size(), 1, 10000);
     QCOMPARE(int(g_modelIsTarvos), 0);
-    QCOMPARE(m_dc->frameCount(), 26);
+    QCOMPARE(m_dc->frameCount(), kReadBackFrames);
     QTRY_COMPARE(g_deviceIdText, QStringLiteral("ZODO-RI1.00"));
     QCOMPARE(closed.size(), 0);
 }
@@ -216,13 +234,16 @@ void TestThread::replyWithoutIdentificationEndsTheLink_data()
     QTest::addColumn<int>("type");
     QTest::addColumn<int>("item");
     QTest::addColumn<QByteArray>("payload");
-    const QByteArray text("ZEDE-ZI1.00\0\0\0\0\0", 16);
-    QTest::newRow("Q without data") << int(kReplyAck) << 9 << 4 << QByteArray();
-    QTest::newRow("Q with bytes") << int(kReplyAck) << 9 << 4 << QByteArray(8, '\0');
-    QTest::newRow("an output frame") << int(kReplyData) << 4 << 4 << text;
-    QTest::newRow("an input frame") << int(kReplyData) << 3 << 0 << text;
-    QTest::newRow("another system item") << int(kReplyData) << 9 << 2 << QByteArray(8, '\0');
-    QTest::newRow("empty identification") << int(kReplyData) << 9 << 4 << QByteArray(16, '\0');
+    const QByteArray text("ZEDE-ZI1.00\0\0\0\0\0", kIdentityPayload);
+    const QByteArray item(kSystemItemSize, '\0');
+    const int sys = kFrameTypeSystem;
+    QTest::newRow("Q without data") << int(kReplyAck) << sys << kItemIdentify << QByteArray();
+    QTest::newRow("Q with bytes") << int(kReplyAck) << sys << kItemIdentify << item;
+    QTest::newRow("an output frame") << int(kReplyData) << int(kFrameTypeOutput) << kItemIdentify << text;
+    QTest::newRow("an input frame") << int(kReplyData) << int(kFrameTypeInput) << 0 << text;
+    QTest::newRow("another system item") << int(kReplyData) << sys << kSystemItemNumbers[0] << item;
+    QTest::newRow("empty identification") << int(kReplyData) << sys << kItemIdentify
+                                          << QByteArray(kIdentityPayload, '\0');
 }
 
 // A reply to the identification read that carries no identification ends the
@@ -253,7 +274,7 @@ void TestThread::replyWithoutIdentificationEndsTheLink()
     QCOMPARE(shown.size(), 0);
     // Nothing but the identification read went to the processor.
     QCOMPARE(m_device->frames().size(), 1);
-    QVERIFY(isRead(m_device->frames().first(), 9, 4));
+    QVERIFY(isRead(m_device->frames().first(), kFrameTypeSystem, kItemIdentify));
 }
 
 void TestThread::readBackProgress()
@@ -261,13 +282,13 @@ void TestThread::readBackProgress()
     m_device->respond = identifyingAs("ZEDE-ZI1.00");
     QueuedSignalSpy progress(m_dc, &DataCommunication::submitPersent);
     startThread();
-    QTRY_COMPARE_WITH_TIMEOUT(progress.size(), 26, 10000);
-    for (int i = 0; i < 26; ++i)
+    QTRY_COMPARE_WITH_TIMEOUT(progress.size(), kReadBackFrames, 10000);
+    for (int i = 0; i < kReadBackFrames; ++i)
         QCOMPARE(progress[i][0].toInt(), i + 1);
     const QList<QByteArray> frames = m_device->frames();
-    QVERIFY(isRead(frames[0], 9, 4));
-    QVERIFY(isRead(frames[1], 9, 2));
-    QVERIFY(isRead(frames[26], 4, 7));
+    QVERIFY(isRead(frames[0], kFrameTypeSystem, kItemIdentify));
+    QVERIFY(isRead(frames[1], kFrameTypeSystem, kSystemItemNumbers[0]));
+    QVERIFY(isRead(frames[kReadBackFrames], kFrameTypeOutput, kOutputCount - 1));
 }
 
 // While one status read waits to be built or answered, no pass asks for another.
@@ -275,22 +296,21 @@ void TestThread::idlePollsNeverPileUp()
 {
     std::memcpy(g_sentSystemItems, g_systemItems, sizeof g_sentSystemItems);
     m_device->respond = identifyingAs("ZEDE-ZI1.00");
-    std::atomic<int> polls{0};
-    countPolls(polls);
+    const auto polls = countPolls();
     startThread();
-    QTRY_VERIFY_WITH_TIMEOUT(polls > 3, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(*polls > 3, 10000);
     // The GUI thread is busy: requests wait in its event queue meanwhile.
-    const int before = polls;
+    const int before = *polls;
     QThread::msleep(300);
-    QVERIFY(polls - before <= 1);
-    QTRY_VERIFY(polls > before + 2);
+    QVERIFY(*polls - before <= 1);
+    QTRY_VERIFY(*polls > before + 2);
     // Every poll asked for was built and written, one exchange at a time.
     QTest::qWait(100);
     QThread::msleep(50);
     int statusWritten = 0;
     for (const QByteArray &f : m_device->frames())
-        statusWritten += isRead(f, 9, 3) ? 1 : 0;
-    QVERIFY(polls - statusWritten <= 1);
+        statusWritten += isRead(f, kFrameTypeSystem, kItemStatus) ? 1 : 0;
+    QVERIFY(*polls - statusWritten <= 1);
     QVERIFY(SendQueue::size() <= 1);
 }
 
@@ -303,12 +323,14 @@ void TestThread::allSentOnceTheEditIsAnswered()
     g_devicePresetNumber = 3;
     std::memcpy(g_sentSystemItems, g_systemItems, sizeof g_sentSystemItems);
     m_device->respond = identifyingAs("ZEDE-ZI1.00");
-    std::atomic<int> polls{0};
-    countPolls(polls);
+    const auto polls = countPolls();
     QList<QList<QByteArray>> writtenAtAnswer;
-    connect(m_dc, &DataCommunication::allSent, this, [&] { writtenAtAnswer << m_device->frames(); });
+    // Queued from the transfer thread: the receiver goes with the list, so no
+    // late answer reaches it once the function has returned.
+    QObject answers;
+    connect(m_dc, &DataCommunication::allSent, &answers, [&] { writtenAtAnswer << m_device->frames(); });
     startThread();
-    QTRY_VERIFY_WITH_TIMEOUT(polls > 3, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(*polls > 3, 10000);
 
     m_dc->askAllSent();
     QTRY_COMPARE_WITH_TIMEOUT(writtenAtAnswer.size(), 1, 10000);
@@ -329,10 +351,10 @@ void TestThread::allSentOnceTheEditIsAnswered()
     };
     QVERIFY(wrote(kFrameTypeOutput, 2, 3));
     QVERIFY(wrote(kFrameTypeSystem, kItemSceneName, 0));
-    QVERIFY(wrote(kFrameTypeSystem, 52, 0));
+    QVERIFY(wrote(kFrameTypeSystem, kItemPresetNumber, 0));
     // Each was answered: only a status read may still wait.
     for (const QByteArray &queued : SendQueue::frames())
-        QVERIFY(isRead(queued, 9, 3));
+        QVERIFY(isRead(queued, kFrameTypeSystem, kItemStatus));
     // Once per ask.
     QTest::qWait(200);
     QCOMPARE(writtenAtAnswer.size(), 2);
