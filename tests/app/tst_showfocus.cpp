@@ -15,6 +15,7 @@
 #include "QMsgBox.h"
 #include "ShowMessage.h"
 #include "ShowRegistry.h"
+#include "WindowStart.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
@@ -116,6 +117,7 @@ class TestShowFocus : public QObject, private ShowTestKit
 private slots:
     void init();
     void cleanup();
+    void cleanupTestCase();
 
     void tabStopsShowTheFocus_data();
     void tabStopsShowTheFocus();
@@ -130,7 +132,11 @@ private slots:
     void openingAnswerChangesNothing();
 
 private:
+    // The rows of a function share one main window: the first row makes it
+    // (linked, or with the processor unplugged), every other row finds it
+    // as the first found it. A failed row's window is not kept.
     void startLinked();
+    void startUnlinked();
     // The entry's window opened afresh, active, keys going to it.
     QWidget *open(const ShowEntry &entry);
     // The Tab stops from where the window opened, the first stop being the
@@ -149,11 +155,23 @@ private:
     QStringList m_modals; // the modal dialogs a way opened, closed at once
     QTimer m_modalWatch;
     bool m_failed = false; // a window did not open, or not in time
+
+    QString m_function; // the test function the window serves
+    WindowStart m_start;
 };
 
 void TestShowFocus::init()
 {
-    startKit();
+    const QString function = QLatin1String(QTest::currentTestFunction());
+    if (m_sim && (!m_start.taken() || function != m_function))
+        stopKit();
+    if (!m_sim) {
+        startKit();
+        m_function = function;
+        m_start.forget();
+    } else if (m_messages) {
+        m_messages->clear();
+    }
     m_chooser = std::make_unique<ChooserScript>(); // every file dialog cancelled
     m_modals.clear();
     m_failed = false;
@@ -174,14 +192,45 @@ void TestShowFocus::cleanup()
     m_modalWatch.stop();
     m_modalWatch.disconnect(this);
     m_chooser.reset();
-    stopKit();
+    if (m_start.taken())
+        m_start.closeOpened();
+    // A failed row's window is not kept.
+    if (!m_start.taken() || QTest::currentTestFailed()) {
+        m_start.forget();
+        stopKit();
+    }
+}
+
+void TestShowFocus::cleanupTestCase()
+{
+    if (m_sim)
+        stopKit();
 }
 
 void TestShowFocus::startLinked()
 {
+    if (m_start.taken()) {
+        m_start.returnTo(m_sim.get());
+        return;
+    }
     m_window = AppStartup::start();
     m_window->SLOT_AutoConnectUSB();
     QTRY_VERIFY_WITH_TIMEOUT(ShowRegistry::readyToShow(m_window), kLinkTimeoutMs);
+    // What the link sent has been answered: the processor holds what the model holds.
+    QTRY_VERIFY_WITH_TIMEOUT(WindowTestKit::settled(m_sim->log()), kLinkTimeoutMs);
+    m_start.take(*m_window, m_sim.get());
+}
+
+void TestShowFocus::startUnlinked()
+{
+    if (m_start.taken()) {
+        m_start.returnTo(m_sim.get());
+        return;
+    }
+    m_sim->unplug(); // no link, so no read-back's overlay comes between
+    m_window = AppStartup::start();
+    m_messages.reset();
+    m_start.take(*m_window, m_sim.get());
 }
 
 QWidget *TestShowFocus::open(const ShowEntry &entry)
@@ -264,6 +313,8 @@ void TestShowFocus::tabStopsShowTheFocus()
 {
     QFETCH(QString, name);
     startLinked();
+    if (QTest::currentTestFailed())
+        return;
     QWidget *window = open(*ShowRegistry::find(name));
     QVERIFY(window);
     if (auto *menu = qobject_cast<QMenu *>(window)) {
@@ -383,6 +434,8 @@ void TestShowFocus::keysActOnlyWhereTheFocusShows()
     const ShowEntry *entry = ShowRegistry::find(name);
     QVERIFY(entry);
     startLinked();
+    if (QTest::currentTestFailed())
+        return;
     QWidget *window = open(*entry);
     QVERIFY(window);
     const bool menu = qobject_cast<QMenu *>(window);
@@ -450,6 +503,8 @@ void TestShowFocus::unmarkedFocusTakesNoKeys()
 {
     QFETCH(QString, name);
     startLinked();
+    if (QTest::currentTestFailed())
+        return;
     QWidget *window = open(*ShowRegistry::find(name));
     QVERIFY(window);
     if (qobject_cast<QMenu *>(window))
@@ -508,6 +563,8 @@ void TestShowFocus::openingAnswerChangesNothing()
     const ShowEntry *entry = ShowRegistry::find(name);
     QVERIFY(entry);
     startLinked();
+    if (QTest::currentTestFailed())
+        return;
     QWidget *window = open(*entry);
     QVERIFY(window);
     const bool answerFirst = qobject_cast<QAbstractButton *>(QApplication::focusWidget());
@@ -556,9 +613,9 @@ void TestShowFocus::messageBoxKeys()
 {
     QFETCH(int, kind);
     QFETCH(int, layout);
-    m_sim->unplug(); // no link, so no read-back's overlay comes between
-    m_window = AppStartup::start();
-    m_messages.reset();
+    startUnlinked();
+    if (QTest::currentTestFailed())
+        return;
     const QString text = QStringLiteral("Are factory settings restored?");
 
     // One run of the box: `act` inside it; the box's answer.
@@ -633,9 +690,9 @@ void TestShowFocus::messageBoxKeys()
 // the focus on its one button, which shows it; Space there closes the box.
 void TestShowFocus::warningBoxShowsItsFocus()
 {
-    m_sim->unplug();
-    m_window = AppStartup::start();
-    m_messages.reset();
+    startUnlinked();
+    if (QTest::currentTestFailed())
+        return;
     bool marked = false;
     bool closed = false;
     QString focused;

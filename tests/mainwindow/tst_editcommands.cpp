@@ -4,6 +4,7 @@
 // menu's outside-click test; then a link and an edit against the simulated
 // processor.
 
+#include "WindowStart.h"
 #include "WindowTestKit.h"
 
 #include "CCFStatic.h"
@@ -205,6 +206,17 @@ struct Turn {
 };
 using Turns = QVector<Turn>;
 
+// The turns one after another. Appended, not QVector's initializer-list
+// constructor: GCC 12's -Wstringop-overflow misjudges its copy of a Turn.
+Turns turns(std::initializer_list<Turn> list)
+{
+    Turns all;
+    all.reserve(int(list.size()));
+    for (const Turn &t : list)
+        all.append(t);
+    return all;
+}
+
 Turns times(int n, const Turn &turn)
 {
     return Turns(n, turn);
@@ -225,9 +237,9 @@ Turn dy(int delta)
 // half as many pixels), end.
 Turns swipe(int updates, int delta)
 {
-    return then(then(Turns{Turn(QPoint(), Qt::ScrollBegin)},
+    return then(then(turns({Turn(QPoint(), Qt::ScrollBegin)}),
                      times(updates, Turn(QPoint(0, delta), Qt::ScrollUpdate, QPoint(0, delta / 2)))),
-                Turns{Turn(QPoint(), Qt::ScrollEnd)});
+                turns({Turn(QPoint(), Qt::ScrollEnd)}));
 }
 
 // Band 1 of output 1's gain on the wire, write by write.
@@ -261,6 +273,7 @@ private slots:
     void initTestCase();
     void init();
     void cleanup();
+    void cleanupTestCase();
 
     void roleLock_data();
     void roleLock();
@@ -312,15 +325,24 @@ private slots:
     void tabAfterTypingSendsOnlyTheTypedGain();
 
 private:
+    // The window, showing what the row set in the model.
     Tarvos &window();
     void showActive();
     // Shown and active against a fresh simulated processor (its scene changed
-    // first by `tune`), linked and settled.
+    // first by `tune`, the same for every row of a function), linked and
+    // settled; on the function's later rows, the link the first row made.
     void showLinked(const std::function<void(SceneBlock &)> &tune = {});
+    // The window, recorder and processor gone.
+    void dropWindow();
 
     std::unique_ptr<MessageRecorder> m_messages;
     std::unique_ptr<Tarvos> m_window;
     std::unique_ptr<SimulatedProcessor> m_sim;
+    // The rows of a function share one window, made with the defaults before
+    // the first row sets anything (linked by showLinked); every other row
+    // finds it as the first found it. A failed row's window is not kept.
+    QString m_function;
+    WindowStart m_start;
 };
 
 void TestEditCommands::initTestCase()
@@ -330,28 +352,64 @@ void TestEditCommands::initTestCase()
 
 void TestEditCommands::init()
 {
+    const QString function = QLatin1String(QTest::currentTestFunction());
+    if (m_window && (function != m_function || !m_start.taken()))
+        dropWindow();
+    m_function = function;
+    g_keyHandlingOn = 1;
+    m_messages.reset();
+    m_messages = std::make_unique<MessageRecorder>();
+    if (m_window) {
+        if (!m_sim) // and nothing pending, as for a window made now
+            WindowTestKit::resetState();
+        m_start.returnTo(m_sim.get());
+        return;
+    }
     WindowTestKit::resetState();
     SettingsStore::removeUsbPath();
-    g_keyHandlingOn = 1;
-    m_messages = std::make_unique<MessageRecorder>();
+    m_window = std::make_unique<Tarvos>();
+    m_start.take(*m_window, nullptr);
 }
 
 void TestEditCommands::cleanup()
 {
     if (m_window)
         qApp->removeEventFilter(m_window.get());
+    if (m_start.taken())
+        m_start.closeOpened();
+    // Rows that build their own window: a press on or outside the option menu
+    // arms the menu's debounce, which a row that follows at once would meet;
+    // and what a modal dialog's run leaves in the window changes the next
+    // row's outcome.
+    static const QStringList ownWindow{QStringLiteral("optionMenuOutsideClick"),
+                                       QStringLiteral("optionMenuStaysOpenUnderThePointer"),
+                                       QStringLiteral("fileDialogKeys")};
+    if (QTest::currentTestFailed() || !m_start.taken() || ownWindow.contains(m_function))
+        dropWindow();
+    g_keyHandlingOn = 1;
+}
+
+void TestEditCommands::cleanupTestCase()
+{
+    dropWindow();
+}
+
+void TestEditCommands::dropWindow()
+{
+    m_start.forget();
     m_window.reset();
     m_messages.reset();
     setHidAccess(nullptr);
     m_sim.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    g_keyHandlingOn = 1;
 }
 
 Tarvos &TestEditCommands::window()
 {
-    if (!m_window)
-        m_window = std::make_unique<Tarvos>();
+    // Unlinked, the row's model reaches the window as a refresh; linked, the
+    // read-back showed it.
+    if (!m_sim)
+        m_window->updateControls();
     return *m_window;
 }
 
@@ -367,6 +425,14 @@ void TestEditCommands::showActive()
 
 void TestEditCommands::showLinked(const std::function<void(SceneBlock &)> &tune)
 {
+    if (m_sim) {
+        showActive();
+        return;
+    }
+    // The window follows the processor's notices from its making on: made
+    // again behind it.
+    m_start.forget();
+    m_window.reset();
     m_sim = std::make_unique<SimulatedProcessor>();
     if (tune) {
         SceneBlock held = m_sim->scene();
@@ -374,11 +440,13 @@ void TestEditCommands::showLinked(const std::function<void(SceneBlock &)> &tune)
         m_sim->setScene(held);
     }
     setHidAccess(m_sim.get());
+    m_window = std::make_unique<Tarvos>();
     showActive();
     Tarvos &w = window();
     w.tryConnect(false);
     QTRY_VERIFY_WITH_TIMEOUT(WindowTestKit::linkedAndRead(w), kLinkTimeoutMs);
     QTRY_VERIFY_WITH_TIMEOUT(WindowTestKit::settled(m_sim->log()), kLinkTimeoutMs);
+    m_start.take(w, m_sim.get());
 }
 
 // --- role lock and link -------------------------------------------------------
@@ -1165,18 +1233,18 @@ void TestEditCommands::wheelStepsByNotches_data()
             return QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(over), QLatin1String(name))))
                 << QString::fromLatin1(over);
         };
-        row("one notch") << Turns{dy(120)} << QList<int>{1};
-        row("one notch down") << Turns{dy(-120)} << QList<int>{-1};
+        row("one notch") << turns({dy(120)}) << QList<int>{1};
+        row("one notch down") << turns({dy(-120)}) << QList<int>{-1};
         row("eight events of 15: one step") << times(8, dy(15)) << QList<int>{0, 0, 0, 0, 0, 0, 0, 1};
-        row("three of 40, then one of -120") << then(times(3, dy(40)), {dy(-120)}) << QList<int>{0, 0, 1, 0};
+        row("three of 40, then one of -120") << then(times(3, dy(40)), turns({dy(-120)})) << QList<int>{0, 0, 1, 0};
         row("two of 40 up, then -120: a turn back starts afresh")
-            << then(times(2, dy(40)), {dy(-120)}) << QList<int>{0, 0, -1};
-        row("a horizontal swipe: nothing") << Turns{Turn(QPoint(-120, 0)), Turn(QPoint(120, 0)), Turn(QPoint(-40, 0))}
+            << then(times(2, dy(40)), turns({dy(-120)})) << QList<int>{0, 0, -1};
+        row("a horizontal swipe: nothing") << turns({Turn(QPoint(-120, 0)), Turn(QPoint(120, 0)), Turn(QPoint(-40, 0))})
                                            << QList<int>{0, 0, 0};
         row("a touchpad's begin, updates of 30 and end") << swipe(5, 30) << QList<int>{0, 0, 0, 0, 1, 1, 1};
         row("a touchpad's swipe down") << swipe(3, -45) << QList<int>{0, 0, 0, -1, -1};
         row("half a notch, the pointer away and back, half a notch: nothing")
-            << Turns{dy(60), away} << QList<int>{0, 0};
+            << turns({dy(60), away}) << QList<int>{0, 0};
     }
 }
 
