@@ -24,6 +24,8 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 
 using DialogTestKit::child;
 using DialogTestKit::notice;
@@ -174,11 +176,14 @@ void TestLinkEvents::firmwareLinkRefusedAtItsOpen()
         m_sim->setBusy(false);
         return recorder(text, kind, buttons, autoCloseMs);
     });
+    // The recorder takes the notices again however the case ends.
+    const std::unique_ptr<void, std::function<void(void *)>> restore(this, [&](void *) {
+        setMessageHandler(recorder);
+    });
     startUpgrade(FirmwareImages::randomImage(200, 62), [this] { m_sim->setBusy(true); });
     QVERIFY(window().upgradeProgress());
 
     QTRY_VERIFY_WITH_TIMEOUT(m_messages->count() > 0, kFirmwareLinkTimeoutMs);
-    setMessageHandler(recorder);
     QCOMPARE(notices(*m_messages), QStringList{kRefused});
     QVERIFY(progressShownAtTheNotice);
     QTRY_VERIFY(!window().upgradeProgress());
