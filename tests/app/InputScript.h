@@ -24,6 +24,10 @@
 //                     nothing. A script adds the window's place on the screen
 //                     as the window system tells it (the window's own idea of
 //                     it may lag under a window manager).
+//   focus             prints "focus: NAME CLASS": the object name ("-" when it
+//                     has none) and class of the widget that has the keyboard
+//                     focus, or "focus: none" when no widget has it; it acts on
+//                     nothing
 //   show NAME         opens the --show window NAME (ShowRegistry) over the main
 //                     window, after closing the one the last show opened, and
 //                     prints "opened NAME: KIND WINDOW": KIND "dialog", "menu",
