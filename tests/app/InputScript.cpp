@@ -43,12 +43,15 @@ QWidget *visibleIn(QWidget *top, const QString &name)
 }
 
 // The visible widget of that name, in the window in front first: the open
-// pop-up, the modal dialog, then any top-level window.
+// pop-up, the modal dialog, the active window, then any top-level window (in
+// no set order: a name two of them show is the active one's, as for a user).
 QWidget *findVisible(const QString &name)
 {
     if (QWidget *w = visibleIn(QApplication::activePopupWidget(), name))
         return w;
     if (QWidget *w = visibleIn(QApplication::activeModalWidget(), name))
+        return w;
+    if (QWidget *w = visibleIn(QApplication::activeWindow(), name))
         return w;
     for (QWidget *top : QApplication::topLevelWidgets())
         if (QWidget *w = visibleIn(top, name))

@@ -37,7 +37,8 @@
 // Each click, wheel turn and key goes to the widget's top-level window as the
 // window system delivers one, so the window's own hit test, modality, event filters
 // and pop-up handling decide what it reaches. NAME is looked up first in the
-// open pop-up, then in the modal dialog in front, then in every other window.
+// open pop-up, then in the modal dialog in front, then in the active window,
+// then in every other window.
 // A target behind a modal window (the loading overlay, say) is waited for
 // until that window has gone, and one whose centre its parents still clip
 // (an entry of a menu sliding open) until that is shown, as a user waits.
