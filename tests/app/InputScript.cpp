@@ -43,12 +43,15 @@ QWidget *visibleIn(QWidget *top, const QString &name)
 }
 
 // The visible widget of that name, in the window in front first: the open
-// pop-up, the modal dialog, then any top-level window.
+// pop-up, the modal dialog, the active window, then any top-level window (in
+// no set order: a name two of them show is the active one's, as for a user).
 QWidget *findVisible(const QString &name)
 {
     if (QWidget *w = visibleIn(QApplication::activePopupWidget(), name))
         return w;
     if (QWidget *w = visibleIn(QApplication::activeModalWidget(), name))
+        return w;
+    if (QWidget *w = visibleIn(QApplication::activeWindow(), name))
         return w;
     for (QWidget *top : QApplication::topLevelWidgets())
         if (QWidget *w = visibleIn(top, name))
@@ -201,6 +204,15 @@ void InputScript::run(const QString &line, int blockedMs)
     }
     if (command == QLatin1String("show") && words.size() == 2)
         return show(words[1], line);
+    if (command == QLatin1String("focus") && words.size() == 1) {
+        const QWidget *focus = QApplication::focusWidget();
+        if (!focus)
+            std::printf("focus: none\n");
+        else
+            std::printf("focus: %s %s\n", focus->objectName().isEmpty() ? "-" : qPrintable(focus->objectName()),
+                        focus->metaObject()->className());
+        return done(line);
+    }
     QWidget *target = words.size() >= 2 ? findVisible(words[1]) : nullptr;
     if (command == QLatin1String("locate") && words.size() == 2) {
         if (!target || !windowOf(target)) {
@@ -237,7 +249,7 @@ void InputScript::run(const QString &line, int blockedMs)
         || ((command == QLatin1String("choose") || command == QLatin1String("type")) && words.size() >= 3);
     if (!known)
         return fail(line, QStringLiteral("not a command (click NAME, choose NAME TEXT, type NAME TEXT, wheel NAME DY "
-                                         "[DX], key KEYS, answer N, print NAME, locate NAME, show NAME)"));
+                                         "[DX], key KEYS, answer N, print NAME, locate NAME, focus, show NAME)"));
     if (!target)
         return fail(line, QStringLiteral("no visible widget of that name"));
     if (!windowOf(target))

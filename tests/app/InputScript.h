@@ -24,6 +24,10 @@
 //                     nothing. A script adds the window's place on the screen
 //                     as the window system tells it (the window's own idea of
 //                     it may lag under a window manager).
+//   focus             prints "focus: NAME CLASS": the object name ("-" when it
+//                     has none) and class of the widget that has the keyboard
+//                     focus, or "focus: none" when no widget has it; it acts on
+//                     nothing
 //   show NAME         opens the --show window NAME (ShowRegistry) over the main
 //                     window, after closing the one the last show opened, and
 //                     prints "opened NAME: KIND WINDOW": KIND "dialog", "menu",
@@ -33,7 +37,8 @@
 // Each click, wheel turn and key goes to the widget's top-level window as the
 // window system delivers one, so the window's own hit test, modality, event filters
 // and pop-up handling decide what it reaches. NAME is looked up first in the
-// open pop-up, then in the modal dialog in front, then in every other window.
+// open pop-up, then in the modal dialog in front, then in the active window,
+// then in every other window.
 // A target behind a modal window (the loading overlay, say) is waited for
 // until that window has gone, and one whose centre its parents still clip
 // (an entry of a menu sliding open) until that is shown, as a user waits.

@@ -32,7 +32,7 @@ bool saveState(const QString &path, bool single, const std::function<void()> &tu
 
 Run runProgram(const QStringList &args, const QProcessEnvironment &env)
 {
-    QProcess p;
+    ChildProcess p;
     p.setProcessEnvironment(env);
     QElapsedTimer clock;
     clock.start();
@@ -124,7 +124,18 @@ bool DrivenProgram::waitFor(const QByteArray &text, int from)
         m_out += m_process.readAllStandardOutput();
     }
     m_out += m_process.readAllStandardOutput();
-    return m_out.indexOf(text, from) >= 0;
+    return m_out.indexOf(text, from) >= 0 || failed("\"" + text + "\" on stdout");
+}
+
+bool DrivenProgram::failed(const QByteArray &waitedFor)
+{
+    const QByteArray state = m_process.state() == QProcess::NotRunning
+        ? "ended, exit " + QByteArray::number(m_process.exitCode())
+            + (m_process.exitStatus() == QProcess::CrashExit ? " (crashed)" : "")
+        : QByteArray("still running");
+    m_failure = "no " + waitedFor + " within " + QByteArray::number(kProgramTimeoutMs) + " ms; the program " + state
+        + "\nstdout, last lines: " + m_out.right(400) + "\nstderr: " + err();
+    return false;
 }
 
 QByteArray DrivenProgram::answer(const QByteArray &mark)
@@ -159,6 +170,14 @@ quint64 DrivenProgram::located(const QString &name, QRect *inWindow)
     return window;
 }
 
+QString DrivenProgram::focused()
+{
+    if (!command(QStringLiteral("focus")))
+        return QString();
+    const QByteArray text = answer("focus: ");
+    return text.isNull() ? QString() : QString::fromUtf8(text);
+}
+
 bool DrivenProgram::close()
 {
     return command(QStringLiteral("click btnMenu_Close")) && ended();
@@ -172,9 +191,13 @@ bool DrivenProgram::terminate()
 
 bool DrivenProgram::ended()
 {
-    const bool ended = m_process.waitForFinished(kProgramTimeoutMs);
+    m_process.waitForFinished(kProgramTimeoutMs);
     m_out += m_process.readAllStandardOutput();
-    return ended && m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0;
+    if (m_process.state() != QProcess::NotRunning)
+        return failed("end");
+    if (m_process.exitStatus() != QProcess::NormalExit || m_process.exitCode() != 0)
+        return failed("clean end (exit 0)");
+    return true;
 }
 
 QByteArray DrivenProgram::err()

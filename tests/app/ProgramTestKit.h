@@ -1,7 +1,10 @@
 #pragma once
 // The test program (sontrix_sim) run as a separate process by the end-to-end
 // tests: the environment it runs in, a run to its end, a run driven command by
-// command (--drive), and its wire log (--log-frames) read back.
+// command (--drive), and its wire log (--log-frames) read back. The program
+// ends with the test process, however that ends (ChildProcess).
+
+#include "ChildProcess.h"
 
 #include <QByteArray>
 #include <QProcess>
@@ -61,12 +64,18 @@ public:
     // Sends the command and waits until it is done.
     bool command(const QString &line);
     bool waitFor(const QByteArray &text, int from = 0);
+    // What the last wait that failed waited for, how long, and how the
+    // program stood then (running or its end, the end of stdout, stderr).
+    QByteArray failure() const { return m_failure; }
     // The text the visible widget of that name shows now; null when the
     // program could not tell.
     QString shown(const QString &name);
     // The native id of the top-level window the visible widget of that name
     // is in, and its rectangle there; 0 when none is visible.
     quint64 located(const QString &name, QRect *inWindow);
+    // "NAME CLASS" of the widget with the keyboard focus ("-" for no name),
+    // "none" when no widget has it; null when the program could not tell.
+    QString focused();
     // Ends it by the window's close button; true when it ended cleanly.
     bool close();
     // Ends it by SIGTERM, as the session's end does; true when it ended cleanly.
@@ -80,10 +89,13 @@ public:
 private:
     // The rest of the line after `mark` in the output of the last command.
     QByteArray answer(const QByteArray &mark);
+    // Notes a failed wait for failure(); returns false.
+    bool failed(const QByteArray &waitedFor);
 
-    QProcess m_process;
+    ChildProcess m_process;
     QByteArray m_out;
     QByteArray m_err;
+    QByteArray m_failure;
     int m_commandAt = 0;
 };
 

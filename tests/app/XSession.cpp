@@ -5,6 +5,8 @@
 #include <QStandardPaths>
 #include <QThread>
 
+#include <csignal>
+
 namespace {
 
 constexpr int kStartMs = 15000;
@@ -62,10 +64,11 @@ QString XSession::start()
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.path());
     m_manager.setProcessEnvironment(env);
     m_manager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+    bool polled = false;
     // Running once it has announced itself on the root window.
     while (clock.elapsed() < kStartMs && m_manager.state() != QProcess::NotRunning
-           && !tool(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")},
-                    nullptr, kPollToolMs)
+           && !run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")},
+                   nullptr, kPollToolMs, &polled)
                    .contains("window id"))
         QThread::msleep(kPollMs);
     if (m_manager.state() == QProcess::NotRunning || clock.elapsed() >= kStartMs)
@@ -85,6 +88,7 @@ XSession::~XSession()
 
 void XSession::stop()
 {
+    holdManager(false);
     for (QProcess *p : {&m_manager, &m_server}) {
         if (p->state() == QProcess::NotRunning)
             continue;
@@ -107,15 +111,27 @@ QProcessEnvironment XSession::environment(QProcessEnvironment base) const
 
 QByteArray XSession::tool(const QString &program, const QStringList &args, bool *ok, int timeoutMs) const
 {
-    QProcess p;
+    bool ended = false;
+    const QByteArray out = run(program, args, ok, timeoutMs, &ended);
+    if (!ended)
+        qWarning("%s %s: no end within %d ms", qPrintable(program), qPrintable(args.join(' ')), timeoutMs);
+    return out;
+}
+
+QByteArray XSession::run(const QString &program, const QStringList &args, bool *ok, int timeoutMs, bool *ended) const
+{
+    ChildProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("DISPLAY"), m_display);
     p.setProcessEnvironment(env);
     p.start(program, args);
-    const bool done = p.waitForStarted() && p.waitForFinished(timeoutMs) && p.exitStatus() == QProcess::NormalExit
-        && p.exitCode() == 0;
-    if (!done)
+    const bool finished = p.waitForStarted() && p.waitForFinished(timeoutMs);
+    const bool done = finished && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    *ended = finished;
+    if (!done) {
         p.kill();
+        p.waitForFinished();
+    }
     if (ok)
         *ok = done;
     return p.readAllStandardOutput();
@@ -227,4 +243,10 @@ void XSession::type(const QString &text) const
 void XSession::minimise(quint64 window) const
 {
     tool(QStringLiteral("xdotool"), {QStringLiteral("windowminimize"), hex(window)});
+}
+
+void XSession::holdManager(bool held) const
+{
+    if (m_manager.state() != QProcess::NotRunning)
+        ::kill(pid_t(m_manager.processId()), held ? SIGSTOP : SIGCONT);
 }

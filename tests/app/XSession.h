@@ -2,8 +2,12 @@
 // An X server of the test's own (Xvfb, on a display it picks free) with a
 // window manager (openbox), for tests that run the test program on the xcb
 // platform and act on it with real X input (XTest, through xdotool). Both are
-// ended with the session. The X tools are the Debian packages of the test
-// packages (scripts/deps.sh); one missing is an error, never a skip.
+// ended with the session, and by the kernel with the test process when that
+// is stopped before the session could end them (ChildProcess). The X tools are
+// the Debian packages of the test packages (scripts/deps.sh); one missing is
+// an error, never a skip.
+
+#include "ChildProcess.h"
 
 #include <QByteArray>
 #include <QList>
@@ -31,7 +35,8 @@ public:
     QProcessEnvironment environment(QProcessEnvironment base) const;
 
     // One X tool run against this display: its stdout; `ok` false when it
-    // failed or did not end within `timeoutMs`.
+    // failed or did not end within `timeoutMs`. A tool that did not end says
+    // so in the test's output: the input it was to give is lost.
     static constexpr int kToolMs = 20000;
     QByteArray tool(const QString &program, const QStringList &args, bool *ok = nullptr, int timeoutMs = kToolMs) const;
 
@@ -53,18 +58,23 @@ public:
     void key(const QString &keys) const; // xdotool key syntax: "Tab", "alt+F4"
     void type(const QString &text) const;
     void minimise(quint64 window) const;
+    // Stops the window manager until released, as a loaded machine leaves it
+    // no time: what it is to do (a key it takes, say) waits until then.
+    void holdManager(bool held) const;
 
     static QString hex(quint64 window);
 
 private:
+    // tool() without a word when it does not end: for polls that try again.
+    QByteArray run(const QString &program, const QStringList &args, bool *ok, int timeoutMs, bool *ended) const;
     // Starts both; why it could not, or empty.
     QString start();
     // Ends both, the window manager first.
     void stop();
 
     QTemporaryDir m_home; // the window manager's own settings folder
-    QProcess m_server;
-    QProcess m_manager;
+    ChildProcess m_server{SIGTERM};
+    ChildProcess m_manager;
     QString m_display;
     QString m_error;
 };

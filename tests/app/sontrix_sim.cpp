@@ -139,7 +139,9 @@ int main(int argc, char **argv)
                                                   "'print NAME' (prints 'shown NAME: <text>', the text the widget "
                                                   "shows), 'locate NAME' (prints 'located NAME: <window> <x> <y> "
                                                   "<w> <h>', the native id of its top-level window and its place "
-                                                  "in it, or 'located NAME: none'), 'show NAME' (opens the --show "
+                                                  "in it, or 'located NAME: none'), 'focus' (prints 'focus: <name> "
+                                                  "<class>' of the widget with the keyboard focus, '-' for no name, "
+                                                  "or 'focus: none'), 'show NAME' (opens the --show "
                                                   "window NAME after closing the last one, prints 'opened NAME: "
                                                   "<dialog|menu|window|panel> <window>'), also inside modal "
                                                   "dialogs. Each prints 'input done: <line>' once done."));

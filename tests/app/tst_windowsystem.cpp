@@ -23,6 +23,7 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 #include <QtTest>
 
 #include <cstring>
@@ -145,9 +146,17 @@ public:
     // a dialog left open may cover the button on the screen).
     bool closeCleanly(QByteArray *why)
     {
+        // The name is a dialog's close button's too: with one still open the
+        // script would click that one, and the program would stay.
+        QRect button;
+        const quint64 in = m_program.located(QStringLiteral("btnMenu_Close"), &button);
+        if (in != m_main) {
+            *why = "btnMenu_Close is in window " + XSession::hex(in).toLatin1() + ", not in the main window "
+                + XSession::hex(m_main).toLatin1() + ": a dialog is still open\n" + m_program.failure();
+            return false;
+        }
         const bool clean = m_program.close();
-        *why = "stderr: " + m_program.err() + "\nexit: " + QByteArray::number(m_program.process().exitCode())
-            + "\nstdout, last lines: " + m_program.out().right(400);
+        *why = clean ? "stderr: " + m_program.err() : m_program.failure();
         return clean && m_program.err().isEmpty();
     }
 
@@ -182,11 +191,14 @@ QList<int> bandOneGains(const QVector<WireLine> &log)
     return gains;
 }
 
-int writesOf(const QVector<WireLine> &log, int type, int channel)
+// Writes to the processor of that frame type and channel (or system item);
+// with none given, every write.
+int writesOf(const QVector<WireLine> &log, int type = -1, int channel = -1)
 {
     int n = 0;
     for (const WireLine &l : log)
-        n += l.dir == QLatin1String("in") && l.status == kOpWrite && l.type == type && l.channel == channel;
+        n += l.dir == QLatin1String("in") && l.status == kOpWrite && (type < 0 || l.type == type)
+            && (channel < 0 || l.channel == channel);
     return n;
 }
 
@@ -369,24 +381,30 @@ void TestWindowSystem::draggedDialogFollowsThePointer_data()
     QTest::addColumn<QPoint>("grip"); // where the press is, in the dialog
     QTest::addColumn<QPoint>("travel");
     QTest::addColumn<QPoint>("moved");
-    QTest::newRow("message box") << QStringList{} << kLockQuestion << band << travel << travel;
-    QTest::newRow("link question") << QStringList{} << kLinkQuestion << band << travel << travel;
-    QTest::newRow("firmware dialog") << QStringList{} << kFirmwareDialog << band << travel << travel;
+    // The window manager, left no time by a loaded machine, takes the close
+    // only once the program has answered the script again, and a while later.
+    QTest::addColumn<bool>("lateManager");
+    QTest::newRow("message box") << QStringList{} << kLockQuestion << band << travel << travel << false;
+    QTest::newRow("link question") << QStringList{} << kLinkQuestion << band << travel << travel << false;
+    QTest::newRow("firmware dialog") << QStringList{} << kFirmwareDialog << band << travel << travel << false;
     // Opened as the program starts, moments after the window manager did:
     // the dialog's own idea of its place then stays at its frame's origin.
     const DialogWay linkAtStart{{}, "QRB_LeftToRight", {"click QB_CloseDlg"}};
     // Closed by the window manager's key: its close button's name is the main window's too.
     const DialogWay mixerAtStart{{}, "MixInputDlg", {"key alt+F4"}};
     QTest::newRow("link question, at the start")
-        << QStringList{"--show", "link-question"} << linkAtStart << band << travel << travel;
+        << QStringList{"--show", "link-question"} << linkAtStart << band << travel << travel << false;
     QTest::newRow("seat delay dialog, at the start")
         << QStringList{"--show", "seat-delay"} << DialogWay{{}, "QCOMBOX_DelayUint", {"click QB_CloseDlg"}} << band
-        << travel << travel;
-    QTest::newRow("mixer, at the start") << QStringList{"--show", "mixer"} << mixerAtStart << band << travel << travel;
+        << travel << travel << false;
+    QTest::newRow("mixer, at the start")
+        << QStringList{"--show", "mixer"} << mixerAtStart << band << travel << travel << false;
     // The mixer's fixed size: its left edge dragged moves the window sideways,
     // the edge under the pointer.
-    QTest::newRow("mixer's left edge, at the start")
-        << QStringList{"--show", "mixer"} << mixerAtStart << QPoint(1, 300) << travel << QPoint(travel.x() + 1, 0);
+    QTest::newRow("mixer's left edge, at the start") << QStringList{"--show", "mixer"} << mixerAtStart
+                                                     << QPoint(1, 300) << travel << QPoint(travel.x() + 1, 0) << false;
+    QTest::newRow("mixer, at the start, the window manager late with Alt+F4")
+        << QStringList{"--show", "mixer"} << mixerAtStart << band << travel << travel << true;
 }
 
 // Dragged by its top band, a dialog moves as far as the pointer does, from
@@ -398,11 +416,13 @@ void TestWindowSystem::draggedDialogFollowsThePointer()
     QFETCH(QPoint, grip);
     QFETCH(QPoint, travel);
     QFETCH(QPoint, moved);
+    QFETCH(bool, lateManager);
     QTemporaryDir dir;
     XProgram p(*m_x, stateFile(dir, pairedTweeters), args);
-    QVERIFY2(p.started(), p.program().out().constData());
+    QVERIFY2(p.started(), p.program().failure().constData());
     const quint64 dialog = p.open(way);
-    QVERIFY(dialog);
+    QVERIFY2(dialog, qPrintable(way.inside + QStringLiteral(" did not show in a window of its own\n")
+                                + QString::fromUtf8(p.program().failure())));
     const QRect before = m_x->geometry(dialog);
     const QPoint from = before.topLeft() + (grip.x() < 0 ? QPoint(before.width() / 3, 8) : grip);
     m_x->pointerTo(from);
@@ -414,7 +434,20 @@ void TestWindowSystem::draggedDialogFollowsThePointer()
     // The close may be a key, and a key goes to the active window: on a loaded
     // machine the window manager may make the dialog active only now.
     QTRY_COMPARE_WITH_TIMEOUT(m_x->activeWindow(), dialog, kWindowWaitMs);
-    QVERIFY(p.act(way.close));
+    QTimer release; // the late manager's, from the event loop: ended with the row
+    release.setSingleShot(true);
+    connect(&release, &QTimer::timeout, this, [this] { m_x->holdManager(false); });
+    m_x->holdManager(lateManager);
+    QVERIFY2(p.act(way.close), p.program().failure().constData());
+    if (lateManager)
+        release.start(kQuietMs);
+    // A key the window manager takes (Alt+F4) reaches the dialog through the
+    // manager, in its own time: the script answering again says nothing of
+    // it. The program's close waits until the dialog has gone, or its click
+    // meets the dialog's close button, and the program stays.
+    QTRY_VERIFY2_WITH_TIMEOUT(!m_x->viewable(dialog),
+                              qPrintable(way.close.join(QStringLiteral(", ")) + QStringLiteral(" left the dialog shown")),
+                              kWindowWaitMs);
     QByteArray why;
     QVERIFY2(p.closeCleanly(&why), why.constData());
 }
@@ -463,54 +496,71 @@ void TestWindowSystem::tabAndSpaceInDialogs_data()
 {
     QTest::addColumn<DialogWay>("way");
     QTest::addColumn<QStringList>("keys"); // given: pressed as they are; none: Tab round the dialog
-    QTest::addColumn<int>("stops");        // Tabs to go round
+    QTest::addColumn<QStringList>("ring"); // where each Tab round it puts the focus, the last where it opened
     QTest::newRow("factory-reset question, Tab Tab Space")
-        << kResetQuestion << QStringList{"key Tab", "key Tab", "key space"} << 0;
-    QTest::newRow("lock question") << kLockQuestion << QStringList{} << 3;
-    QTest::newRow("link question") << kLinkQuestion << QStringList{} << 5;
-    QTest::newRow("firmware dialog") << kFirmwareDialog << QStringList{} << 4;
-    QTest::newRow("scene name entry") << kNameEntry << QStringList{} << 4;
+        << kResetQuestion << QStringList{"key Tab", "key Tab", "key space"} << QStringList{};
+    QTest::newRow("lock question") << kLockQuestion << QStringList{} << QStringList{"QB_next", "QB_cancel"};
+    QTest::newRow("link question") << kLinkQuestion << QStringList{}
+                                   << QStringList{"QB_next", "QRB_LeftToRight", "QB_skip"};
+    QTest::newRow("firmware dialog") << kFirmwareDialog << QStringList{}
+                                     << QStringList{"QButton_Upgrade", "m_EHexFile", "QButton_Cancle"};
+    QTest::newRow("scene name entry") << kNameEntry << QStringList{}
+                                      << QStringList{"QB_skip", "QB_next", "QEdit_Name"};
 }
 
-// Round a dialog by Tab as the keyboard sends it. A Tab after which the
-// dialog looks as before moved the focus where nothing shows it, or the dialog
-// takes none: Space then must change nothing, neither the dialog nor the
-// wire. Whatever the keys, no factory reset reaches the processor.
+// Round a dialog by Tab as the keyboard sends it: each Tab puts the focus on
+// the next stop of the ring, each one that shows the focus, and the last Tab
+// back on the one the dialog opened on; the program says where the focus is.
+// A Tab that put it anywhere else put it where nothing shows it: Space there
+// must change nothing, neither the dialog nor the wire, and the row fails
+// either way. Whatever the keys, no factory reset reaches the processor.
 void TestWindowSystem::tabAndSpaceInDialogs()
 {
     QFETCH(DialogWay, way);
     QFETCH(QStringList, keys);
-    QFETCH(int, stops);
+    QFETCH(QStringList, ring);
     QTemporaryDir dir;
     XProgram p(*m_x, stateFile(dir, pairedTweeters));
-    QVERIFY2(p.started(), p.program().out().constData());
+    QVERIFY2(p.started(), p.program().failure().constData());
     const quint64 dialog = p.openActive(way);
-    QVERIFY(dialog);
-    QVERIFY(p.act(keys));
-    // The pointer off the dialog, so no hover changes its look.
+    QVERIFY2(dialog, qPrintable(way.inside + QStringLiteral(" did not show in the active window\n")
+                                + QString::fromUtf8(p.program().failure())));
+    QVERIFY2(p.act(keys), p.program().failure().constData());
+    // The pointer off the dialog, as a user's hand on the keyboard leaves it.
     m_x->pointerTo(QPoint(2, 2));
-    QTest::qWait(kQuietMs);
+    // What the program says has the focus ("NAME CLASS"), and whether it is
+    // `stop`; a key reaches the program in its own time, so it is awaited.
+    QString focus;
+    const auto focusOn = [&](const QString &stop) {
+        return QTest::qWaitFor(
+            [&] {
+                focus = p.program().focused();
+                return focus.section(QLatin1Char(' '), 0, 0) == stop;
+            },
+            kWindowWaitMs);
+    };
+    if (!ring.isEmpty())
+        QVERIFY2(focusOn(ring.last()), qPrintable(QStringLiteral("opened with the focus on %1, not on %2")
+                                                      .arg(focus, ring.last())));
     QString unseen;
-    for (int stop = 1; stop <= stops && unseen.isEmpty(); ++stop) {
-        const QByteArray before = m_x->picture(dialog);
-        QVERIFY(p.act(QStringLiteral("key Tab")));
-        // The new look may take a loaded machine a while to reach the screen.
-        if (QTest::qWaitFor([&] { return m_x->picture(dialog) != before; }, kQuietMs))
+    for (int stop = 0; stop < ring.size() && unseen.isEmpty(); ++stop) {
+        QVERIFY2(p.act(QStringLiteral("key Tab")), p.program().failure().constData());
+        if (focusOn(ring[stop]))
             continue;
-        QVERIFY(p.act(QStringLiteral("key space")));
+        unseen = QStringLiteral("Tab %1 put the focus on %2, not on %3").arg(stop + 1).arg(focus, ring[stop]);
+        const int writes = writesOf(p.wire());
+        QVERIFY2(p.act(QStringLiteral("key space")), p.program().failure().constData());
         QTest::qWait(kQuietMs);
         if (p.onScreen(way.inside).isNull())
-            unseen = QStringLiteral("Space after Tab %1 closed the dialog where nothing showed the focus").arg(stop);
-        else if (m_x->picture(dialog) != before)
-            unseen = QStringLiteral("Space after Tab %1 acted where nothing showed the focus").arg(stop);
-        else
-            break; // no focus in the dialog
+            unseen += QStringLiteral(", and Space there closed the dialog");
+        else if (writesOf(p.wire()) != writes)
+            unseen += QStringLiteral(", and Space there wrote to the processor");
     }
     QTest::qWait(kQuietMs);
     QCOMPARE(writesOf(p.wire(), kFrameTypeSystem, kItemFactoryReset), 0);
     QVERIFY2(unseen.isEmpty(), qPrintable(unseen));
     if (!p.onScreen(way.inside).isNull())
-        QVERIFY(p.act(way.close));
+        QVERIFY2(p.act(way.close), p.program().failure().constData());
     QByteArray why;
     QVERIFY2(p.closeCleanly(&why), why.constData());
 }
