@@ -1,13 +1,14 @@
 # Installs the Debian packages the build needs, only when one is missing.
 # Only the installation needs root: as another user it goes through sudo.
-SONTRIX_PACKAGES="cmake g++ make pkg-config qtbase5-dev qttools5-dev qttools5-dev-tools libhidapi-dev libudev-dev fonts-wqy-microhei"
-# The tests add the emulated hidraw device, the desktop-entry check, Qt's
-# platform interface headers (input handed to Qt as the window system does),
-# an X server and a Wayland compositor (with the XWayland it needs, and Qt's
+# Qt's platform interface headers: the X error filter reads Qt's X connection,
+# the tests hand input to Qt as the window system does.
+SONTRIX_PACKAGES="cmake g++ make pkg-config qtbase5-dev qtbase5-private-dev qttools5-dev qttools5-dev-tools libhidapi-dev libudev-dev fonts-wqy-microhei"
+# The tests add the emulated hidraw device, the desktop-entry check, an X
+# server and a Wayland compositor (with the XWayland it needs, and Qt's
 # Wayland platform) to start the program on, and for the tests under a real
 # window system a window manager, XTest input and the X tools (xprop and
 # xwininfo in x11-utils, xwd in x11-apps).
-SONTRIX_TEST_PACKAGES="umockdev libumockdev-dev desktop-file-utils qtbase5-private-dev xvfb cage xwayland qtwayland5 openbox xdotool x11-utils x11-apps"
+SONTRIX_TEST_PACKAGES="umockdev libumockdev-dev desktop-file-utils xvfb cage xwayland qtwayland5 openbox xdotool x11-utils x11-apps"
 sontrix_as_root() {
     if [ "$(id -u)" -eq 0 ]; then
         "$@"

@@ -20,8 +20,9 @@ const struct {
 
 } // namespace
 
-XSession::XSession()
-    : m_error(start())
+XSession::XSession(Manager manager)
+    : m_managed(manager)
+    , m_error(start())
 {
     // A loaded machine has seen a window manager that never announced itself
     // on a server that had just started: once more, from the start.
@@ -55,6 +56,8 @@ QString XSession::start()
     if (!number.contains('\n'))
         return QStringLiteral("Xvfb did not start: %1").arg(QString::fromLocal8Bit(m_server.readAllStandardError()));
     m_display = QLatin1Char(':') + QString::fromLatin1(number.trimmed());
+    if (m_managed == ServerOnly)
+        return QString();
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("DISPLAY"), m_display);
