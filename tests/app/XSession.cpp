@@ -42,10 +42,13 @@ QString XSession::start()
         return QStringLiteral("not installed: %1; scripts/test.sh installs them").arg(missing.join(", "));
 
     // The server picks a free display itself and writes its number to stdout,
-    // so sessions of tests run at once never meet.
+    // so sessions of tests run at once never meet. It does not reset when its
+    // last client leaves (with no window manager, every program's end would
+    // have the next one refused while it resets).
     m_server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
                                             QStringLiteral("0"), QStringLiteral("1600x1000x24"),
-                                            QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+                                            QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                                            QStringLiteral("-noreset")});
     QElapsedTimer clock;
     clock.start();
     QByteArray number;

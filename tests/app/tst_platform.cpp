@@ -395,7 +395,7 @@ void TestPlatform::ownSettingsStayOwn_data()
     QTest::newRow("set by the user") << QByteArray("xcb") << QByteArray("xcb_glx") << true;
 }
 
-// The test program on the X server: its help entry opens the help file through
+// The test program on the X server, linked: its help entry opens the help file through
 // the desktop's opener (xdg-open, a stand-in here that writes down its
 // environment). The opener gets the user's platform and GL variables, not the
 // program's own; and the program has no GL driver loaded unless the user asked.
@@ -426,7 +426,8 @@ void TestPlatform::ownSettingsStayOwn()
     QProcess p;
     p.setProcessEnvironment(env);
     p.setWorkingDirectory(dir.path());
-    p.start(QStringLiteral(SONTRIX_SIM_PROGRAM), {QStringLiteral("--no-device"), QStringLiteral("--drive")});
+    // Linked first: the read-back's overlay is a window of its own too.
+    p.start(QStringLiteral(SONTRIX_SIM_PROGRAM), {QStringLiteral("--drive")});
     QVERIFY(p.waitForStarted());
     p.write("click QBtn_OptionMenu\nclick QBtn_Help\n");
     QByteArray out;

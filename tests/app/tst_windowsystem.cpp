@@ -428,7 +428,7 @@ void TestWindowSystem::wheelOverAndOffFocusedBox_data()
     QTest::addColumn<int>("notches");
     QTest::addColumn<QList<int>>("sent"); // band 1's gain writes (raw, 600 = 0 dB, one step 0.1 dB)
     QTest::addColumn<QString>("shown");
-    QTest::newRow("over it, one notch up") << "QSpin_EQDB" << 4 << 1 << QList<int>{601} << QString();
+    QTest::newRow("over it, one notch up") << "QSpin_EQDB" << 4 << 1 << QList<int>{601} << "0.1dB";
     QTest::newRow("over it, three notches down") << "QSpin_EQDB" << 5 << 3 << QList<int>{599, 598, 597} << "-0.3dB";
     QTest::newRow("off it, over the graph") << "QOutputEQ_Map" << 4 << 2 << QList<int>{} << "0.0dB";
 }
@@ -666,7 +666,7 @@ void TestWindowSystem::pointerLeavesTheFocus_data()
                                        {"QSpin_EQDB", {2 * pitch, 0}}};
     const WireField band2Gain{1, 2, 2};
     QTest::newRow("band 2's gain, Up") << QStringList{} << band2 << overBand3 << QString() << "Up" << band2Gain
-                                       << QList<int>{601} << "0.1dB";
+                                       << QList<int>{601} << QString();
     QTest::newRow("band 2's gain, -3 typed, Up")
         << QStringList{} << band2 << overBand3 << "-3" << "Up" << band2Gain << QList<int>{571} << QString();
     QTest::newRow("band 2's gain, -3 typed, Return")
