@@ -97,10 +97,16 @@ void CHGainSpin::focusInEvent(QFocusEvent *event)
 
 void CHGainSpin::wheelEvent(QWheelEvent *event)
 {
-    if (hasFocus())
-        QSpinBox::wheelEvent(event);
-    else
+    if (!hasFocus()) {
         event->ignore();
+        return;
+    }
+    // By notches, as every wheel path: the framework's own would step ten
+    // times with Ctrl held.
+    const int notches = m_wheel.take(this, event);
+    if (notches != 0)
+        stepBy(notches);
+    event->accept();
 }
 
 void CHGainSpin::RightButtonMenuClicked(const QPoint &pos)

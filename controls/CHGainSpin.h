@@ -1,7 +1,10 @@
 #pragma once
 // A gain box drawn as a thin ring gauge (no text). Its value is shown as
 // value / scale - offset and typed numbers are read back as (n + offset) * scale;
-// a step moves the value by one scale unit.
+// a step moves the value by one scale unit, a wheel notch by one step (while
+// the box has the focus).
+
+#include "WheelNotches.h"
 
 #include <QSpinBox>
 
@@ -48,4 +51,5 @@ private:
     int m_fullScale = 100;
     int m_scale = 1;
     int m_offset = 0;
+    WheelNotches m_wheel;
 };

@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QWheelEvent>
 
+#include <cstdlib>
+
 CustomSlider::CustomSlider(QWidget *parent)
     : QSlider(parent)
     , m_grooveRect(rect())
@@ -85,8 +87,13 @@ void CustomSlider::mousePressEvent(QMouseEvent *event)
 
 void CustomSlider::wheelEvent(QWheelEvent *event)
 {
-    if (hasFocus())
-        QSlider::wheelEvent(event);
-    else
+    if (!hasFocus()) {
         event->ignore();
+        return;
+    }
+    // By notches, as every wheel path: the framework's own moves three steps a notch.
+    const int notches = m_wheel.take(this, event);
+    for (int n = 0; n < std::abs(notches); ++n)
+        notches > 0 ? stepUp() : stepDown();
+    event->accept();
 }

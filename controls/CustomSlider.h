@@ -2,7 +2,9 @@
 // A slider drawn from images: the groove scaled into its rectangle, the fill
 // image up to the value, and the handle with its left edge at the fill's end.
 // A click can hand the focus to a buddy widget; the wheel acts only while the
-// slider has focus.
+// slider has focus, one step a notch.
+
+#include "WheelNotches.h"
 
 #include <QPixmap>
 #include <QPointer>
@@ -44,4 +46,5 @@ private:
     QRect m_grooveRect;
     bool m_useBuddy = false;
     QPointer<QWidget> m_buddy;
+    WheelNotches m_wheel;
 };

@@ -1,4 +1,5 @@
 #include "DialogWindow.h"
+#include "WindowActivation.h"
 
 #include <QDialog>
 #include <QEvent>
@@ -45,6 +46,6 @@ void DialogWindow::restore()
     m_dialog->setWindowState(m_dialog->windowState() & ~Qt::WindowMinimized);
     if (m_dialog->isVisible()) {
         m_dialog->raise();
-        m_dialog->activateWindow();
+        WindowActivation::request(m_dialog);
     }
 }

@@ -25,7 +25,7 @@ void WheelNotches::follow(QWidget *control)
 int WheelNotches::take(QWidget *control, const QWheelEvent *event)
 {
     follow(control);
-    const int delta = event->angleDelta().y();
+    const int delta = event->inverted() ? -event->angleDelta().y() : event->angleDelta().y();
     if (delta == 0)
         return 0;
     // A turn back starts afresh: the part of a notch turned the other way

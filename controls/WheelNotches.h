@@ -6,7 +6,8 @@
 // of a notch is kept while the pointer stays over the same control, and
 // dropped when the turn meets another control, reverses, or the pointer
 // leaves. An event with no vertical turn (a sideways swipe, a tilt, a
-// touchpad's begin or end) moves nothing.
+// touchpad's begin or end) moves nothing. A turn the system inverted (natural
+// scrolling) counts the other way, as Qt's own sliders and boxes count it.
 
 #include <QObject>
 #include <QPointer>

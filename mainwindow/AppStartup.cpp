@@ -15,9 +15,13 @@
 #include <QTimer>
 
 #include <cerrno>
+#include <xcb/xcb.h>
+
 #include <csignal>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include <vector>
 
 namespace {
 
@@ -25,6 +29,29 @@ namespace {
 Q_LOGGING_CATEGORY(lcStartup, "sontrix.startup", QtCriticalMsg)
 
 int g_terminatePipe[2] = {-1, -1};
+
+// A variable choosePlatform set for this process, with what it was before.
+struct OwnVariable {
+    const char *name;
+    bool wasSet;
+    QByteArray before;
+};
+std::vector<OwnVariable> g_ownVariables;
+
+void setOwn(const char *name, const QByteArray &value)
+{
+    g_ownVariables.push_back({name, qEnvironmentVariableIsSet(name), qgetenv(name)});
+    qputenv(name, value);
+}
+
+// Whether the X server DISPLAY names takes a connection, as Qt's would.
+bool xDisplayAnswers()
+{
+    xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
+    const bool answers = xcb_connection_has_error(connection) == 0;
+    xcb_disconnect(connection);
+    return answers;
+}
 
 // Only what a signal handler may do: the event loop does the rest. The write
 // never blocks (a full pipe already holds enough to end the program), and
@@ -43,8 +70,22 @@ namespace AppStartup {
 
 void choosePlatform()
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "xcb");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY") && xDisplayAnswers())
+        setOwn("QT_QPA_PLATFORM", "xcb");
+    if (qEnvironmentVariableIsEmpty("QT_XCB_GL_INTEGRATION"))
+        setOwn("QT_XCB_GL_INTEGRATION", "none");
+}
+
+void restoreEnvironment()
+{
+    // Last set first: a variable set twice gets its first value back.
+    for (auto v = g_ownVariables.rbegin(); v != g_ownVariables.rend(); ++v) {
+        if (v->wasSet)
+            qputenv(v->name, v->before);
+        else
+            qunsetenv(v->name);
+    }
+    g_ownVariables.clear();
 }
 
 void closeOnTerminate()
@@ -108,6 +149,8 @@ Tarvos *start()
     qApp->installEventFilter(window);
     window->show();
     QTimer::singleShot(Timing::kAutoConnectMs, window, &Tarvos::SLOT_AutoConnectUSB);
+    // Qt has read them by now: the window exists on the platform they chose.
+    restoreEnvironment();
     return window;
 }
 

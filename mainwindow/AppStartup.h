@@ -12,10 +12,17 @@ namespace AppStartup {
 
 // Called before the application object exists. The windows are frameless and
 // move and centre themselves, which a Wayland client may not do: with an X
-// display at hand (DISPLAY, as XWayland sets it) the program runs on xcb.
-// A QT_QPA_PLATFORM the user set is kept; an empty one counts as unset, as Qt
-// itself ignores it. Without an X display Qt picks, as it always does.
+// display at hand (DISPLAY, as XWayland sets it, and a server answering
+// there) the program runs on xcb. A QT_QPA_PLATFORM the user set is kept; an
+// empty one counts as unset, as Qt itself ignores it. Without an X display, or
+// with one that does not answer (an ssh -X leftover, XWayland gone), Qt picks,
+// as it always does. The program draws without OpenGL: QT_XCB_GL_INTEGRATION
+// is "none" unless the user set it, so Qt does not load a GL stack on X.
 void choosePlatform();
+// Gives the variables choosePlatform set back their values from before it,
+// once Qt has read them: the processes the program starts (the help file's
+// viewer) get the user's environment. start() calls it.
+void restoreEnvironment();
 
 // The language in force for a stored "Lang" value (0 follow the system, 1
 // English, anything else Chinese) on a system of the given language: 1 English,
@@ -34,8 +41,9 @@ void closeOnTerminate();
 
 // Locale codec, names, skin and language, the X error filter
 // (XcbErrorFilter); then the main window is built,
-// installed as the application's event filter and shown, and its silent
-// connect attempt armed for Timing::kAutoConnectMs later.
+// installed as the application's event filter and shown, its silent
+// connect attempt armed for Timing::kAutoConnectMs later, and the
+// environment restored (restoreEnvironment).
 Tarvos *start();
 // Runs the event loop, then finish(); returns the loop's exit code.
 int run(Tarvos *window);

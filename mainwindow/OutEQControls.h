@@ -33,6 +33,8 @@ public:
     void focusGain();
 
 signals:
+    // The pointer entered the enabled editor. It moves no focus: the wheel
+    // scrolls the strip under the pointer without it.
     void mouseEntered();
     void eqChanged(int band);
     void submit_DB_Changed();

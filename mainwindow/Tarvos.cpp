@@ -32,6 +32,7 @@
 #include "Timing.h"
 #include "UpgradeProcessDlg.h"
 #include "WheelNotches.h"
+#include "WindowActivation.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -243,7 +244,7 @@ void Tarvos::createStrips()
     for (int i = 0; i < kOutputCount; ++i) {
         auto *strip = new CH_OutRoute(this);
         strip->setChannel(i);
-        strip->setGeometry(stripPlace(i, g_modelIsTarvos));
+        strip->setGeometry(stripPlace(i, modelOutputCount()));
         strip->setVisible(i < modelOutputCount());
         connect(strip, &CH_OutRoute::routeIDChanged, this, &Tarvos::SLOT_RouteIDChanged);
         connect(strip, &CH_OutRoute::update_LinkCHGain, this, &Tarvos::SLOT_UpdateLink_CHGain);
@@ -261,7 +262,6 @@ void Tarvos::createBandEditors()
         editor->move(kBandEditorPitch * b, 0);
         editor->show();
         connect(editor, &OutEQControls::eqChanged, this, [this](int band) { SLOT_UpdateEQData(band); });
-        connect(editor, &OutEQControls::mouseEntered, this, &Tarvos::SLOT_EQScroll_mouseEnterd);
         m_bandEditors[b] = editor;
     }
 }
@@ -303,9 +303,9 @@ void Tarvos::loadFirmwareFileSettings()
 
 // --- layout and refresh ------------------------------------------------------
 
-QRect Tarvos::stripPlace(int channel, bool eightOutputs)
+QRect Tarvos::stripPlace(int channel, int outputs)
 {
-    if (!eightOutputs)
+    if (outputs < kOutputCount)
         return QRect(0, 60 + 104 * channel, kStripWidth, kStripHeight);
     return QRect(0, (channel <= 4 ? 48 : 49) + 78 * channel, kStripWidth, kStripHeight);
 }
@@ -416,7 +416,7 @@ void Tarvos::layoutChannels()
     fillInputSources();
     updateInputSourceCombo();
     for (int i = 0; i < kOutputCount; ++i) {
-        m_strips[i]->setGeometry(stripPlace(i, g_modelIsTarvos));
+        m_strips[i]->setGeometry(stripPlace(i, modelOutputCount()));
         m_strips[i]->setVisible(i < modelOutputCount());
     }
 }
@@ -509,7 +509,7 @@ void Tarvos::SLOT_showProcessBar()
     // The overlay is a window of its own and took the activation: keys go to
     // the window again once it is gone.
     if (isVisible())
-        activateWindow();
+        WindowActivation::request(this);
     if (m_refreshAfterOverlay) {
         m_refreshAfterOverlay = false;
         updateControls();
@@ -776,11 +776,6 @@ void Tarvos::scrollToBand(int band)
 void Tarvos::refreshCrossoverPanel()
 {
     m_crossover->UpdateHLPShow();
-}
-
-void Tarvos::SLOT_EQScroll_mouseEnterd()
-{
-    ui->scrollEQAreaWidgetContents->setFocus(Qt::OtherFocusReason);
 }
 
 // --- the device link ---------------------------------------------------------

@@ -87,9 +87,10 @@ public:
     void clearLink();
     void setOutputLock(bool lock);
 
-    // Where strip `channel` (0..7) sits in the layout of the eight- or
-    // six-output model; the model's outputs (modelOutputCount) are shown.
-    static QRect stripPlace(int channel, bool eightOutputs);
+    // Where strip `channel` (0..7) sits in the layout of a model with
+    // `outputs` outputs (modelOutputCount, outputCountOf); those are shown.
+    static QRect stripPlace(int channel, int outputs);
+    static QRect stripPlace(int channel, bool) = delete; // a model flag is no count
     // Source combo index <-> g_inputSource: 0 <-> 1 (analogue), 1 <-> 2
     // (Bluetooth), 2 <-> 0 (optical). Any other index gives 0; a source
     // without an entry gives -1.
@@ -200,9 +201,6 @@ public slots:
     void SLOT_Update_CH_SubVol(int mRoute, int mGain);
     // A band editor (updateEQMap true) or the graph changed band mEQ_Num.
     void SLOT_UpdateEQData(int mEQ_Num, bool updateEQMap = true);
-    // The mouse entered a band editor: the band strip takes the focus, so the
-    // wheel scrolls it.
-    void SLOT_EQScroll_mouseEnterd();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -1,9 +1,10 @@
 #include "XcbErrorFilter.h"
 
 #include <QGuiApplication>
-#include <QList>
 #include <QLoggingCategory>
-#include <QWindow>
+#include <qpa/qplatformnativeinterface.h>
+
+#include <xcb/xcb.h>
 
 #include <cstdint>
 
@@ -12,8 +13,7 @@ Q_LOGGING_CATEGORY(lcWindow, "sontrix.window", QtCriticalMsg)
 
 namespace {
 
-// An error as the X protocol sends it (the layout of xcb_generic_error_t),
-// read here without a build dependency on the xcb headers.
+// An error as the X protocol sends it (the layout of xcb_generic_error_t).
 struct XErrorPacket {
     uint8_t responseType; // 0: an error
     uint8_t errorCode;
@@ -26,40 +26,41 @@ struct XErrorPacket {
 constexpr uint8_t kBadWindow = 3;
 constexpr uint8_t kTranslateCoordinates = 40;
 
-// The native windows the program has now.
-QList<quintptr> ownWindows()
-{
-    QList<quintptr> ids;
-    for (QWindow *w : QGuiApplication::allWindows())
-        if (w->handle()) // winId() would create a native window for one without
-            ids << quintptr(w->winId());
-    return ids;
-}
-
 } // namespace
+
+XcbErrorFilter::XcbErrorFilter(ResourceRange own)
+    : m_own(own)
+{
+}
 
 void XcbErrorFilter::install()
 {
-    static XcbErrorFilter filter;
     static bool installed = false;
-    if (installed || !QCoreApplication::instance())
+    if (installed || !qGuiApp || QGuiApplication::platformName() != QLatin1String("xcb"))
+        return;
+    QPlatformNativeInterface *native = QGuiApplication::platformNativeInterface();
+    auto *connection = native ? static_cast<xcb_connection_t *>(native->nativeResourceForIntegration("connection"))
+                              : nullptr;
+    const xcb_setup_t *setup = connection ? xcb_get_setup(connection) : nullptr;
+    if (!setup)
         return;
     installed = true;
+    static XcbErrorFilter filter({setup->resource_id_base, setup->resource_id_mask});
     QCoreApplication::instance()->installNativeEventFilter(&filter);
 }
 
-bool XcbErrorFilter::isForeignTranslateError(const void *packet, const QList<quintptr> &own)
+bool XcbErrorFilter::isForeignTranslateError(const void *packet, ResourceRange own)
 {
     const auto *e = static_cast<const XErrorPacket *>(packet);
     return e->responseType == 0 && e->errorCode == kBadWindow && e->majorCode == kTranslateCoordinates
-        && !own.contains(quintptr(e->resourceId));
+        && !own.contains(e->resourceId);
 }
 
 bool XcbErrorFilter::nativeEventFilter(const QByteArray &eventType, void *message, long *)
 {
     if (eventType != "xcb_generic_event_t" || static_cast<const XErrorPacket *>(message)->responseType != 0)
         return false;
-    if (!isForeignTranslateError(message, ownWindows()))
+    if (!isForeignTranslateError(message, m_own))
         return false;
     qCDebug(lcWindow, "BadWindow of TranslateCoords for window %#x (not ours), sequence %u, taken",
             unsigned(static_cast<const XErrorPacket *>(message)->resourceId),

@@ -8,23 +8,38 @@
 // as "XCB error: 3 (BadWindow) ... major code: 40 (TranslateCoords)". Every
 // modal dialog closed by a click (the pointer over it) can draw it.
 //
-// Only that error is taken, and only for a window that is not one of the
-// program's own: a request about one of ours that has gone would be a fault
-// of ours, and Qt still reports it. Taken errors go to the sontrix.window
-// category (off by default). Installed once by the start-up; nothing on any
-// other platform.
+// Only that error is taken, and only for a window of another client: a
+// request about one of ours, alive or gone, would be a fault of ours, and Qt
+// still reports it. Ours is decided by the connection's resource range, which
+// holds every id the program ever made and never a window manager's frame.
+// Taken errors go to the sontrix.window category (off by default). Installed
+// once by the start-up, on the xcb platform only.
 
 #include <QAbstractNativeEventFilter>
+#include <QtGlobal>
 
 class XcbErrorFilter : public QAbstractNativeEventFilter
 {
 public:
-    // Installs the filter on the application, once.
+    // The ids the X server gives one client: those equal to `base` outside `mask`.
+    struct ResourceRange {
+        quint32 base = 0;
+        quint32 mask = 0;
+        bool contains(quint32 id) const { return (id & ~mask) == base; }
+    };
+
+    explicit XcbErrorFilter(ResourceRange own);
+
+    // Installs the filter on the application, once, with the range of Qt's
+    // own connection; nothing on another platform.
     static void install();
 
     bool nativeEventFilter(const QByteArray &eventType, void *message, long *result) override;
 
     // Whether an X error packet (the protocol's 32-byte error) is the walk's
-    // error about a window other than `ownWindows` hold.
-    static bool isForeignTranslateError(const void *packet, const QList<quintptr> &ownWindows);
+    // error about a window outside the range `own`.
+    static bool isForeignTranslateError(const void *packet, ResourceRange own);
+
+private:
+    ResourceRange m_own;
 };

@@ -9,7 +9,7 @@ namespace {
 constexpr int kCellTop = 10;
 constexpr int kCellHeight = 68;
 constexpr int kCellGap = 15;
-// The six-output model has four analogue inputs (and outputs 1..6, kSixModelOutputs).
+// The six-output model has four analogue inputs.
 constexpr int kSixModelInputs = 4;
 // Bluetooth and optical feed two cells, left and right.
 constexpr int kStereoInputs = 2;
@@ -73,7 +73,7 @@ void MixRouteWidget::UpdateShow()
 
 bool MixRouteWidget::cellEnabled(int source, bool eightOutputs, int output, int i)
 {
-    if (output < 0 || output >= kOutputCount || (!eightOutputs && output >= kSixModelOutputs))
+    if (output < 0 || output >= outputCountOf(eightOutputs))
         return false;
     if (source == 1)
         return eightOutputs || i < kSixModelInputs;

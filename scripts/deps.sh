@@ -1,10 +1,11 @@
 # Installs the Debian packages the build needs, only when one is missing.
 # Only the installation needs root: as another user it goes through sudo.
-SONTRIX_PACKAGES="cmake g++ make pkg-config qtbase5-dev qttools5-dev qttools5-dev-tools libhidapi-dev libudev-dev fonts-wqy-microhei"
+# Qt's platform interface headers: the X error filter reads Qt's X connection,
+# the tests hand input to Qt as the window system does.
+SONTRIX_PACKAGES="cmake g++ make pkg-config qtbase5-dev qtbase5-private-dev qttools5-dev qttools5-dev-tools libhidapi-dev libudev-dev fonts-wqy-microhei"
 # Building with the tests (the test program and the benchmarks too) needs
-# Qt's platform interface headers (input handed to Qt as the window system
-# does) and the emulated hidraw device (umockdev) to configure.
-SONTRIX_SIM_PACKAGES="qtbase5-private-dev umockdev libumockdev-dev"
+# the emulated hidraw device (umockdev) to configure.
+SONTRIX_SIM_PACKAGES="umockdev libumockdev-dev"
 # Running the tests adds the desktop-entry check, an X server and a Wayland
 # compositor (with the XWayland it needs, and Qt's Wayland platform) to start
 # the program on, and for the tests under a real window system a window

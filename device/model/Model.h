@@ -199,9 +199,13 @@ extern std::atomic<int> g_upgradeMode;
 // The outputs the linked model has: the six-output model has no outputs 7 and
 // 8, whatever their records still hold.
 constexpr int kSixModelOutputs = 6;
+constexpr int outputCountOf(bool eightOutputs)
+{
+    return eightOutputs ? kOutputCount : kSixModelOutputs;
+}
 inline int modelOutputCount()
 {
-    return g_modelIsTarvos ? kOutputCount : kSixModelOutputs;
+    return outputCountOf(g_modelIsTarvos);
 }
 
 // Request flags: raised by the windows, served and cleared by the change scanner.

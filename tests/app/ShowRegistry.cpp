@@ -2,6 +2,7 @@
 
 #include "LoadDisplayDlg.h"
 #include "Tarvos.h"
+#include "WindowActivation.h"
 #include "WindowTestKit.h"
 
 #include <QApplication>
@@ -45,6 +46,10 @@ bool ShowRegistry::readyToShow(const Tarvos *window)
     if (!g_connected || !window->transfer() || WindowTestKit::modelLabel(*window) == kApplicationName
         || window->loadingOverlay()->isVisible())
         return false;
+    // Where the program may not activate its windows (Wayland), the window
+    // takes nothing back: the compositor decides.
+    if (!WindowActivation::available())
+        return true;
     // The overlay's run ends by activating the main window, later than the
     // overlay's end. A box the read-back raised (the range warning of an empty
     // slot) runs inside that run: the window gets the activation back only

@@ -22,8 +22,9 @@ const struct {
 
 } // namespace
 
-XSession::XSession()
-    : m_error(start())
+XSession::XSession(Manager manager)
+    : m_managed(manager)
+    , m_error(start())
 {
     // A loaded machine has seen a window manager that never announced itself
     // on a server that had just started: once more, from the start.
@@ -43,10 +44,13 @@ QString XSession::start()
         return QStringLiteral("not installed: %1; scripts/test.sh installs them").arg(missing.join(", "));
 
     // The server picks a free display itself and writes its number to stdout,
-    // so sessions of tests run at once never meet.
+    // so sessions of tests run at once never meet. It does not reset when its
+    // last client leaves (with no window manager, every program's end would
+    // have the next one refused while it resets).
     m_server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
                                             QStringLiteral("0"), QStringLiteral("1600x1000x24"),
-                                            QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+                                            QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                                            QStringLiteral("-noreset")});
     QElapsedTimer clock;
     clock.start();
     QByteArray number;
@@ -57,6 +61,8 @@ QString XSession::start()
     if (!number.contains('\n'))
         return QStringLiteral("Xvfb did not start: %1").arg(QString::fromLocal8Bit(m_server.readAllStandardError()));
     m_display = QLatin1Char(':') + QString::fromLatin1(number.trimmed());
+    if (m_managed == ServerOnly)
+        return QString();
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("DISPLAY"), m_display);

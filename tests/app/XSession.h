@@ -1,9 +1,10 @@
 #pragma once
 // An X server of the test's own (Xvfb, on a display it picks free) with a
 // window manager (openbox), for tests that run the test program on the xcb
-// platform and act on it with real X input (XTest, through xdotool). Both are
-// ended with the session, and by the kernel with the test process when that
-// is stopped before the session could end them (ChildProcess). The X tools are
+// platform and act on it with real X input (XTest, through xdotool); or the
+// server alone, for tests of a program on a bare X display. Both are ended
+// with the session, and by the kernel with the test process when that is
+// stopped before the session could end them (ChildProcess). The X tools are
 // the Debian packages of the test packages (scripts/deps.sh); one missing is
 // an error, never a skip.
 
@@ -22,8 +23,9 @@
 class XSession
 {
 public:
+    enum Manager { WithWindowManager, ServerOnly };
     // Starts the server and the window manager and waits for both.
-    XSession();
+    explicit XSession(Manager manager = WithWindowManager);
     ~XSession();
     XSession(const XSession &) = delete;
     XSession &operator=(const XSession &) = delete;
@@ -76,5 +78,6 @@ private:
     ChildProcess m_server{SIGTERM};
     ChildProcess m_manager;
     QString m_display;
+    Manager m_managed;
     QString m_error;
 };

@@ -244,6 +244,8 @@ private slots:
     void typedValueCommittedAtClose();
     void emptySlotAtLink_data();
     void emptySlotAtLink();
+    void pointerLeavesTheFocus_data();
+    void pointerLeavesTheFocus();
 
 private:
     std::unique_ptr<XSession> m_x;
@@ -661,6 +663,134 @@ void TestWindowSystem::emptySlotAtLink()
     QVERIFY2(r.finished && r.exitCode == 0, r.err.constData());
     QVERIFY2(r.out.contains(printed), r.out.constData());
     QVERIFY2(r.err.isEmpty(), r.err.constData());
+}
+
+// One pointer stop of a row: over the visible widget `name`, moved by
+// `offset` from its middle (the next band editor, mixer column or cell: the
+// script names the first of each); an empty name: off every window.
+struct PointerStop {
+    QString name;
+    QPoint offset;
+};
+// The wire value of the row's box: output 1's data id `dataId`, `width`
+// payload bytes from `at`.
+struct WireField {
+    int dataId;
+    int at;
+    int width;
+};
+
+Q_DECLARE_METATYPE(PointerStop)
+Q_DECLARE_METATYPE(WireField)
+
+namespace {
+
+QList<int> outputOneWrites(const QVector<WireLine> &log, const WireField &f)
+{
+    QList<int> values;
+    for (const WireLine &l : log)
+        if (!l.end && l.dir == QLatin1String("in") && l.status == kOpWrite && l.type == kFrameTypeOutput
+            && l.channel == 0 && l.dataId == f.dataId && l.payload.size() >= f.at + f.width)
+            values << (f.width == 1 ? uint8_t(l.payload[f.at])
+                                    : uint8_t(l.payload[f.at]) | uint8_t(l.payload[f.at + 1]) << 8);
+    return values;
+}
+
+} // namespace
+
+void TestWindowSystem::pointerLeavesTheFocus_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<PointerStop>("box"); // clicked into
+    QTest::addColumn<QList<PointerStop>>("path");
+    QTest::addColumn<QString>("typed"); // after Ctrl+A; empty: nothing typed
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<WireField>("field");
+    QTest::addColumn<QList<int>>("sent"); // what reaches the processor, after the key only
+    QTest::addColumn<QString>("shown");   // the box at the end, where it is the first of its name; else empty
+
+    const int pitch = 120; // from one band editor to the next
+    const PointerStop band2{"QSpin_EQDB", {pitch, 0}};
+    const QList<PointerStop> overBand3{{"QSpin_EQDB", {2 * pitch, 0}}, {"QSlider_Freq", {2 * pitch, 0}},
+                                       {"QLabel_EQ_Number", {2 * pitch, 0}}, {"QOutputEQ_Map", {}}, {},
+                                       {"QSpin_EQDB", {2 * pitch, 0}}};
+    const WireField band2Gain{1, 2, 2};
+    QTest::newRow("band 2's gain, Up") << QStringList{} << band2 << overBand3 << QString() << "Up" << band2Gain
+                                       << QList<int>{601} << QString();
+    QTest::newRow("band 2's gain, -3 typed, Up")
+        << QStringList{} << band2 << overBand3 << "-3" << "Up" << band2Gain << QList<int>{571} << QString();
+    QTest::newRow("band 2's gain, -3 typed, Return")
+        << QStringList{} << band2 << overBand3 << "-3" << "Return" << band2Gain << QList<int>{570} << QString();
+    // OUT1's gain (data id 31, bytes 2 and 3) with the pointer over the panels.
+    const QList<PointerStop> overPanels{{"QSP_Hi_Freq", {}}, {"QSP_Delay", {}}, {"QSP_Gain", {}}, {},
+                                        {"QSpin_CH_Gain", {0, 78}}};
+    QTest::newRow("OUT1's gain, Down") << QStringList{} << PointerStop{"QSpin_CH_Gain", {}} << overPanels << QString()
+                                       << "Down" << WireField{31, 2, 2} << QList<int>{599} << "-0.1dB";
+    // The mixer's first analogue level of output 1 (data id 33, byte 0): the
+    // pointer over other cells and columns, off the dialog, back.
+    const int column = 114, cell = 83;
+    QTest::newRow("mixer level, Down")
+        << QStringList{"--show", "mixer-analog"} << PointerStop{"QSP_MixEdit", {}}
+        << QList<PointerStop>{{"QSP_MixEdit", {column, 0}}, {"QSP_MixEdit", {column, cell}},
+                              {"QSP_MixEdit", {0, 2 * cell}}, {}, {"QSP_MixEdit", {2 * column, 0}}}
+        << QString() << "Down" << WireField{33, 0, 1} << QList<int>{99} << "99";
+}
+
+// A click into a box (and typing, where the row types), then real X pointer
+// moves along the row's path, over the band editors, the panels or the mixer
+// and off the window: nothing is committed and nothing sent, and the key
+// then acts on that box, with the box and the wire in agreement.
+void TestWindowSystem::pointerLeavesTheFocus()
+{
+    QFETCH(QStringList, args);
+    QFETCH(PointerStop, box);
+    QFETCH(QList<PointerStop>, path);
+    QFETCH(QString, typed);
+    QFETCH(QString, key);
+    QFETCH(WireField, field);
+    QFETCH(QList<int>, sent);
+    QFETCH(QString, shown);
+    QTemporaryDir dir;
+    XProgram p(*m_x, stateFile(dir), args);
+    QVERIFY2(p.started(), p.program().out().constData());
+    const auto at = [&](const PointerStop &stop) {
+        if (stop.name.isEmpty())
+            return QPoint(3, 3); // the desktop, beside the centred windows
+        const QRect r = p.onScreen(stop.name);
+        return r.isNull() ? QPoint(-1, -1) : r.center() + stop.offset;
+    };
+    if (!args.isEmpty())
+        QVERIFY(p.windowOf(box.name, p.mainWindow()));
+    const QPoint boxAt = at(box);
+    QVERIFY(boxAt.x() >= 0);
+    m_x->clickAt(boxAt);
+    if (!typed.isEmpty()) {
+        QVERIFY(p.act(QStringLiteral("key ctrl+a")));
+        QVERIFY(p.act(QStringLiteral("type ") + typed));
+    }
+    for (const PointerStop &stop : qAsConst(path)) {
+        const QPoint to = at(stop);
+        QVERIFY2(to.x() >= 0, qPrintable(stop.name));
+        m_x->pointerTo(to);
+    }
+    // The moves taken (the script answers after them), and nothing sent for a while.
+    QVERIFY(p.act(QStringLiteral("drive print Qlabel_CurModel")));
+    QTest::qWait(kQuietMs);
+    QCOMPARE(outputOneWrites(p.wire(), field), QList<int>());
+    QVERIFY(p.act(QStringLiteral("key ") + key));
+    QTRY_COMPARE_WITH_TIMEOUT(outputOneWrites(p.wire(), field).size(), sent.size(), kWindowWaitMs);
+    const QString boxShown = shown.isEmpty() ? QString() : p.program().shown(box.name);
+    if (!args.isEmpty()) {
+        // The window the row opened, closed by the window manager's key: its
+        // close button's name is the main window's too.
+        QTRY_VERIFY_WITH_TIMEOUT(m_x->activeWindow() != p.mainWindow(), kWindowWaitMs);
+        QVERIFY(p.act(QStringLiteral("key alt+F4")));
+        QTRY_VERIFY_WITH_TIMEOUT(p.onScreen(box.name).isNull(), kWindowWaitMs);
+    }
+    QByteArray why;
+    QVERIFY2(p.closeCleanly(&why), why.constData());
+    QCOMPARE(outputOneWrites(p.wire(), field), sent);
+    QCOMPARE(boxShown, shown);
 }
 
 QTEST_MAIN(TestWindowSystem)

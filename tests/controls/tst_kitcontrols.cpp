@@ -11,6 +11,7 @@
 #include "SignalWidget.h"
 #include "SkinLoader.h"
 #include "SontrixResources.h"
+#include "WindowSystemInput.h"
 
 #include <QApplication>
 #include <QFile>
@@ -94,6 +95,8 @@ private slots:
     void gainFocusWheelAndRightClick();
     void gainDrawsNoField_data();
     void gainDrawsNoField();
+    void wheelStepsOncePerNotch_data();
+    void wheelStepsOncePerNotch();
 
     void meterLevel_data();
     void meterLevel();
@@ -527,6 +530,77 @@ void KitControlsTest::gainDrawsNoField()
         QTest::keyClick(box, Qt::Key_Return);
         QCOMPARE(box->value(), 120);
     }
+}
+
+// --- the wheel through both kit controls ------------------------------------
+
+void KitControlsTest::wheelStepsOncePerNotch_data()
+{
+    QTest::addColumn<bool>("slider"); // else the gain box (scale 10: a step is 10)
+    QTest::addColumn<QVector<QPoint>>("turns");
+    QTest::addColumn<bool>("ctrl");
+    QTest::addColumn<bool>("inverted");
+    QTest::addColumn<QList<int>>("values"); // after each turn, from 50 (slider) or 300 (box)
+    const QVector<QPoint> notch{{0, 120}};
+    for (const bool slider : {true, false}) {
+        const int s = slider ? 1 : 10;
+        const int v = slider ? 50 : 300;
+        const char *c = slider ? "slider" : "gain box";
+        QTest::addRow("%s, one notch up", c) << slider << notch << false << false << QList<int>{v + s};
+        QTest::addRow("%s, two notches down in one event", c)
+            << slider << QVector<QPoint>{{0, -240}} << false << false << QList<int>{v - 2 * s};
+        QTest::addRow("%s, Ctrl and a notch", c) << slider << notch << true << false << QList<int>{v + s};
+        QTest::addRow("%s, a notch up, inverted", c) << slider << notch << false << true << QList<int>{v - s};
+        QTest::addRow("%s, eight events of 15", c)
+            << slider << QVector<QPoint>(8, QPoint(0, 15)) << false << false
+            << QList<int>{v, v, v, v, v, v, v, v + s};
+        QTest::addRow("%s, a sideways swipe", c)
+            << slider << QVector<QPoint>{{120, 0}, {-120, 0}} << false << false << QList<int>{v, v};
+    }
+}
+
+// The focused slider and gain box take the wheel as every control does: one
+// step per gathered notch, whatever the keys held, the other way when the
+// system inverted the turn.
+void KitControlsTest::wheelStepsOncePerNotch()
+{
+    QFETCH(bool, slider);
+    QFETCH(QVector<QPoint>, turns);
+    QFETCH(bool, ctrl);
+    QFETCH(bool, inverted);
+    QFETCH(QList<int>, values);
+    QWidget host;
+    QAbstractSlider *control = nullptr;
+    QSpinBox *box = nullptr;
+    QWidget *target = nullptr;
+    if (slider) {
+        auto *s = new CustomSlider(&host);
+        s->setOrientation(Qt::Horizontal);
+        s->setGrooveImages(m_dir.filePath("groove"), m_dir.filePath("fill"));
+        s->setRange(0, 100);
+        s->setValue(50);
+        control = s;
+        target = s;
+    } else {
+        auto *b = new CHGainSpin(&host);
+        b->setGeometry(0, 0, 40, 40);
+        b->setRange(0, 600);
+        b->setScale(10);
+        b->setValue(300);
+        box = b;
+        target = b;
+    }
+    host.show();
+    QVERIFY(QTest::qWaitForWindowActive(&host));
+    target->setFocus(Qt::MouseFocusReason);
+    QTRY_VERIFY(target->hasFocus());
+    QList<int> seen;
+    for (const QPoint &turn : turns) {
+        WindowSystemInput::turnWheel(target, target->rect().center(), turn,
+                                     ctrl ? Qt::ControlModifier : Qt::NoModifier, inverted);
+        seen << (control ? control->value() : box->value());
+    }
+    QCOMPARE(seen, values);
 }
 
 // --- RTA_ProgressBar -----------------------------------------------------------

@@ -1155,10 +1155,10 @@ void TestEditCommands::wheelScrollsTheBandStripOncePerNotch()
     Tarvos &w = window();
     QScrollBar *bar = w.bandScrollBar();
     bar->setValue(start < 0 ? bar->maximum() : start);
-    // The pointer enters a band editor: the strip takes the focus.
+    // The pointer enters a band editor: the strip scrolls without taking the focus.
     QEvent enter(QEvent::Enter);
     QApplication::sendEvent(w.bandEditor(2), &enter);
-    QVERIFY(child<QWidget>(w, "scrollEQAreaWidgetContents")->hasFocus());
+    QVERIFY(!child<QWidget>(w, "scrollEQAreaWidgetContents")->hasFocus());
     // Over a label deep in an editor, the event passes every parent up to the window.
     QWidget *label = w.bandEditor(2)->findChild<QWidget *>(QStringLiteral("QLabel_EQ_Number"));
     turnWheel(label, delta);

@@ -88,7 +88,7 @@ void TestStripsWindow::placedPerModel()
         CH_OutRoute *s = window().strip(i);
         QCOMPARE(s->parentWidget(), &window());
         QCOMPARE(s->channel(), i);
-        QCOMPARE(s->geometry(), Tarvos::stripPlace(i, !six));
+        QCOMPARE(s->geometry(), Tarvos::stripPlace(i, outputCountOf(!six)));
         QCOMPARE(s->isVisible(), !six || i < 6);
     }
     auto *contents = child<QWidget>(window(), "scrollEQAreaWidgetContents");

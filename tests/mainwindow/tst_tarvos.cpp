@@ -266,7 +266,7 @@ void TestTarvos::stripPlaces()
     QFETCH(bool, eight);
     QFETCH(int, channel);
     QFETCH(QRect, place);
-    QCOMPARE(Tarvos::stripPlace(channel, eight), place);
+    QCOMPARE(Tarvos::stripPlace(channel, outputCountOf(eight)), place);
 }
 
 void TestTarvos::comboMapping_data()
@@ -304,7 +304,7 @@ void TestTarvos::layoutFollowsModel()
     const auto stripsShown = [&w](bool eight) {
         for (int i = 0; i < kOutputCount; ++i) {
             QCOMPARE(w.strip(i)->isVisibleTo(&w), eight || i < 6);
-            QCOMPARE(w.strip(i)->geometry(), Tarvos::stripPlace(i, eight));
+            QCOMPARE(w.strip(i)->geometry(), Tarvos::stripPlace(i, outputCountOf(eight)));
         }
     };
 

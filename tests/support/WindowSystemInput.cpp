@@ -1,5 +1,6 @@
 #include "WindowSystemInput.h"
 
+#include <QElapsedTimer>
 #include <QWidget>
 #include <QWindow>
 #include <QtTest/QTest>
@@ -28,6 +29,21 @@ bool turnWheel(QWidget *widget, const QPoint &at, const QPoint &angleDelta, Qt::
     const QPoint local = inWindow(widget, at);
     QWindowSystemInterface::handleWheelEvent(top->windowHandle(), QPointF(local), QPointF(top->mapToGlobal(local)),
                                              pixelDelta, angleDelta, Qt::NoModifier, phase);
+    return QWindowSystemInterface::flushWindowSystemEvents();
+}
+
+bool turnWheel(QWidget *widget, const QPoint &at, const QPoint &angleDelta, Qt::KeyboardModifiers modifiers,
+               bool inverted)
+{
+    // Only the overload with a time stamp carries the inverted mark.
+    static QElapsedTimer clock;
+    if (!clock.isValid())
+        clock.start();
+    QWidget *top = widget->window();
+    const QPoint local = inWindow(widget, at);
+    QWindowSystemInterface::handleWheelEvent(top->windowHandle(), ulong(clock.elapsed()), QPointF(local),
+                                             QPointF(top->mapToGlobal(local)), QPoint(), angleDelta, modifiers,
+                                             Qt::NoScrollPhase, Qt::MouseEventNotSynthesized, inverted);
     return QWindowSystemInterface::flushWindowSystemEvents();
 }
 

@@ -21,6 +21,10 @@ void movePointer(QWidget *widget, const QPoint &at);
 // its pixel delta. Whether a widget took it.
 bool turnWheel(QWidget *widget, const QPoint &at, const QPoint &angleDelta, Qt::ScrollPhase phase = Qt::NoScrollPhase,
                const QPoint &pixelDelta = QPoint());
+// One notch-sized or smaller turn as above, with `modifiers` held and, when
+// `inverted`, with the deltas the system inverted (natural scrolling).
+bool turnWheel(QWidget *widget, const QPoint &at, const QPoint &angleDelta, Qt::KeyboardModifiers modifiers,
+               bool inverted);
 // What the window manager sends for Alt+F4 or its close button.
 void closeWindow(QWidget *window);
 
