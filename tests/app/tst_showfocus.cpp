@@ -15,7 +15,6 @@
 #include "QMsgBox.h"
 #include "ShowMessage.h"
 #include "ShowRegistry.h"
-#include "WindowStart.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
@@ -117,7 +116,6 @@ class TestShowFocus : public QObject, private ShowTestKit
 private slots:
     void init();
     void cleanup();
-    void cleanupTestCase();
 
     void tabStopsShowTheFocus_data();
     void tabStopsShowTheFocus();
@@ -132,11 +130,7 @@ private slots:
     void openingAnswerChangesNothing();
 
 private:
-    // The rows of a function share one main window: the first row makes it
-    // (linked, or with the processor unplugged), every other row finds it
-    // as the first found it. A failed row's window is not kept.
     void startLinked();
-    void startUnlinked();
     // The entry's window opened afresh, active, keys going to it.
     QWidget *open(const ShowEntry &entry);
     // The Tab stops from where the window opened, the first stop being the
@@ -155,23 +149,11 @@ private:
     QStringList m_modals; // the modal dialogs a way opened, closed at once
     QTimer m_modalWatch;
     bool m_failed = false; // a window did not open, or not in time
-
-    QString m_function; // the test function the window serves
-    WindowStart m_start;
 };
 
 void TestShowFocus::init()
 {
-    const QString function = QLatin1String(QTest::currentTestFunction());
-    if (m_sim && (!m_start.taken() || function != m_function))
-        stopKit();
-    if (!m_sim) {
-        startKit();
-        m_function = function;
-        m_start.forget();
-    } else if (m_messages) {
-        m_messages->clear();
-    }
+    startKit();
     m_chooser = std::make_unique<ChooserScript>(); // every file dialog cancelled
     m_modals.clear();
     m_failed = false;
@@ -192,45 +174,14 @@ void TestShowFocus::cleanup()
     m_modalWatch.stop();
     m_modalWatch.disconnect(this);
     m_chooser.reset();
-    if (m_start.taken())
-        m_start.closeOpened();
-    // A failed row's window is not kept.
-    if (!m_start.taken() || QTest::currentTestFailed()) {
-        m_start.forget();
-        stopKit();
-    }
-}
-
-void TestShowFocus::cleanupTestCase()
-{
-    if (m_sim)
-        stopKit();
+    stopKit();
 }
 
 void TestShowFocus::startLinked()
 {
-    if (m_start.taken()) {
-        m_start.returnTo(m_sim.get());
-        return;
-    }
     m_window = AppStartup::start();
     m_window->SLOT_AutoConnectUSB();
     QTRY_VERIFY_WITH_TIMEOUT(ShowRegistry::readyToShow(m_window), kLinkTimeoutMs);
-    // What the link sent has been answered: the processor holds what the model holds.
-    QTRY_VERIFY_WITH_TIMEOUT(WindowTestKit::settled(m_sim->log()), kLinkTimeoutMs);
-    m_start.take(*m_window, m_sim.get());
-}
-
-void TestShowFocus::startUnlinked()
-{
-    if (m_start.taken()) {
-        m_start.returnTo(m_sim.get());
-        return;
-    }
-    m_sim->unplug(); // no link, so no read-back's overlay comes between
-    m_window = AppStartup::start();
-    m_messages.reset();
-    m_start.take(*m_window, m_sim.get());
 }
 
 QWidget *TestShowFocus::open(const ShowEntry &entry)
@@ -313,8 +264,6 @@ void TestShowFocus::tabStopsShowTheFocus()
 {
     QFETCH(QString, name);
     startLinked();
-    if (QTest::currentTestFailed())
-        return;
     QWidget *window = open(*ShowRegistry::find(name));
     QVERIFY(window);
     if (auto *menu = qobject_cast<QMenu *>(window)) {
@@ -434,8 +383,6 @@ void TestShowFocus::keysActOnlyWhereTheFocusShows()
     const ShowEntry *entry = ShowRegistry::find(name);
     QVERIFY(entry);
     startLinked();
-    if (QTest::currentTestFailed())
-        return;
     QWidget *window = open(*entry);
     QVERIFY(window);
     const bool menu = qobject_cast<QMenu *>(window);
@@ -503,8 +450,6 @@ void TestShowFocus::unmarkedFocusTakesNoKeys()
 {
     QFETCH(QString, name);
     startLinked();
-    if (QTest::currentTestFailed())
-        return;
     QWidget *window = open(*ShowRegistry::find(name));
     QVERIFY(window);
     if (qobject_cast<QMenu *>(window))
@@ -563,8 +508,6 @@ void TestShowFocus::openingAnswerChangesNothing()
     const ShowEntry *entry = ShowRegistry::find(name);
     QVERIFY(entry);
     startLinked();
-    if (QTest::currentTestFailed())
-        return;
     QWidget *window = open(*entry);
     QVERIFY(window);
     const bool answerFirst = qobject_cast<QAbstractButton *>(QApplication::focusWidget());
@@ -613,9 +556,9 @@ void TestShowFocus::messageBoxKeys()
 {
     QFETCH(int, kind);
     QFETCH(int, layout);
-    startUnlinked();
-    if (QTest::currentTestFailed())
-        return;
+    m_sim->unplug(); // no link, so no read-back's overlay comes between
+    m_window = AppStartup::start();
+    m_messages.reset();
     const QString text = QStringLiteral("Are factory settings restored?");
 
     // One run of the box: `act` inside it; the box's answer.
@@ -690,9 +633,9 @@ void TestShowFocus::messageBoxKeys()
 // the focus on its one button, which shows it; Space there closes the box.
 void TestShowFocus::warningBoxShowsItsFocus()
 {
-    startUnlinked();
-    if (QTest::currentTestFailed())
-        return;
+    m_sim->unplug();
+    m_window = AppStartup::start();
+    m_messages.reset();
     bool marked = false;
     bool closed = false;
     QString focused;

@@ -4,7 +4,6 @@
 // menu's outside-click test; then a link and an edit against the simulated
 // processor.
 
-#include "WindowStart.h"
 #include "WindowTestKit.h"
 
 #include "CCFStatic.h"
@@ -273,7 +272,6 @@ private slots:
     void initTestCase();
     void init();
     void cleanup();
-    void cleanupTestCase();
 
     void roleLock_data();
     void roleLock();
@@ -325,24 +323,15 @@ private slots:
     void tabAfterTypingSendsOnlyTheTypedGain();
 
 private:
-    // The window, showing what the row set in the model.
     Tarvos &window();
     void showActive();
     // Shown and active against a fresh simulated processor (its scene changed
-    // first by `tune`, the same for every row of a function), linked and
-    // settled; on the function's later rows, the link the first row made.
+    // first by `tune`), linked and settled.
     void showLinked(const std::function<void(SceneBlock &)> &tune = {});
-    // The window, recorder and processor gone.
-    void dropWindow();
 
     std::unique_ptr<MessageRecorder> m_messages;
     std::unique_ptr<Tarvos> m_window;
     std::unique_ptr<SimulatedProcessor> m_sim;
-    // The rows of a function share one window, made with the defaults before
-    // the first row sets anything (linked by showLinked); every other row
-    // finds it as the first found it. A failed row's window is not kept.
-    QString m_function;
-    WindowStart m_start;
 };
 
 void TestEditCommands::initTestCase()
@@ -352,64 +341,28 @@ void TestEditCommands::initTestCase()
 
 void TestEditCommands::init()
 {
-    const QString function = QLatin1String(QTest::currentTestFunction());
-    if (m_window && (function != m_function || !m_start.taken()))
-        dropWindow();
-    m_function = function;
-    g_keyHandlingOn = 1;
-    m_messages.reset();
-    m_messages = std::make_unique<MessageRecorder>();
-    if (m_window) {
-        if (!m_sim) // and nothing pending, as for a window made now
-            WindowTestKit::resetState();
-        m_start.returnTo(m_sim.get());
-        return;
-    }
     WindowTestKit::resetState();
     SettingsStore::removeUsbPath();
-    m_window = std::make_unique<Tarvos>();
-    m_start.take(*m_window, nullptr);
+    g_keyHandlingOn = 1;
+    m_messages = std::make_unique<MessageRecorder>();
 }
 
 void TestEditCommands::cleanup()
 {
     if (m_window)
         qApp->removeEventFilter(m_window.get());
-    if (m_start.taken())
-        m_start.closeOpened();
-    // Rows that build their own window: a press on or outside the option menu
-    // arms the menu's debounce, which a row that follows at once would meet;
-    // and what a modal dialog's run leaves in the window changes the next
-    // row's outcome.
-    static const QStringList ownWindow{QStringLiteral("optionMenuOutsideClick"),
-                                       QStringLiteral("optionMenuStaysOpenUnderThePointer"),
-                                       QStringLiteral("fileDialogKeys")};
-    if (QTest::currentTestFailed() || !m_start.taken() || ownWindow.contains(m_function))
-        dropWindow();
-    g_keyHandlingOn = 1;
-}
-
-void TestEditCommands::cleanupTestCase()
-{
-    dropWindow();
-}
-
-void TestEditCommands::dropWindow()
-{
-    m_start.forget();
     m_window.reset();
     m_messages.reset();
     setHidAccess(nullptr);
     m_sim.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    g_keyHandlingOn = 1;
 }
 
 Tarvos &TestEditCommands::window()
 {
-    // Unlinked, the row's model reaches the window as a refresh; linked, the
-    // read-back showed it.
-    if (!m_sim)
-        m_window->updateControls();
+    if (!m_window)
+        m_window = std::make_unique<Tarvos>();
     return *m_window;
 }
 
@@ -425,14 +378,6 @@ void TestEditCommands::showActive()
 
 void TestEditCommands::showLinked(const std::function<void(SceneBlock &)> &tune)
 {
-    if (m_sim) {
-        showActive();
-        return;
-    }
-    // The window follows the processor's notices from its making on: made
-    // again behind it.
-    m_start.forget();
-    m_window.reset();
     m_sim = std::make_unique<SimulatedProcessor>();
     if (tune) {
         SceneBlock held = m_sim->scene();
@@ -440,13 +385,11 @@ void TestEditCommands::showLinked(const std::function<void(SceneBlock &)> &tune)
         m_sim->setScene(held);
     }
     setHidAccess(m_sim.get());
-    m_window = std::make_unique<Tarvos>();
     showActive();
     Tarvos &w = window();
     w.tryConnect(false);
     QTRY_VERIFY_WITH_TIMEOUT(WindowTestKit::linkedAndRead(w), kLinkTimeoutMs);
     QTRY_VERIFY_WITH_TIMEOUT(WindowTestKit::settled(m_sim->log()), kLinkTimeoutMs);
-    m_start.take(w, m_sim.get());
 }
 
 // --- role lock and link -------------------------------------------------------
