@@ -133,9 +133,10 @@ foreach(prefix "${system}" "${user}")
 endforeach()
 
 # A switch either way: an install as root leaves CMake's list in the build
-# tree owned by root (a file the user cannot write stands in for it); the
-# other install still succeeds, each keeps its own list, and removing one by
-# its list leaves the other whole and nothing of itself but folders.
+# tree owned by root; the other install still succeeds, each keeps its own
+# list, and removing one by its list leaves the other whole and nothing of
+# itself but folders. A link to a path that nobody can write stands in for
+# root's list (CMake makes a read-only file of the user's own writable).
 set(buildManifest "${BUILD_DIR}/install_manifest.txt")
 foreach(pair "${system};${user}" "${user};${system}")
   list(GET pair 0 first)
@@ -149,10 +150,11 @@ foreach(pair "${system};${user}" "${user};${system}")
   set(firstRoot "${root}")
   set(firstStage "${stage}")
   installed_files(firstFiles)
-  file(CHMOD "${buildManifest}" PERMISSIONS OWNER_READ GROUP_READ WORLD_READ)
+  file(REMOVE "${buildManifest}")
+  file(CREATE_LINK "/dev/null/install_manifest.txt" "${buildManifest}" SYMBOLIC)
   install_for("${second}" rc2)
-  if(EXISTS "${buildManifest}")
-    file(CHMOD "${buildManifest}" PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+  if(IS_SYMLINK "${buildManifest}")
+    file(REMOVE "${buildManifest}")
   endif()
   if(NOT rc1 EQUAL 0 OR NOT rc2 EQUAL 0)
     continue()
