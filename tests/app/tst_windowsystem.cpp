@@ -499,20 +499,21 @@ void TestWindowSystem::tabAndSpaceInDialogs_data()
     QTest::addColumn<DialogWay>("way");
     QTest::addColumn<QStringList>("keys"); // given: pressed as they are; none: Tab round the dialog
     QTest::addColumn<QStringList>("ring"); // where each Tab round it puts the focus, the last where it opened
+    QTest::addColumn<int>("stops");        // Tabs pressed, round the ring and on
     QTest::newRow("factory-reset question, Tab Tab Space")
-        << kResetQuestion << QStringList{"key Tab", "key Tab", "key space"} << QStringList{};
-    QTest::newRow("lock question") << kLockQuestion << QStringList{} << QStringList{"QB_next", "QB_cancel"};
+        << kResetQuestion << QStringList{"key Tab", "key Tab", "key space"} << QStringList{} << 0;
+    QTest::newRow("lock question") << kLockQuestion << QStringList{} << QStringList{"QB_next", "QB_cancel"} << 3;
     QTest::newRow("link question") << kLinkQuestion << QStringList{}
-                                   << QStringList{"QB_next", "QRB_LeftToRight", "QB_skip"};
+                                   << QStringList{"QB_next", "QRB_LeftToRight", "QB_skip"} << 5;
     QTest::newRow("firmware dialog") << kFirmwareDialog << QStringList{}
-                                     << QStringList{"QButton_Upgrade", "m_EHexFile", "QButton_Cancle"};
+                                     << QStringList{"QButton_Upgrade", "m_EHexFile", "QButton_Cancle"} << 4;
     QTest::newRow("scene name entry") << kNameEntry << QStringList{}
-                                      << QStringList{"QB_skip", "QB_next", "QEdit_Name"};
+                                      << QStringList{"QB_skip", "QB_next", "QEdit_Name"} << 4;
 }
 
 // Round a dialog by Tab as the keyboard sends it: each Tab puts the focus on
-// the next stop of the ring, each one that shows the focus, and the last Tab
-// back on the one the dialog opened on; the program says where the focus is.
+// the next stop of the ring, each one that shows the focus, the ring closing
+// on the one the dialog opened on; the program says where the focus is.
 // A Tab that put it anywhere else put it where nothing shows it: Space there
 // must change nothing, neither the dialog nor the wire, and the row fails
 // either way. Whatever the keys, no factory reset reaches the processor.
@@ -521,6 +522,7 @@ void TestWindowSystem::tabAndSpaceInDialogs()
     QFETCH(DialogWay, way);
     QFETCH(QStringList, keys);
     QFETCH(QStringList, ring);
+    QFETCH(int, stops);
     QTemporaryDir dir;
     XProgram p(*m_x, stateFile(dir, pairedTweeters));
     QVERIFY2(p.started(), p.program().failure().constData());
@@ -545,11 +547,12 @@ void TestWindowSystem::tabAndSpaceInDialogs()
         QVERIFY2(focusOn(ring.last()), qPrintable(QStringLiteral("opened with the focus on %1, not on %2")
                                                       .arg(focus, ring.last())));
     QString unseen;
-    for (int stop = 0; stop < ring.size() && unseen.isEmpty(); ++stop) {
+    for (int stop = 0; stop < stops && unseen.isEmpty(); ++stop) {
+        const QString next = ring[stop % ring.size()];
         QVERIFY2(p.act(QStringLiteral("key Tab")), p.program().failure().constData());
-        if (focusOn(ring[stop]))
+        if (focusOn(next))
             continue;
-        unseen = QStringLiteral("Tab %1 put the focus on %2, not on %3").arg(stop + 1).arg(focus, ring[stop]);
+        unseen = QStringLiteral("Tab %1 put the focus on %2, not on %3").arg(stop + 1).arg(focus, next);
         const int writes = writesOf(p.wire());
         QVERIFY2(p.act(QStringLiteral("key space")), p.program().failure().constData());
         QTest::qWait(kQuietMs);
