@@ -834,10 +834,8 @@ void Tarvos::runLinkStep(LinkLife::Step step)
         SLOT_USB_UnLink(false);
         break;
     case LinkLife::FinishFlash:
+    case LinkLife::EndFlashQuietly: // closing: the completion goes unsaid
         SLOT_Close_UpdateHex_Func();
-        break;
-    case LinkLife::EndFlashQuietly:
-        endFlashQuietly();
         break;
     case LinkLife::ForgetDevice:
         g_upgradeMode = 0;
@@ -865,11 +863,7 @@ void Tarvos::runLinkStep(LinkLife::Step step)
         showMessage(tr("升级未开始"), 1, 0, Timing::kNoticeCloseLongMs);
         break;
     case LinkLife::CloseProgress:
-        if (m_upgradeProgress)
-            m_upgradeProgress->close();
-        break;
-    case LinkLife::RefuseClose:
-        // While the flash runs the window refuses it, with its own notice.
+    case LinkLife::RefuseClose: // while the flash runs the window refuses, with its notice
         if (m_upgradeProgress)
             m_upgradeProgress->close();
         break;
@@ -1239,17 +1233,9 @@ void Tarvos::SLOT_Close_UpdateHex_Func()
     g_upgradeMode = 0;
     g_upgradeRunning = 0;
     SLOT_USB_UnLink(false);
-    showMessage(tr("固件更新完成！"), 5, 0, 0);
-    if (m_upgradeProgress)
-        m_upgradeProgress->close();
-}
-
-void Tarvos::endFlashQuietly()
-{
-    endLink();
-    g_upgradeMode = 0;
-    g_upgradeRunning = 0;
-    SLOT_USB_UnLink(false);
+    // A program on its way out says nothing, as at an unlink.
+    if (!m_life.closing())
+        showMessage(tr("固件更新完成！"), 5, 0, 0);
     if (m_upgradeProgress)
         m_upgradeProgress->close();
 }

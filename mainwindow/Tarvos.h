@@ -229,8 +229,6 @@ private:
     void runLinkStep(LinkLife::Step step);
     // The progress window, and its firmware link Timing::kFirmwareOpenDelayMs later.
     void openProgressWindow();
-    // The flash's end on a program that is closing: no notice, the window goes.
-    void endFlashQuietly();
 
     // Creates the transfer object of a new link and makes it current.
     DataCommunication *beginLink(bool firmware);
