@@ -15,8 +15,8 @@
 // --log-frames writes the wire as the processor sees it (FrameLog.h) and
 // --drive takes clicks, wheel turns, keys and answers from stdin once the
 // read-back is shown, also while a modal dialog runs (InputScript.h), so a
-// script can act on the windows and check the result on the wire. SIGTERM
-// closes the window as it closes the program's.
+// script can act on the windows and check the result on the wire. SIGTERM,
+// SIGINT and SIGHUP close the window as they close the program's.
 
 #include "AppStartup.h"
 #include "Constants.h"
@@ -89,7 +89,7 @@ int main(int argc, char **argv)
     g_standardMessages = qInstallMessageHandler(quietOffscreenFade);
     AppStartup::choosePlatform();
     QApplication app(argc, argv);
-    // As the program: SIGTERM closes the window.
+    // As the program: SIGTERM, SIGINT and SIGHUP close the window.
     AppStartup::closeOnTerminate();
 
     QCommandLineParser args;
