@@ -4,6 +4,7 @@
 // linked, the screenshot of the linked window, and a run driven from outside
 // against a processor state taken from a scene file, checked on the wire.
 
+#include "Waits.h"
 #include "WindowTestKit.h"
 
 #include "AppStartup.h"
@@ -306,7 +307,7 @@ void TestApp::startWithProcessor()
     QCOMPARE(m_sim->openCount(), 1);
     QVERIFY2(m_shown.elapsed() >= Timing::kAutoConnectMs, qPrintable(QString::number(m_shown.elapsed())));
 
-    QTRY_VERIFY_WITH_TIMEOUT(linkedAndRead(*m_window), kLinkTimeoutMs);
+    TRY_VERIFY_WITH_TIMEOUT(linkedAndRead(*m_window), kLinkTimeoutMs);
     QCOMPARE(m_messages->count(), 0);
     QCOMPARE(modelLabel(*m_window), model);
     QCOMPARE(child<QComboBox>(*m_window, "QCom_InputSource")->count(), sources);
@@ -341,7 +342,7 @@ void TestApp::startWithoutProcessor()
 
     // Plugged in later: linked without a click.
     m_sim->plug();
-    QTRY_VERIFY_WITH_TIMEOUT(linkedAndRead(*m_window), kLinkTimeoutMs);
+    TRY_VERIFY_WITH_TIMEOUT(linkedAndRead(*m_window), kLinkTimeoutMs);
     QCOMPARE(m_messages->count(), 1);
 }
 
@@ -426,7 +427,7 @@ void TestApp::picturedEnglishIsTheUsersEnglish()
     SettingsStore::setValue(kSettingsGroupSetting, kSettingsKeyLang, stored);
     start();
     QTest::mouseClick(child<myPushButton>(*m_window, "QBtn_OptionMenu"), Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(m_window->optionMenu()->geometry(), m_window->optionMenuRect(), 5000);
+    TRY_COMPARE_WITH_TIMEOUT(m_window->optionMenu()->geometry(), m_window->optionMenuRect(), 5000);
     QTest::mouseClick(child<NumLabel>(*m_window->optionMenu(), "QBtn_Language"), Qt::LeftButton);
     QCOMPARE(child<QLabel>(*m_window, "Qlabel_Lock_Text")->text(), QStringLiteral("Lock"));
     const QVector<int> users = roleTextSizes();
@@ -602,9 +603,9 @@ void TestApp::editThroughWindowReachesWire()
         return false;
     };
     QVERIFY2(p.command(QString::fromUtf8("choose QCom_InputSource 蓝牙")), p.out().constData());
-    QTRY_VERIFY_WITH_TIMEOUT(writeOnWire(kFrameTypeSystem, 2, 0), kProgramTimeoutMs);
+    TRY_VERIFY_WITH_TIMEOUT(writeOnWire(kFrameTypeSystem, 2, 0), kProgramTimeoutMs);
     QVERIFY2(p.command(QStringLiteral("choose QComBox_HiOct 24dB/Oct")), p.out().constData());
-    QTRY_VERIFY_WITH_TIMEOUT(writeOnWire(kFrameTypeOutput, 0, kCrossoverDataId), kProgramTimeoutMs);
+    TRY_VERIFY_WITH_TIMEOUT(writeOnWire(kFrameTypeOutput, 0, kCrossoverDataId), kProgramTimeoutMs);
     QVERIFY2(p.close(), p.err().constData());
     QVERIFY2(!p.out().contains("message"), p.out().constData());
 
@@ -699,7 +700,7 @@ void TestApp::presetStoredThroughSlotsDialog()
         QString ignored;
         return groupWrites(readWireLog(logFile, &ignored), 2).size() == 1 + kInputCount + kOutputCount;
     };
-    QTRY_VERIFY_WITH_TIMEOUT(stored(), kProgramTimeoutMs);
+    TRY_VERIFY_WITH_TIMEOUT(stored(), kProgramTimeoutMs);
     QVERIFY2(p.close(), p.err().constData());
     QVERIFY2(!p.out().contains("message"), p.out().constData());
 
@@ -747,7 +748,7 @@ void TestApp::wholeDeviceSavedThroughFileDialog()
     for (const QString &line : {QStringLiteral("click QBtn_OptionMenu"), QStringLiteral("click QBtn_SAVE_ALL_PG_PC"),
                                 QStringLiteral("type fileNameEdit ") + saved, QStringLiteral("key Return")})
         QVERIFY2(p.command(line), p.out().constData());
-    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(saved).size() > 0, kProgramTimeoutMs);
+    TRY_VERIFY_WITH_TIMEOUT(QFileInfo(saved).size() > 0, kProgramTimeoutMs);
     QVERIFY2(p.close(), p.err().constData());
     QVERIFY2(p.err().isEmpty(), p.err().constData());
 
@@ -799,7 +800,7 @@ void TestApp::questionAnsweredByDrive()
         return groupWrites(readWireLog(logFile, &ignored), 3).size();
     };
     if (deleted)
-        QTRY_COMPARE_WITH_TIMEOUT(nameWrites(), 1, kProgramTimeoutMs);
+        TRY_COMPARE_WITH_TIMEOUT(nameWrites(), 1, kProgramTimeoutMs);
     QVERIFY2(p.command(QStringLiteral("click QB_CloseDlg")), p.out().constData());
     QVERIFY2(p.close(), p.err().constData());
 
@@ -896,7 +897,7 @@ void TestApp::factoryResetThroughOptionMenu()
     const QByteArray question = QString::fromUtf8("message kind=1 buttons=4 close=0: 是否恢复出厂设置？").toUtf8();
     QVERIFY2(p.waitFor(question), p.out().constData());
     QVERIFY2(p.command(answer), p.out().constData());
-    QTRY_COMPARE_WITH_TIMEOUT(shownNow(), shownAfter, kProgramTimeoutMs);
+    TRY_COMPARE_WITH_TIMEOUT(shownNow(), shownAfter, kProgramTimeoutMs);
 
     // Then a 24 dB/Oct high-pass slope for output 1.
     QVERIFY2(p.command(QStringLiteral("choose QComBox_HiOct 24dB/Oct")), p.out().constData());
@@ -907,7 +908,7 @@ void TestApp::factoryResetThroughOptionMenu()
         QString ignored;
         return findLine(readWireLog(logFile, &ignored), 0, isCrossoverWrite) >= 0;
     };
-    QTRY_VERIFY_WITH_TIMEOUT(crossoverWritten(), kProgramTimeoutMs);
+    TRY_VERIFY_WITH_TIMEOUT(crossoverWritten(), kProgramTimeoutMs);
     QVERIFY2(p.close(), p.err().constData());
     // The question was the only message.
     QList<QByteArray> messages;
@@ -1023,7 +1024,7 @@ void TestApp::factoryResetQuestionByKeys()
         return n;
     };
     if (reset)
-        QTRY_COMPARE_WITH_TIMEOUT(resetWrites(), 1, kProgramTimeoutMs);
+        TRY_COMPARE_WITH_TIMEOUT(resetWrites(), 1, kProgramTimeoutMs);
     // The close button is clicked only once no modal box is left in front.
     QVERIFY2(p.close(), p.err().constData());
     QCOMPARE(resetWrites(), reset ? 1 : 0);
@@ -1056,7 +1057,7 @@ void TestApp::pageKeyInBandGainReachesWire()
     QCOMPARE(after, shown);
 
     const auto bandWrites = [&] { return bandGainWrites(logFile); };
-    QTRY_VERIFY_WITH_TIMEOUT(!bandWrites().isEmpty(), kProgramTimeoutMs);
+    TRY_VERIFY_WITH_TIMEOUT(!bandWrites().isEmpty(), kProgramTimeoutMs);
     QCOMPARE(bandWrites(), QList<int>{raw});
     // Leaving the box sends nothing more, and the box still shows it.
     QVERIFY2(p.command(QStringLiteral("click QSpin_EQBW")), p.out().constData());
@@ -1132,7 +1133,7 @@ void TestApp::wheelByDriveReachesWire()
     QVERIFY2(p.command(QStringLiteral("wheel QSpin_EQDB 0 120")), p.out().constData());
     QCOMPARE(p.shown(QStringLiteral("QSpin_EQDB")), QStringLiteral("-11.9dB"));
     const auto gains = [&] { return bandGainWrites(logFile); };
-    QTRY_VERIFY_WITH_TIMEOUT(!gains().isEmpty(), kProgramTimeoutMs);
+    TRY_VERIFY_WITH_TIMEOUT(!gains().isEmpty(), kProgramTimeoutMs);
     QVERIFY2(p.close(), p.err().constData());
     QCOMPARE(gains(), QList<int>{481});
 }

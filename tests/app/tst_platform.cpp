@@ -8,6 +8,7 @@
 // real Wayland compositor (cage, headless), as a Wayland session with XWayland
 // offers both.
 
+#include "Waits.h"
 #include "AppStartup.h"
 #include "XSession.h"
 
@@ -439,7 +440,7 @@ void TestPlatform::ownSettingsStayOwn()
         out += p.readAllStandardOutput();
     }
     QVERIFY2(out.contains("input done: click QBtn_Help"), (out + p.readAllStandardError()).constData());
-    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(seen), kProgramMs);
+    TRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(seen), kProgramMs);
 
     QFile maps(QStringLiteral("/proc/%1/maps").arg(p.processId()));
     QVERIFY(maps.open(QIODevice::ReadOnly));

@@ -6,6 +6,7 @@
 // band editors, the panels or the mixer: what it shows, the model and the
 // processor agree.
 
+#include "Waits.h"
 #include "ShowTestKit.h"
 
 #include "AppStartup.h"
@@ -131,7 +132,7 @@ void TestPointerFocus::startLinked()
 {
     m_window = AppStartup::start();
     m_window->SLOT_AutoConnectUSB();
-    QTRY_VERIFY_WITH_TIMEOUT(ShowRegistry::readyToShow(m_window), kLinkTimeoutMs);
+    TRY_VERIFY_WITH_TIMEOUT(ShowRegistry::readyToShow(m_window), kLinkTimeoutMs);
 }
 
 QWidget *TestPointerFocus::open(const QString &name)
@@ -167,7 +168,7 @@ void TestPointerFocus::pointerMovesNoFocus()
     for (NumSpin *box : front->findChildren<NumSpin *>()) {
         if (box->isVisible() && box->isEnabled()) {
             WindowTestKit::click(box);
-            QTRY_VERIFY(box->hasFocus());
+            TRY_VERIFY(box->hasFocus());
             break;
         }
     }
@@ -284,7 +285,7 @@ void TestPointerFocus::clickedBoxKeepsTheKeys()
     const int before = row.field(g_currentScene);
     QCOMPARE(row.field(m_sim->scene()), before);
     WindowTestKit::click(box);
-    QTRY_VERIFY(box->hasFocus());
+    TRY_VERIFY(box->hasFocus());
     QWindow *typing = box->window()->windowHandle();
     if (!typed.isEmpty()) {
         QTest::keyClick(typing, Qt::Key_A, Qt::ControlModifier);
@@ -311,7 +312,7 @@ void TestPointerFocus::clickedBoxKeepsTheKeys()
     else
         QCOMPARE(box->value(), value);
     QCOMPARE(row.field(g_currentScene), box->value());
-    QTRY_COMPARE_WITH_TIMEOUT(row.field(m_sim->scene()), box->value(), kWireTimeoutMs);
+    TRY_COMPARE_WITH_TIMEOUT(row.field(m_sim->scene()), box->value(), kWireTimeoutMs);
     // Return moves on to the next box, by design; a step leaves the focus.
     if (key != Qt::Key_Return)
         QCOMPARE(describe(QApplication::focusWidget()), describe(box));

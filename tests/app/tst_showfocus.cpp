@@ -6,6 +6,7 @@
 // that changes nothing; and a control that takes the focus from a click
 // without showing it gives no key any effect.
 
+#include "Waits.h"
 #include "ShowTestKit.h"
 
 #include "AppStartup.h"
@@ -181,7 +182,7 @@ void TestShowFocus::startLinked()
 {
     m_window = AppStartup::start();
     m_window->SLOT_AutoConnectUSB();
-    QTRY_VERIFY_WITH_TIMEOUT(ShowRegistry::readyToShow(m_window), kLinkTimeoutMs);
+    TRY_VERIFY_WITH_TIMEOUT(ShowRegistry::readyToShow(m_window), kLinkTimeoutMs);
 }
 
 QWidget *TestShowFocus::open(const ShowEntry &entry)
@@ -456,7 +457,7 @@ void TestShowFocus::unmarkedFocusTakesNoKeys()
         QSKIP("a menu: its entries are its stops");
     QWidget *top = window->window();
     // What opening the window changed has been answered by the processor.
-    QTRY_VERIFY_WITH_TIMEOUT(WindowTestKit::settled(m_sim->log()), kLinkTimeoutMs);
+    TRY_VERIFY_WITH_TIMEOUT(WindowTestKit::settled(m_sim->log()), kLinkTimeoutMs);
     QSet<QString> tried;
     for (QWidget *w : top->findChildren<QWidget *>()) {
         if (w->focusPolicy() == Qt::NoFocus || !w->isVisibleTo(top) || !w->isEnabled() || w->focusProxy())
@@ -515,7 +516,7 @@ void TestShowFocus::openingAnswerChangesNothing()
     closeOpened(window->window());
     if (!answerFirst)
         return; // no focus, a text field or a number box: typing, not an answer
-    QTRY_VERIFY_WITH_TIMEOUT(WindowTestKit::settled(m_sim->log()), kLinkTimeoutMs);
+    TRY_VERIFY_WITH_TIMEOUT(WindowTestKit::settled(m_sim->log()), kLinkTimeoutMs);
     const int logged = m_sim->log().size();
     const SceneBlock scene = g_currentScene;
     QStringList seen = outcome(*entry, 0, Way::Click);
@@ -531,7 +532,7 @@ void TestShowFocus::openingAnswerChangesNothing()
                                                      closed.join(QStringLiteral(" | ")))));
     }
     // What the click queued has had its passes: the status polls go on.
-    QTRY_VERIFY_WITH_TIMEOUT(WindowTestKit::settled(m_sim->log()), kLinkTimeoutMs);
+    TRY_VERIFY_WITH_TIMEOUT(WindowTestKit::settled(m_sim->log()), kLinkTimeoutMs);
     const QVector<SimulatedProcessor::Frame> log = m_sim->log();
     for (int i = logged; i < log.size(); ++i)
         QVERIFY2(!WindowTestKit::isWrite(log[i]), qPrintable(seen.join(QStringLiteral(" | "))));

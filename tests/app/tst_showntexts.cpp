@@ -6,6 +6,7 @@
 // program half of the rows, so that each stays well inside its time limit on
 // a loaded machine.
 
+#include "Waits.h"
 #include "ShowTestKit.h"
 
 #include "AppStartup.h"
@@ -74,7 +75,7 @@ void TestShownTexts::textsFitInEveryShownWindow()
     if (english)
         UserLanguage::chooseEnglish(m_window);
     QCOMPARE(g_language, english ? 1 : 2);
-    QTRY_VERIFY_WITH_TIMEOUT(linkedAndRead(*m_window), kLinkTimeoutMs);
+    TRY_VERIFY_WITH_TIMEOUT(linkedAndRead(*m_window), kLinkTimeoutMs);
 
     QWidget *shown = entry->open(m_window);
     QVERIFY(shown);

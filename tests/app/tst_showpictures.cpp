@@ -4,6 +4,7 @@
 // a translucent dialog over the window where a screen shows it. The windows
 // are opened exactly as --show opens them.
 
+#include "Waits.h"
 #include "ShowTestKit.h"
 
 #include "AppStartup.h"
@@ -52,7 +53,7 @@ void TestShowPictures::startLinked()
 {
     m_window = AppStartup::start();
     m_window->SLOT_AutoConnectUSB();
-    QTRY_VERIFY_WITH_TIMEOUT(ShowRegistry::readyToShow(m_window), kLinkTimeoutMs);
+    TRY_VERIFY_WITH_TIMEOUT(ShowRegistry::readyToShow(m_window), kLinkTimeoutMs);
 }
 
 // The picture is the whole main window at 40 % of its brightness (black at
@@ -139,11 +140,11 @@ void TestShowPictures::shownWindowInFront()
     });
     poll.start(20);
     m_window->SLOT_AutoConnectUSB();
-    QTRY_VERIFY_WITH_TIMEOUT(shown, kLinkTimeoutMs);
+    TRY_VERIFY_WITH_TIMEOUT(shown, kLinkTimeoutMs);
     QVERIFY(overlayGone);
     QVERIFY(shown->window() != m_window);
-    QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), kLinkTimeoutMs);
-    QTRY_VERIFY2(QApplication::activeWindow() == shown->window(),
+    TRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), kLinkTimeoutMs);
+    TRY_VERIFY2(QApplication::activeWindow() == shown->window(),
                  QApplication::activeWindow() ? QApplication::activeWindow()->metaObject()->className() : "no window");
 }
 

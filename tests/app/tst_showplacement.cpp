@@ -5,6 +5,7 @@
 // loading overlay covers it. Two places: up and left, partly off the screen
 // near its corner, and down and right.
 
+#include "Waits.h"
 #include "ShowTestKit.h"
 
 #include "AppStartup.h"
@@ -83,9 +84,9 @@ void TestShowPlacement::startAt(const QPoint &place)
 {
     m_window = AppStartup::start();
     m_window->SLOT_AutoConnectUSB();
-    QTRY_VERIFY_WITH_TIMEOUT(linkedAndRead(*m_window), kLinkTimeoutMs);
+    TRY_VERIFY_WITH_TIMEOUT(linkedAndRead(*m_window), kLinkTimeoutMs);
     m_window->move(place);
-    QTRY_COMPARE(m_window->frameGeometry().topLeft(), place);
+    TRY_COMPARE(m_window->frameGeometry().topLeft(), place);
 }
 
 void TestShowPlacement::shownWindowsOpenOverTheWindow_data()

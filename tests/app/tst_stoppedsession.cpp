@@ -4,6 +4,7 @@
 // kill, as ctest ends a test past its time limit. The stopped test is
 // session_holder, which holds all three as tst_windowsystem does.
 
+#include "Waits.h"
 #include "ChildProcess.h"
 
 #include <QDir>
@@ -160,7 +161,7 @@ void TestStoppedSession::nothingOutlivesAStoppedTest()
                 left << p;
         return left.isEmpty();
     };
-    QTRY_VERIFY2_WITH_TIMEOUT(survivors(), qPrintable("left running: " + names(left)), kGoneMs);
+    TRY_VERIFY2_WITH_TIMEOUT(survivors(), qPrintable("left running: " + names(left)), kGoneMs);
 }
 
 QTEST_GUILESS_MAIN(TestStoppedSession)

@@ -12,6 +12,7 @@
 //   "type TEXT"   TEXT typed key by key through XTest
 //   "drive LINE"  the test program's own --drive command LINE
 
+#include "Waits.h"
 #include "ProgramTestKit.h"
 #include "XSession.h"
 
@@ -288,7 +289,7 @@ void TestWindowSystem::dialogsOpenWithoutFrame()
     QVERIFY2(p.started(), p.program().out().constData());
     const QRect mainRect = m_x->geometry(p.mainWindow());
     const auto checkDialog = [&](const QString &what, quint64 w) {
-        QTRY_VERIFY2_WITH_TIMEOUT(!m_x->frameExtents(w).isEmpty(), qPrintable(what), kWindowWaitMs);
+        TRY_VERIFY2_WITH_TIMEOUT(!m_x->frameExtents(w).isEmpty(), qPrintable(what), kWindowWaitMs);
         QCOMPARE(m_x->frameExtents(w), (QList<int>{0, 0, 0, 0}));
         const QRect r = m_x->geometry(w);
         // Centred, as far as the screen lets it.
@@ -319,7 +320,7 @@ void TestWindowSystem::dialogsOpenWithoutFrame()
             checkDialog(name, w);
             checked << name;
         } else if (f[0] == "menu") {
-            QTRY_VERIFY_WITH_TIMEOUT(m_x->viewable(w), kWindowWaitMs);
+            TRY_VERIFY_WITH_TIMEOUT(m_x->viewable(w), kWindowWaitMs);
             QVERIFY2(m_x->overrideRedirect(w), qPrintable(name));
             QCOMPARE(m_x->frameExtents(w), QList<int>());
             checked << name;
@@ -356,7 +357,7 @@ void TestWindowSystem::minimisedDialogComesBack()
     QVERIFY(dialog);
 
     m_x->minimise(dialog);
-    QTRY_VERIFY_WITH_TIMEOUT(m_x->wmState(dialog) == QLatin1String("Normal") && m_x->viewable(dialog)
+    TRY_VERIFY_WITH_TIMEOUT(m_x->wmState(dialog) == QLatin1String("Normal") && m_x->viewable(dialog)
                                  && !m_x->netWmState(dialog).contains(QStringLiteral("_NET_WM_STATE_HIDDEN"))
                                  && m_x->activeWindow() == dialog,
                              kWindowWaitMs);
@@ -432,10 +433,10 @@ void TestWindowSystem::draggedDialogFollowsThePointer()
     for (int step = 1; step <= 5; ++step)
         m_x->pointerTo(from + travel * step / 5);
     m_x->tool(QStringLiteral("xdotool"), {QStringLiteral("mouseup"), QStringLiteral("1")});
-    QTRY_COMPARE_WITH_TIMEOUT(m_x->geometry(dialog).topLeft(), before.topLeft() + moved, kWindowWaitMs);
+    TRY_COMPARE_WITH_TIMEOUT(m_x->geometry(dialog).topLeft(), before.topLeft() + moved, kWindowWaitMs);
     // The close may be a key, and a key goes to the active window: on a loaded
     // machine the window manager may make the dialog active only now.
-    QTRY_COMPARE_WITH_TIMEOUT(m_x->activeWindow(), dialog, kWindowWaitMs);
+    TRY_COMPARE_WITH_TIMEOUT(m_x->activeWindow(), dialog, kWindowWaitMs);
     QTimer release; // the late manager's, from the event loop: ended with the row
     release.setSingleShot(true);
     connect(&release, &QTimer::timeout, this, [this] { m_x->holdManager(false); });
@@ -447,7 +448,7 @@ void TestWindowSystem::draggedDialogFollowsThePointer()
     // manager, in its own time: the script answering again says nothing of
     // it. The program's close waits until the dialog has gone, or its click
     // meets the dialog's close button, and the program stays.
-    QTRY_VERIFY2_WITH_TIMEOUT(!m_x->viewable(dialog),
+    TRY_VERIFY2_WITH_TIMEOUT(!m_x->viewable(dialog),
                               qPrintable(way.close.join(QStringLiteral(", ")) + QStringLiteral(" left the dialog shown")),
                               kWindowWaitMs);
     QByteArray why;
@@ -487,7 +488,7 @@ void TestWindowSystem::wheelOverAndOffFocusedBox()
     if (sent.isEmpty())
         QTest::qWait(kQuietMs);
     else
-        QTRY_COMPARE_WITH_TIMEOUT(bandOneGains(p.wire()).size(), sent.size(), kWindowWaitMs);
+        TRY_COMPARE_WITH_TIMEOUT(bandOneGains(p.wire()).size(), sent.size(), kWindowWaitMs);
     QCOMPARE(p.program().shown(QStringLiteral("QSpin_EQDB")), shown);
     QByteArray why;
     QVERIFY2(p.closeCleanly(&why), why.constData());
@@ -652,11 +653,11 @@ void TestWindowSystem::emptySlotAtLink()
         XProgram p(*m_x, zero);
         QVERIFY2(p.started(), p.program().err().constData());
         QVERIFY2(p.program().out().contains(printed), p.program().out().constData());
-        QTRY_VERIFY_WITH_TIMEOUT(m_x->activeWindow() && m_x->activeWindow() != p.mainWindow(), kWindowWaitMs);
+        TRY_VERIFY_WITH_TIMEOUT(m_x->activeWindow() && m_x->activeWindow() != p.mainWindow(), kWindowWaitMs);
         // The standard warning box, framed as every box of the program.
         QCOMPARE(m_x->frameExtents(m_x->activeWindow()), (QList<int>{0, 0, 0, 0}));
         QVERIFY(p.act(QStringLiteral("key space")));
-        QTRY_COMPARE_WITH_TIMEOUT(m_x->activeWindow(), p.mainWindow(), kWindowWaitMs);
+        TRY_COMPARE_WITH_TIMEOUT(m_x->activeWindow(), p.mainWindow(), kWindowWaitMs);
         QByteArray why;
         QVERIFY2(p.closeCleanly(&why), why.constData());
         return;
@@ -781,14 +782,14 @@ void TestWindowSystem::pointerLeavesTheFocus()
     QTest::qWait(kQuietMs);
     QCOMPARE(outputOneWrites(p.wire(), field), QList<int>());
     QVERIFY(p.act(QStringLiteral("key ") + key));
-    QTRY_COMPARE_WITH_TIMEOUT(outputOneWrites(p.wire(), field).size(), sent.size(), kWindowWaitMs);
+    TRY_COMPARE_WITH_TIMEOUT(outputOneWrites(p.wire(), field).size(), sent.size(), kWindowWaitMs);
     const QString boxShown = shown.isEmpty() ? QString() : p.program().shown(box.name);
     if (!args.isEmpty()) {
         // The window the row opened, closed by the window manager's key: its
         // close button's name is the main window's too.
-        QTRY_VERIFY_WITH_TIMEOUT(m_x->activeWindow() != p.mainWindow(), kWindowWaitMs);
+        TRY_VERIFY_WITH_TIMEOUT(m_x->activeWindow() != p.mainWindow(), kWindowWaitMs);
         QVERIFY(p.act(QStringLiteral("key alt+F4")));
-        QTRY_VERIFY_WITH_TIMEOUT(p.onScreen(box.name).isNull(), kWindowWaitMs);
+        TRY_VERIFY_WITH_TIMEOUT(p.onScreen(box.name).isNull(), kWindowWaitMs);
     }
     QByteArray why;
     QVERIFY2(p.closeCleanly(&why), why.constData());

@@ -1,6 +1,7 @@
 // The selected-band marker: the halo's frame sequence, what repaints and what
 // does not, the animation clock, and what a frame looks like.
 
+#include "Waits.h"
 #include "Circlewidget.h"
 
 #include <QApplication>
@@ -98,7 +99,7 @@ void CirclewidgetTest::textWaitsForTheNextRepaint()
     QVERIFY(!watch.painted);
 
     w->setColor(QColor("#ffc1a3"));
-    QTRY_VERIFY(watch.painted);
+    TRY_VERIFY(watch.painted);
     QCOMPARE(w->text(), QStringLiteral("7"));
     QCOMPARE(w->color(), QColor("#ffc1a3"));
 }
@@ -128,7 +129,7 @@ void CirclewidgetTest::placedKeepsAnimatingUntilStopped()
     top.show();
     w->setAnimated(true);
     // The clock moves the halo on by itself.
-    QTRY_VERIFY_WITH_TIMEOUT(w->haloRadius() >= 8, 5000);
+    TRY_VERIFY_WITH_TIMEOUT(w->haloRadius() >= 8, 5000);
     w->setAnimated(false);
     const int stopped = w->haloRadius();
     QTest::qWait(3 * Circlewidget::kFrameMs);

@@ -1,6 +1,7 @@
 // The further kit controls: each one's value-to-drawing mapping as one table run
 // on the painted widget, the zero guards, and their input and timer behaviour.
 
+#include "Waits.h"
 #include "BlinkCycle.h"
 #include "CHGainSpin.h"
 #include "ChannelAnimationFrame.h"
@@ -222,7 +223,7 @@ void KitControlsTest::sliderPressFocus()
     QSignalSpy clicked(s, &CustomSlider::sliderClicked);
     QTest::mouseClick(s, Qt::LeftButton, Qt::NoModifier, QPoint(50, 5));
     QCOMPARE(clicked.count(), 1);
-    QTRY_VERIFY((useBuddy ? static_cast<QWidget *>(buddy) : s)->hasFocus());
+    TRY_VERIFY((useBuddy ? static_cast<QWidget *>(buddy) : s)->hasFocus());
     // A right press is no click.
     QTest::mousePress(s, Qt::RightButton, Qt::NoModifier, QPoint(50, 5));
     QCOMPARE(clicked.count(), 1);
@@ -244,7 +245,7 @@ void KitControlsTest::sliderWheelOnlyWithFocus()
     wheel(s, 120);
     QCOMPARE(s->value(), 50);
     s->setFocus();
-    QTRY_VERIFY(s->hasFocus());
+    TRY_VERIFY(s->hasFocus());
     wheel(s, 120);
     QVERIFY(s->value() != 50);
 }
@@ -467,7 +468,7 @@ void KitControlsTest::gainFocusWheelAndRightClick()
     QCOMPARE(clicked.count(), 0);
 
     box->setFocus(Qt::MouseFocusReason);
-    QTRY_COMPARE(clicked.count(), 1);
+    TRY_COMPARE(clicked.count(), 1);
     wheel(box, 120);
     QCOMPARE(box->value(), 310);
 
@@ -511,7 +512,7 @@ void KitControlsTest::gainDrawsNoField()
         QApplication::setActiveWindow(&host);
         QVERIFY(QTest::qWaitForWindowActive(&host));
         box->setFocus(Qt::MouseFocusReason);
-        QTRY_VERIFY(box->hasFocus());
+        TRY_VERIFY(box->hasFocus());
     }
 
     const QImage all = box->grab().toImage().convertToFormat(QImage::Format_ARGB32);
@@ -593,7 +594,7 @@ void KitControlsTest::wheelStepsOncePerNotch()
     host.show();
     QVERIFY(QTest::qWaitForWindowActive(&host));
     target->setFocus(Qt::MouseFocusReason);
-    QTRY_VERIFY(target->hasFocus());
+    TRY_VERIFY(target->hasFocus());
     QList<int> seen;
     for (const QPoint &turn : turns) {
         WindowSystemInput::turnWheel(target, target->rect().center(), turn,
@@ -683,7 +684,7 @@ void KitControlsTest::meterFallsAndRises()
     RTA_ProgressBar m;
     m.setLevel(40);
     // Both fall back to 0 by themselves and their timers stop.
-    QTRY_VERIFY_WITH_TIMEOUT(m.bar() < 40, 5000);
+    TRY_VERIFY_WITH_TIMEOUT(m.bar() < 40, 5000);
     QVERIFY(m.peak() >= m.bar());
     // A new level above the falling values raises both at once; a lower one
     // lowers neither.
@@ -694,8 +695,8 @@ void KitControlsTest::meterFallsAndRises()
     QCOMPARE(m.level(), 5);
     QCOMPARE(m.bar(), 50);
     QCOMPARE(m.peak(), 50);
-    QTRY_COMPARE_WITH_TIMEOUT(m.bar(), 0, 20000);
-    QTRY_COMPARE_WITH_TIMEOUT(m.peak(), 0, 30000);
+    TRY_COMPARE_WITH_TIMEOUT(m.bar(), 0, 20000);
+    TRY_COMPARE_WITH_TIMEOUT(m.peak(), 0, 30000);
     for (QTimer *t : m.findChildren<QTimer *>())
         QVERIFY(!t->isActive());
 }
@@ -787,7 +788,7 @@ void KitControlsTest::blinkTimers()
     lamp ? signal.setAnimated(true) : frame.setAnimated(true);
     QVERIFY(timer->isActive());
     QCOMPARE(timer->interval(), interval);
-    QTRY_VERIFY_WITH_TIMEOUT(step() < 10, 10000);
+    TRY_VERIFY_WITH_TIMEOUT(step() < 10, 10000);
     lamp ? signal.setAnimated(false) : frame.setAnimated(false);
     QVERIFY(!timer->isActive());
 }

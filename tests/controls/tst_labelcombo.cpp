@@ -1,5 +1,6 @@
 // The clickable label and the pop-up combo box.
 
+#include "Waits.h"
 #include "ComBoxBtn.h"
 #include "NumLabel.h"
 #include "WindowSystemInput.h"
@@ -158,7 +159,7 @@ void LabelComboTest::comboOpensOnClick()
     QTest::mouseClick(face, Qt::LeftButton, Qt::NoModifier, QPoint(int(face->width() * where), face->height() / 2));
     QCOMPARE(popupOpen(combo), opens);
     combo->hidePopup();
-    QTRY_VERIFY(!popupOpen(combo));
+    TRY_VERIFY(!popupOpen(combo));
     // Any button of the mouse asks for the list.
     if (opens) {
         QTest::mouseClick(face, Qt::RightButton);
@@ -196,7 +197,7 @@ void LabelComboTest::comboWheelOnlyWithFocus()
     window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     elsewhere->setFocus();
-    QTRY_VERIFY(elsewhere->hasFocus());
+    TRY_VERIFY(elsewhere->hasFocus());
     // Focus by click only: neither the wheel nor Tab gives it (the face draws no focus mark).
     QCOMPARE(combo->focusPolicy(), Qt::ClickFocus);
 
@@ -210,7 +211,7 @@ void LabelComboTest::comboWheelOnlyWithFocus()
     QCOMPARE(combo->currentIndex(), 1);
 
     combo->setFocus();
-    QTRY_VERIFY(combo->hasFocus() || combo->lineEdit()->hasFocus());
+    TRY_VERIFY(combo->hasFocus() || combo->lineEdit()->hasFocus());
     wheel(-120);
     QCOMPARE(combo->currentIndex(), 2);
 }
@@ -240,7 +241,7 @@ void LabelComboTest::comboWheelByNotches()
     window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     combo->setFocus();
-    QTRY_VERIFY(combo->hasFocus() || combo->lineEdit()->hasFocus());
+    TRY_VERIFY(combo->hasFocus() || combo->lineEdit()->hasFocus());
     QSignalSpy chosen(combo, QOverload<int>::of(&QComboBox::activated));
     QList<int> seen;
     for (const QPoint &turn : turns) {

@@ -3,6 +3,7 @@
 // value while typing; Return or leaving the box after an edit commits; a mere
 // focus change commits nothing).
 
+#include "Waits.h"
 #include "MessageRecorder.h"
 #include "Model.h"
 #include "NumLabel.h"
@@ -155,7 +156,7 @@ void NumSpinTest::cleanup()
 void NumSpinTest::focusBox()
 {
     m_box->setFocus(Qt::MouseFocusReason);
-    QTRY_VERIFY(m_box->hasFocus());
+    TRY_VERIFY(m_box->hasFocus());
 }
 
 void NumSpinTest::typeOver(const BoxSetup &setup, int start, const QString &keys)
@@ -402,7 +403,7 @@ void NumSpinTest::englishTexts()
     configure(*m_box, setup);
     MessageRecorder messages;
     m_box->setSpinValue(value);
-    QTRY_COMPARE(messages.calls().size(), 1);
+    TRY_COMPARE(messages.calls().size(), 1);
     QCOMPARE(messages.last().text, warning);
     const bool decibels = setup.type == NumSpin::TypeEqGain;
     if (decibels)
@@ -530,7 +531,7 @@ void NumSpinTest::warningWhileTheBoxIsOpen()
         return 0;
     });
     m_box->setSpinValue(700);
-    QTRY_COMPARE(texts.size(), 2);
+    TRY_COMPARE(texts.size(), 2);
     QCOMPARE(texts, (QStringList{QString::fromUtf8("EQ增益Pos数据错误：700"), QString::fromUtf8("EQ增益Pos数据错误：701")}));
     QCOMPARE(deepest, 1);
 }
@@ -707,7 +708,7 @@ void NumSpinTest::typingSendsNothingUntilReturn()
 
     // Leaving after the committed Return is no further edit.
     m_other->setFocus();
-    QTRY_VERIFY(!m_box->hasFocus());
+    TRY_VERIFY(!m_box->hasFocus());
     QCOMPARE(values.size(), 1);
     QCOMPARE(commits.size(), 1);
 }
@@ -724,7 +725,7 @@ void NumSpinTest::leavingCommitsTypedText()
     QVERIFY(values.isEmpty());
 
     m_other->setFocus();
-    QTRY_VERIFY(!m_box->hasFocus());
+    TRY_VERIFY(!m_box->hasFocus());
     QCOMPARE(m_box->value(), 480);
     QCOMPARE(values.size(), 1);
     QCOMPARE(commits.size(), 1);
@@ -736,7 +737,7 @@ void NumSpinTest::leavingCommitsTypedText()
     m_box->selectAll();
     QTest::keyClicks(m_box, QStringLiteral("10"));
     m_other->setFocus();
-    QTRY_VERIFY(!m_box->hasFocus());
+    TRY_VERIFY(!m_box->hasFocus());
     QCOMPARE(values.size(), 1);
     QCOMPARE(commits.size(), 2);
     QCOMPARE(commits.at(1).at(0).toInt(), 480);
@@ -769,7 +770,7 @@ void NumSpinTest::leavingWithoutTypingCommitsNothing()
         focusBox();
         QTest::keyClick(m_box, Qt::Key_Return);
         m_other->setFocus();
-        QTRY_VERIFY(!m_box->hasFocus());
+        TRY_VERIFY(!m_box->hasFocus());
     }
     QCOMPARE(m_box->value(), value);
     QCOMPARE(m_box->text(), shown);
@@ -842,7 +843,7 @@ void NumSpinTest::typedTextCommits()
     QCOMPARE(m_box->text(), field);
     QTest::keyClick(m_box, Qt::Key_Return);
     m_other->setFocus();
-    QTRY_VERIFY(!m_box->hasFocus());
+    TRY_VERIFY(!m_box->hasFocus());
 
     QCOMPARE(m_box->value(), committed < 0 ? start : committed);
     QCOMPARE(m_box->text(), shown);
@@ -890,7 +891,7 @@ void NumSpinTest::stepStartsFromTypedText()
     QVERIFY(!m_box->isTextEdited());
     // Leaving the box afterwards commits nothing more.
     m_other->setFocus();
-    QTRY_VERIFY(!m_box->hasFocus());
+    TRY_VERIFY(!m_box->hasFocus());
     QCOMPARE(commits.size(), 1);
     QCOMPARE(m_box->value(), result);
 }
@@ -916,7 +917,7 @@ void NumSpinTest::focusSignalsLabelAndStyle()
     QCOMPARE(m_box->styleSheet(), QStringLiteral("background:transparent"));
 
     m_other->setFocus();
-    QTRY_VERIFY(!m_box->hasFocus());
+    TRY_VERIFY(!m_box->hasFocus());
     QCOMPARE(out.size(), 1);
     QCOMPARE(label.textColor(), normal);
     QCOMPARE(m_box->styleSheet(), QStringLiteral("background:transparent"));

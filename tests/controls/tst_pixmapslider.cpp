@@ -3,6 +3,7 @@
 // without notification, painting of groove, overlay and handle, and the guards
 // for an empty range, a groove no longer than its handle and a missing image.
 
+#include "Waits.h"
 #include "PixmapSlider.h"
 
 #include <QApplication>
@@ -374,7 +375,7 @@ void PixmapSliderTest::paintsGrooveOverlayHandle()
     QLineEdit other(m_window);
     other.show();
     other.setFocus();
-    QTRY_VERIFY(!m_slider->isFocusedLook());
+    TRY_VERIFY(!m_slider->isFocusedLook());
     QCOMPARE(pixel(45), kHandle);
 }
 
@@ -386,7 +387,7 @@ void PixmapSliderTest::buddyTakesFocus()
     m_slider->setBuddy(&buddy, true);
     QTest::mousePress(m_slider, Qt::LeftButton, Qt::NoModifier, along(90));
     QTest::mouseRelease(m_slider, Qt::LeftButton, Qt::NoModifier, along(90));
-    QTRY_VERIFY(buddy.hasFocus());
+    TRY_VERIFY(buddy.hasFocus());
     QVERIFY(!m_slider->hasFocus());
     QCOMPARE(m_slider->value(), 1);
 }

@@ -2,6 +2,7 @@
 // twelve o'clock, the full ring at the maximum empties 50 ms later, and a
 // maximum of 0 or less draws an empty ring.
 
+#include "Waits.h"
 #include "QCustomProgressbar.h"
 #include "SkinLoader.h"
 
@@ -109,7 +110,7 @@ void ProgressRingTest::fullRingEmptiesAtMaximum()
     for (double d : {10.0, 100.0, 190.0, 280.0, 350.0})
         QCOMPARE(colourAt(full, d), kFront);
 
-    QTRY_COMPARE_WITH_TIMEOUT(ring.value(), 0, 5000);
+    TRY_COMPARE_WITH_TIMEOUT(ring.value(), 0, 5000);
     const QImage empty = paint(ring);
     for (double d : {10.0, 100.0, 190.0, 280.0, 350.0})
         QCOMPARE(colourAt(empty, d), kBack);

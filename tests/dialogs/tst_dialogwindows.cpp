@@ -4,6 +4,7 @@
 // call or from the window manager, is undone, so a modal dialog never hides
 // while it blocks the main window.
 
+#include "Waits.h"
 #include "WindowTestKit.h"
 
 #include "AboutDlg.h"
@@ -179,8 +180,8 @@ void TestDialogWindows::minimiseIsUndone()
     } else {
         m_dialog->showMinimized();
     }
-    QTRY_VERIFY(!m_dialog->isMinimized());
-    QTRY_VERIFY(!(window->windowStates() & Qt::WindowMinimized));
+    TRY_VERIFY(!m_dialog->isMinimized());
+    TRY_VERIFY(!(window->windowStates() & Qt::WindowMinimized));
     QVERIFY(m_dialog->isVisible());
     QCOMPARE(QApplication::activeModalWidget(), m_dialog.get());
 }

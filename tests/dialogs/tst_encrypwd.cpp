@@ -2,6 +2,7 @@
 // a wrong password, the wipe in place of the password, linked and not, and that
 // the lock reaches the processor through the records the scanner sends.
 
+#include "Waits.h"
 #include "BufDataProce.h"
 #include "DialogTestKit.h"
 #include "EncryPwd_Dlg.h"
@@ -257,7 +258,7 @@ void EncryPwdTest::returnAndEnterKeys()
     edit->setFocus();
     QTest::keyClicks(edit, "Qw12er");
     QTest::keyClick(edit, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-    QTRY_VERIFY(!dlg.isVisible());
+    TRY_VERIFY(!dlg.isVisible());
     QCOMPARE(dlg.result(), int(QDialog::Accepted));
     QCOMPARE(g_configLocked, uint8_t(1));
     QCOMPARE(lockPassword(), QByteArray("Qw12er"));

@@ -6,6 +6,7 @@
 // not complete; and the upgrade that never starts, which leaves the link as it
 // was (the dialog ends no link itself).
 
+#include "Waits.h"
 #include "ChooserScript.h"
 #include "DialogTestKit.h"
 #include "UpgradeTestKit.h"
@@ -218,14 +219,14 @@ void TestFirmwareUpgrade::upgrade()
     QVERIFY(watchProgress(&last));
     QVERIFY(window().upgradeProgress()->isModal());
 
-    QTRY_VERIFY_WITH_TIMEOUT(m_messages->count() > 0, kUpgradeTimeoutMs);
+    TRY_VERIFY_WITH_TIMEOUT(m_messages->count() > 0, kUpgradeTimeoutMs);
     QCOMPARE(notices(*m_messages), QStringList{kFirmwareDone});
     // The window showed the whole way: the bar left its busy state and ended full.
     QVERIFY(last.closed);
     QCOMPARE(last.text, QString::fromUtf8("固件升级中，当前进度：100.00%"));
     QCOMPARE(last.maximum, total);
     QCOMPARE(last.value, total);
-    QTRY_VERIFY(!window().upgradeProgress());
+    TRY_VERIFY(!window().upgradeProgress());
 
     // One restart, and the chosen processor opened again after it: opened for
     // the normal link (the first), the firmware link and the reopen.
@@ -266,22 +267,22 @@ void TestFirmwareUpgrade::linkLostClosesProgress()
     // link: 54, then after the restart 55 and data; the third data frame
     // goes unanswered.
     startUpgrade(file, [this](UpgradeDlg *) {
-        QTRY_VERIFY(window().upgradeProgress());
+        TRY_VERIFY(window().upgradeProgress());
         QVERIFY(!g_connected);
         m_sim->unplugOnFrame(5);
     });
     QVERIFY(window().upgradeProgress());
     LastProgress last;
     QVERIFY(watchProgress(&last));
-    QTRY_VERIFY_WITH_TIMEOUT(window().isFirmwareLink(), kUpgradeTimeoutMs);
+    TRY_VERIFY_WITH_TIMEOUT(window().isFirmwareLink(), kUpgradeTimeoutMs);
     const QPointer<DataCommunication> link = window().transfer();
 
-    QTRY_VERIFY_WITH_TIMEOUT(m_messages->count() > 0, kUpgradeTimeoutMs);
-    QTRY_VERIFY(last.closed);
-    QTRY_VERIFY(!window().upgradeProgress());
+    TRY_VERIFY_WITH_TIMEOUT(m_messages->count() > 0, kUpgradeTimeoutMs);
+    TRY_VERIFY(last.closed);
+    TRY_VERIFY(!window().upgradeProgress());
     // The ended link's thread has gone with its object: nothing more of it can
     // reach the window, so the notices are all there are.
-    QTRY_VERIFY_WITH_TIMEOUT(!link, kUpgradeTimeoutMs);
+    TRY_VERIFY_WITH_TIMEOUT(!link, kUpgradeTimeoutMs);
     QCoreApplication::processEvents();
     QCOMPARE(notices(*m_messages), QStringList{kFirmwareFailed});
     QCOMPARE(m_sim->firmware().restarts, 1);
@@ -352,7 +353,7 @@ void TestFirmwareUpgrade::neverStarted()
         m_sim->addDevice(SimulatedProcessor::deviceInfo(1));
     } else if (situation == QLatin1String("no processor")) {
         m_sim->unplug();
-        QTRY_VERIFY(!g_connected);
+        TRY_VERIFY(!g_connected);
         m_messages->clear();
     }
     const bool processor =
@@ -388,14 +389,14 @@ void TestFirmwareUpgrade::neverStarted()
             QVERIFY(update->menu());
             MenuDismisser dismisser(update->menu());
             QTest::mouseClick(update, Qt::LeftButton);
-            QTRY_VERIFY(dismisser.dismissed);
-            QTRY_VERIFY(!update->menu()->isVisible());
+            TRY_VERIFY(dismisser.dismissed);
+            TRY_VERIFY(!update->menu()->isVisible());
             menuDismissed = true;
         }
         QTest::mouseClick(child<QPushButton>(*dlg, closer.constData()), Qt::LeftButton);
     });
     if (!processor)
-        QTRY_VERIFY(!g_connected);
+        TRY_VERIFY(!g_connected);
     QCOMPARE(notices(*m_messages), expected);
     QCOMPARE(menuDismissed, situation == QLatin1String("device menu dismissed"));
     // Nothing of an upgrade: no progress window, nothing on the wire.
@@ -433,10 +434,10 @@ void TestFirmwareUpgrade::neverStarted()
                                })),
              kOutputCount);
     const int polls = statusPolls(log);
-    QTRY_VERIFY_WITH_TIMEOUT(statusPolls(m_sim->log()) >= polls + 3, WindowTestKit::kWireTimeoutMs);
+    TRY_VERIFY_WITH_TIMEOUT(statusPolls(m_sim->log()) >= polls + 3, WindowTestKit::kWireTimeoutMs);
     // What the user edits from then on reaches the processor.
     WindowTestKit::typeInto(child<NumSpin>(*window().bandEditor(3), "QSpin_Freq"), QStringLiteral("45"));
-    QTRY_COMPARE_WITH_TIMEOUT(int(m_sim->scene().outputs[g_currentChannel].eq[3].freq), 45,
+    TRY_COMPARE_WITH_TIMEOUT(int(m_sim->scene().outputs[g_currentChannel].eq[3].freq), 45,
                               WindowTestKit::kWireTimeoutMs);
     QCOMPARE(notices(*m_messages), expected);
 }

@@ -3,6 +3,7 @@
 // writes, the item reaching the processor) and the drag band of the dialogs
 // moved by their top 24 pixels.
 
+#include "Waits.h"
 #include "DialogTestKit.h"
 #include "WindowTestKit.h"
 
@@ -105,8 +106,8 @@ void TestInfoDialogs::aboutVersions()
     } else if (!idText.isEmpty()) {
         m_sim->setIdText(idText);
         window.tryConnect(false);
-        QTRY_COMPARE_WITH_TIMEOUT(g_deviceIdText, device, 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(WindowTestKit::linkedAndRead(window), 10000);
+        TRY_COMPARE_WITH_TIMEOUT(g_deviceIdText, device, 10000);
+        TRY_VERIFY_WITH_TIMEOUT(WindowTestKit::linkedAndRead(window), 10000);
         if (unlinkFirst) {
             window.SLOT_USB_UnLink(false);
             QVERIFY(!g_connected);
@@ -190,7 +191,7 @@ void TestInfoDialogs::defaultSourceReachesProcessor()
 {
     Tarvos window;
     window.tryConnect(false);
-    QTRY_VERIFY_WITH_TIMEOUT(WindowTestKit::linkedAndRead(window), 10000);
+    TRY_VERIFY_WITH_TIMEOUT(WindowTestKit::linkedAndRead(window), 10000);
     QCOMPARE(uint8_t(m_sim->item(8).at(1)), uint8_t(1));
     {
         DefaultSourceDlg dlg;
@@ -198,7 +199,7 @@ void TestInfoDialogs::defaultSourceReachesProcessor()
         combo->setCurrentIndex(2);
         emit combo->activated(2);
     }
-    QTRY_COMPARE_WITH_TIMEOUT(uint8_t(m_sim->item(8).at(1)), uint8_t(4), 10000);
+    TRY_COMPARE_WITH_TIMEOUT(uint8_t(m_sim->item(8).at(1)), uint8_t(4), 10000);
     QVERIFY(m_sim->protocolErrors().isEmpty());
 }
 

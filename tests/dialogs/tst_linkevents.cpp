@@ -3,6 +3,7 @@
 // the progress window waits for its firmware link, or while the program is
 // closing; and a processor that does not open for the firmware link.
 
+#include "Waits.h"
 #include "DialogTestKit.h"
 #include "UpgradeTestKit.h"
 #include "WindowTestKit.h"
@@ -107,10 +108,10 @@ void TestLinkEvents::arrivalWhileWaitingForTheFirmwareLink()
     QCOMPARE(window().linkLife().state(), LinkLife::State::FirmwareWait);
     const int second = m_sim->addDevice(SimulatedProcessor::deviceInfo(1));
 
-    QTRY_VERIFY_WITH_TIMEOUT(window().isFirmwareLink(), kFirmwareLinkTimeoutMs);
-    QTRY_VERIFY_WITH_TIMEOUT(m_messages->count() > 0, kUpgradeTimeoutMs);
+    TRY_VERIFY_WITH_TIMEOUT(window().isFirmwareLink(), kFirmwareLinkTimeoutMs);
+    TRY_VERIFY_WITH_TIMEOUT(m_messages->count() > 0, kUpgradeTimeoutMs);
     QCOMPARE(notices(*m_messages), QStringList{kFirmwareDone});
-    QTRY_VERIFY(!window().upgradeProgress());
+    TRY_VERIFY(!window().upgradeProgress());
     QCOMPARE(m_sim->openCount(second), 0);
     QVERIFY(m_sim->log(second).isEmpty());
     const SimulatedProcessor::Firmware fw = m_sim->firmware();
@@ -133,7 +134,7 @@ void TestLinkEvents::arrivalDuringAClose()
     QFETCH(bool, linked);
     if (!linked) {
         m_sim->unplug();
-        QTRY_VERIFY(!g_connected);
+        TRY_VERIFY(!g_connected);
     }
     const int opens = m_sim->openCount();
     const int identified = identificationReads(m_sim->log());
@@ -144,7 +145,7 @@ void TestLinkEvents::arrivalDuringAClose()
         QCOMPARE(window().linkLife().state(), LinkLife::State::Closing);
         if (linked) {
             m_sim->unplug();
-            QTRY_VERIFY(!g_connected);
+            TRY_VERIFY(!g_connected);
         }
         m_sim->plug();
     });
@@ -183,11 +184,11 @@ void TestLinkEvents::firmwareLinkRefusedAtItsOpen()
     startUpgrade(FirmwareImages::randomImage(200, 62), [this] { m_sim->setBusy(true); });
     QVERIFY(window().upgradeProgress());
 
-    QTRY_VERIFY_WITH_TIMEOUT(m_messages->count() > 0, kFirmwareLinkTimeoutMs);
+    TRY_VERIFY_WITH_TIMEOUT(m_messages->count() > 0, kFirmwareLinkTimeoutMs);
     QCOMPARE(notices(*m_messages), QStringList{kRefused});
     QVERIFY(progressShownAtTheNotice);
-    QTRY_VERIFY(!window().upgradeProgress());
-    QTRY_VERIFY_WITH_TIMEOUT(WindowTestKit::linkedAndRead(window()), WindowTestKit::kLinkTimeoutMs);
+    TRY_VERIFY(!window().upgradeProgress());
+    TRY_VERIFY_WITH_TIMEOUT(WindowTestKit::linkedAndRead(window()), WindowTestKit::kLinkTimeoutMs);
     QVERIFY(!window().isFirmwareLink());
     QCOMPARE(g_devicePath, linkedTo);
     QVERIFY(m_sim->firmware().wakeups.isEmpty());

@@ -2,6 +2,7 @@
 // entries that need the link, the keys that act only while the menu is shown,
 // the language entry, factory reset, help, dynamic bass and the slide-in.
 
+#include "Waits.h"
 #include "WindowTestKit.h"
 
 #include "AboutDlg.h"
@@ -168,7 +169,7 @@ void TestOptionMenu::limitedNoiseGateIsSent()
     item5[3] = char(5);
     m_sim->setItem(5, item5);
     linkWindow();
-    QTRY_COMPARE_WITH_TIMEOUT(int(uint8_t(m_sim->item(5).at(3))), 21, kLinkTimeoutMs);
+    TRY_COMPARE_WITH_TIMEOUT(int(uint8_t(m_sim->item(5).at(3))), 21, kLinkTimeoutMs);
     QCOMPARE(int(g_noiseGate), 21);
     bool written = false;
     for (const SimulatedProcessor::Frame &f : m_sim->log())
@@ -217,7 +218,7 @@ void TestOptionMenu::noiseSliderByMouse()
     QFETCH(int, expected);
     showWindow();
     window().on_QBtn_OptionMenu_clicked();
-    QTRY_COMPARE_WITH_TIMEOUT(menu()->geometry(), window().optionMenuRect(), 5000);
+    TRY_COMPARE_WITH_TIMEOUT(menu()->geometry(), window().optionMenuRect(), 5000);
     auto *slider = child<PixmapSlider>(*menu(), "QSlider_InputNoise");
     QCOMPARE(slider->geometry(), QRect(112, 67, 161, 21));
     g_noiseGate = uint8_t(start);
@@ -482,7 +483,7 @@ void TestOptionMenu::slideInAndOut()
     QVERIFY(menu()->isVisible());
     QVERIFY(button->state());
     QVERIFY(window().isOptionMenuOpen());
-    QTRY_COMPARE_WITH_TIMEOUT(menu()->geometry(), window().optionMenuRect(), 5000);
+    TRY_COMPARE_WITH_TIMEOUT(menu()->geometry(), window().optionMenuRect(), 5000);
     QTest::mouseClick(button, Qt::LeftButton);
     QVERIFY(!menu()->isVisible());
     QVERIFY(!button->state());
@@ -561,7 +562,7 @@ void TestOptionMenu::iconsOnTheirTextsLine()
     window().retranslate();
     showWindow();
     window().on_QBtn_OptionMenu_clicked();
-    QTRY_COMPARE_WITH_TIMEOUT(menu()->geometry(), window().optionMenuRect(), 5000);
+    TRY_COMPARE_WITH_TIMEOUT(menu()->geometry(), window().optionMenuRect(), 5000);
     const QImage drawn = menu()->grab().toImage().convertToFormat(QImage::Format_ARGB32);
     const QColor ground(0x24, 0x24, 0x24);
     constexpr int kTextStart = 42;
@@ -741,7 +742,7 @@ void TestOptionMenu::dialogsOpenOverTheWindow()
     linkWindow();
     showWindow();
     window().move(windowAt);
-    QTRY_COMPARE(window().frameGeometry().topLeft(), windowAt);
+    TRY_COMPARE(window().frameGeometry().topLeft(), windowAt);
     window().on_QBtn_OptionMenu_clicked();
     QVERIFY(menu()->isVisible());
 

@@ -4,6 +4,7 @@
 // both entries), one pending whole-device path, Ctrl+O and Ctrl+S for one
 // owner at a time, its signals and its pop-up; the entry row widget.
 
+#include "Waits.h"
 #include "WindowTestKit.h"
 
 #include "CPFMenuItem.h"
@@ -149,7 +150,7 @@ void TestPresetPanel::startWindow(bool link)
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
     if (link) {
         m_window->tryConnect(false);
-        QTRY_VERIFY_WITH_TIMEOUT(linkedAndRead(*m_window), kLinkTimeoutMs);
+        TRY_VERIFY_WITH_TIMEOUT(linkedAndRead(*m_window), kLinkTimeoutMs);
     }
 }
 
@@ -172,7 +173,7 @@ void TestPresetPanel::panelCallAndStore()
     m_sim = std::make_unique<SimulatedProcessor>();
     fillSlots(*m_sim);
     startWindow(true);
-    QTRY_COMPARE_WITH_TIMEOUT(nameOf(g_presetScenes[slot - 1]), QStringLiteral("Slot%1").arg(slot), kLinkTimeoutMs);
+    TRY_COMPARE_WITH_TIMEOUT(nameOf(g_presetScenes[slot - 1]), QStringLiteral("Slot%1").arg(slot), kLinkTimeoutMs);
     const SceneBlock slotBefore = m_sim->slot(slot);
     const SceneBlock sceneBefore = m_sim->scene();
     m_sim->clearLog();
@@ -193,14 +194,14 @@ void TestPresetPanel::panelCallAndStore()
     QTest::mouseClick(slotButton(*dialog, slot), Qt::LeftButton);
 
     const QStringList frames = store ? saveSequence(slot) : loadSequence(slot);
-    QTRY_VERIFY_WITH_TIMEOUT(wire(*m_sim).size() >= frames.size(), kLinkTimeoutMs);
+    TRY_VERIFY_WITH_TIMEOUT(wire(*m_sim).size() >= frames.size(), kLinkTimeoutMs);
     QCOMPARE(wire(*m_sim).mid(0, frames.size()), frames);
     QVERIFY(m_sim->protocolErrors().isEmpty());
     if (store) {
-        QTRY_COMPARE_WITH_TIMEOUT(nameOf(m_sim->slot(slot)), QStringLiteral("Kept"), kLinkTimeoutMs);
-        QTRY_VERIFY_WITH_TIMEOUT(sameChannels(m_sim->slot(slot), sceneBefore), kLinkTimeoutMs);
+        TRY_COMPARE_WITH_TIMEOUT(nameOf(m_sim->slot(slot)), QStringLiteral("Kept"), kLinkTimeoutMs);
+        TRY_VERIFY_WITH_TIMEOUT(sameChannels(m_sim->slot(slot), sceneBefore), kLinkTimeoutMs);
     } else {
-        QTRY_VERIFY_WITH_TIMEOUT(sameChannels(m_sim->scene(), slotBefore), kLinkTimeoutMs);
+        TRY_VERIFY_WITH_TIMEOUT(sameChannels(m_sim->scene(), slotBefore), kLinkTimeoutMs);
         QCOMPARE(nameOf(m_sim->scene()), QStringLiteral("Slot%1").arg(slot));
         QVERIFY(sameChannels(m_sim->slot(slot), slotBefore));
     }
@@ -210,7 +211,7 @@ void TestPresetPanel::panelCallAndStore()
     QVERIFY(dialog->isVisible());
     QTest::mouseClick(child<QPushButton>(*dialog, "QB_CloseDlg"), Qt::LeftButton);
     QVERIFY(!panel.slotDialog());
-    QTRY_VERIFY(!dialog);
+    TRY_VERIFY(!dialog);
 }
 
 void TestPresetPanel::oneSlotDialogPerPanel()

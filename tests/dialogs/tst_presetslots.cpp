@@ -5,6 +5,7 @@
 // menu against the simulated processor: the frames each action puts on the
 // wire and what the processor's slot then holds.
 
+#include "Waits.h"
 #include "WindowTestKit.h"
 
 #include "Conversions.h"
@@ -623,8 +624,8 @@ void TestPresetSlots::wireSequences()
     m_window = std::make_unique<Tarvos>();
     m_window->show();
     m_window->tryConnect(false);
-    QTRY_VERIFY_WITH_TIMEOUT(linkedAndRead(*m_window), kLinkTimeoutMs);
-    QTRY_COMPARE_WITH_TIMEOUT(nameOf(g_presetScenes[slot - 1]), QStringLiteral("Slot%1").arg(slot), kLinkTimeoutMs);
+    TRY_VERIFY_WITH_TIMEOUT(linkedAndRead(*m_window), kLinkTimeoutMs);
+    TRY_COMPARE_WITH_TIMEOUT(nameOf(g_presetScenes[slot - 1]), QStringLiteral("Slot%1").arg(slot), kLinkTimeoutMs);
     const SceneBlock slotBefore = m_sim->slot(slot);
     const SceneBlock sceneBefore = m_sim->scene();
     m_window->on_QBtn_OptionMenu_clicked();
@@ -645,22 +646,22 @@ void TestPresetSlots::wireSequences()
     });
     QTest::mouseClick(child<NumLabel>(*m_window->optionMenu(), qPrintable(entry)), Qt::LeftButton);
 
-    QTRY_VERIFY_WITH_TIMEOUT(wire(*m_sim).size() >= frames.size(), kLinkTimeoutMs);
+    TRY_VERIFY_WITH_TIMEOUT(wire(*m_sim).size() >= frames.size(), kLinkTimeoutMs);
     QCOMPARE(wire(*m_sim).mid(0, frames.size()), frames);
     QVERIFY(m_sim->protocolErrors().isEmpty());
 
     if (entry == QLatin1String("QBtn_READ_PG_MCU")) {
-        QTRY_VERIFY_WITH_TIMEOUT(sameChannels(m_sim->scene(), slotBefore), kLinkTimeoutMs);
+        TRY_VERIFY_WITH_TIMEOUT(sameChannels(m_sim->scene(), slotBefore), kLinkTimeoutMs);
         QVERIFY(sameChannels(g_currentScene, slotBefore));
         QCOMPARE(nameOf(m_sim->scene()), QStringLiteral("Slot5"));
         QCOMPARE(nameOf(g_currentScene), QStringLiteral("Slot5"));
     } else if (entry == QLatin1String("QBtn_SAVE_PG_MCU")) {
-        QTRY_COMPARE_WITH_TIMEOUT(nameOf(m_sim->slot(slot)), QStringLiteral("Stored"), kLinkTimeoutMs);
-        QTRY_VERIFY_WITH_TIMEOUT(sameChannels(m_sim->slot(slot), sceneBefore), kLinkTimeoutMs);
+        TRY_COMPARE_WITH_TIMEOUT(nameOf(m_sim->slot(slot)), QStringLiteral("Stored"), kLinkTimeoutMs);
+        TRY_VERIFY_WITH_TIMEOUT(sameChannels(m_sim->slot(slot), sceneBefore), kLinkTimeoutMs);
         QCOMPARE(nameOf(m_sim->scene()), QStringLiteral("Stored"));
-        QTRY_COMPARE_WITH_TIMEOUT(int(uint8_t(m_sim->item(52).at(0))), slot, kLinkTimeoutMs);
+        TRY_COMPARE_WITH_TIMEOUT(int(uint8_t(m_sim->item(52).at(0))), slot, kLinkTimeoutMs);
     } else {
-        QTRY_COMPARE_WITH_TIMEOUT(nameOf(m_sim->slot(slot)), QString(), kLinkTimeoutMs);
+        TRY_COMPARE_WITH_TIMEOUT(nameOf(m_sim->slot(slot)), QString(), kLinkTimeoutMs);
         QVERIFY(sameChannels(m_sim->slot(slot), slotBefore)); // only the name goes
         QCOMPARE(nameOf(m_sim->slot(slot == 4 ? 3 : 4)), QStringLiteral("Slot%1").arg(slot == 4 ? 3 : 4));
     }
@@ -703,7 +704,7 @@ void TestPresetSlots::emptySlotWarnsOnceAfterTheRefresh()
     m_window = std::make_unique<Tarvos>();
     m_window->show();
     m_window->tryConnect(false);
-    QTRY_VERIFY_WITH_TIMEOUT(linkedAndRead(*m_window), kLinkTimeoutMs);
+    TRY_VERIFY_WITH_TIMEOUT(linkedAndRead(*m_window), kLinkTimeoutMs);
     m_window->on_QBtn_OptionMenu_clicked();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     m_messages->clear();
@@ -719,9 +720,9 @@ void TestPresetSlots::emptySlotWarnsOnceAfterTheRefresh()
     QTest::mouseClick(child<NumLabel>(*m_window->optionMenu(), "QBtn_READ_PG_MCU"), Qt::LeftButton);
 
     const SceneBlock empty{};
-    QTRY_VERIFY_WITH_TIMEOUT(sameChannels(g_currentScene, empty), kLinkTimeoutMs);
-    QTRY_VERIFY_WITH_TIMEOUT(!m_messages->calls().isEmpty(), kLinkTimeoutMs);
-    QTRY_VERIFY_WITH_TIMEOUT(linkedAndRead(*m_window), kLinkTimeoutMs);
+    TRY_VERIFY_WITH_TIMEOUT(sameChannels(g_currentScene, empty), kLinkTimeoutMs);
+    TRY_VERIFY_WITH_TIMEOUT(!m_messages->calls().isEmpty(), kLinkTimeoutMs);
+    TRY_VERIFY_WITH_TIMEOUT(linkedAndRead(*m_window), kLinkTimeoutMs);
     QCOMPARE(m_messages->lines(), QStringList{MessageRecorder::line(warning, 1, 0, 0)});
     QVERIFY2(behindAtWarning.isEmpty(), qPrintable(behindAtWarning.join(QLatin1String(", "))));
     QVERIFY(WindowTestKit::boxesBehindTheModel(*m_window).isEmpty());
@@ -766,8 +767,8 @@ void TestPresetSlots::nameEntryTakesTypingAtOnce()
     qApp->installEventFilter(m_window.get());
     m_window->show();
     m_window->tryConnect(false);
-    QTRY_VERIFY_WITH_TIMEOUT(linkedAndRead(*m_window), kLinkTimeoutMs);
-    QTRY_COMPARE_WITH_TIMEOUT(nameOf(g_presetScenes[slot - 1]), named ? QStringLiteral("Slot%1").arg(slot) : QString(),
+    TRY_VERIFY_WITH_TIMEOUT(linkedAndRead(*m_window), kLinkTimeoutMs);
+    TRY_COMPARE_WITH_TIMEOUT(nameOf(g_presetScenes[slot - 1]), named ? QStringLiteral("Slot%1").arg(slot) : QString(),
                               kLinkTimeoutMs);
     m_window->on_QBtn_OptionMenu_clicked();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
@@ -782,7 +783,7 @@ void TestPresetSlots::nameEntryTakesTypingAtOnce()
             QTest::keyClick(keys, Qt::Key(acceptKey),
                             acceptKey == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
             // Enter clicks QB_next as a button's shortcut does: animated, a moment later.
-            QTRY_VERIFY(!entry->isVisible());
+            TRY_VERIFY(!entry->isVisible());
         });
         QTest::mouseClick(slotButton(*dialog, slot), Qt::LeftButton);
         QTest::mouseClick(child<QPushButton>(*dialog, "QB_CloseDlg"), Qt::LeftButton);
@@ -793,8 +794,8 @@ void TestPresetSlots::nameEntryTakesTypingAtOnce()
     QCOMPARE(typedInto, QStringLiteral("Road"));
     QVERIFY2(m_messages->calls().isEmpty(), qPrintable(m_messages->lines().join(QLatin1Char('\n'))));
     QCOMPARE(nameOf(g_presetScenes[slot - 1]), QStringLiteral("Road"));
-    QTRY_COMPARE_WITH_TIMEOUT(nameOf(m_sim->slot(slot)), QStringLiteral("Road"), kLinkTimeoutMs);
-    QTRY_COMPARE_WITH_TIMEOUT(nameOf(m_sim->scene()), QStringLiteral("Road"), kLinkTimeoutMs);
+    TRY_COMPARE_WITH_TIMEOUT(nameOf(m_sim->slot(slot)), QStringLiteral("Road"), kLinkTimeoutMs);
+    TRY_COMPARE_WITH_TIMEOUT(nameOf(m_sim->scene()), QStringLiteral("Road"), kLinkTimeoutMs);
 }
 
 QTEST_MAIN(TestPresetSlots)

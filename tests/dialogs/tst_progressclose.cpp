@@ -6,6 +6,7 @@
 // once the completion notice is answered, also when the end comes while the
 // refusal is still on screen.
 
+#include "Waits.h"
 #include "ChooserScript.h"
 #include "DialogTestKit.h"
 #include "UpgradeTestKit.h"
@@ -314,7 +315,7 @@ void TestProgressClose::closeRequest()
     });
 
     if (atOnce) {
-        QTRY_VERIFY_WITH_TIMEOUT(!m_boxes->shown.isEmpty(), 10000);
+        TRY_VERIFY_WITH_TIMEOUT(!m_boxes->shown.isEmpty(), 10000);
         QVERIFY(!progress);
         QCOMPARE(m_boxes->notices(), QStringList{kNotStarted});
         // Nothing of the upgrade on the wire, not even the wake-up burst.
@@ -327,7 +328,7 @@ void TestProgressClose::closeRequest()
         QVERIFY(!g_upgradeRunning);
         // Linked again as before Update: opened again, identified, read back,
         // shown linked, and the status polled again and again.
-        QTRY_VERIFY_WITH_TIMEOUT(WindowTestKit::linkedAndRead(window()), WindowTestKit::kLinkTimeoutMs);
+        TRY_VERIFY_WITH_TIMEOUT(WindowTestKit::linkedAndRead(window()), WindowTestKit::kLinkTimeoutMs);
         QCOMPARE(m_sim->openCount(), 2);
         const QVector<SimulatedProcessor::Frame> log = m_sim->log();
         const auto identifications = std::count_if(log.begin(), log.end(), [](const SimulatedProcessor::Frame &f) {
@@ -340,14 +341,14 @@ void TestProgressClose::closeRequest()
             return int(std::count_if(now.begin(), now.end(), WindowTestKit::isStatusRead));
         };
         const int pollsBefore = polls();
-        QTRY_VERIFY_WITH_TIMEOUT(polls() >= pollsBefore + 3, WindowTestKit::kWireTimeoutMs);
+        TRY_VERIFY_WITH_TIMEOUT(polls() >= pollsBefore + 3, WindowTestKit::kWireTimeoutMs);
         QCOMPARE(m_boxes->notices(), QStringList{kNotStarted});
         return;
     }
 
     const QStringList expected =
         closer == QLatin1String("code") ? QStringList{kDone} : QStringList{kRefusal, kDone};
-    QTRY_VERIFY_WITH_TIMEOUT(doneProgressGone != QLatin1String("not answered"), kUpgradeTimeoutMs);
+    TRY_VERIFY_WITH_TIMEOUT(doneProgressGone != QLatin1String("not answered"), kUpgradeTimeoutMs);
     // The close landed at its moment and was refused: the window stayed.
     const int expectedItem = moment == QLatin1String("wake-up")   ? kWakeupCommand
                              : moment == QLatin1String("restart") ? kItemFirmwareStart
@@ -361,7 +362,7 @@ void TestProgressClose::closeRequest()
     QCOMPARE(done.progressLine, kFullProgress);
     QCOMPARE(done.openBeneath, refusalAtTheEnd ? QStringList{kRefusalText} : QStringList());
     QCOMPARE(doneProgressGone, QStringLiteral("gone"));
-    QTRY_VERIFY(!progress);
+    TRY_VERIFY(!progress);
     QVERIFY(!window().upgradeProgress());
 
     // The whole image reached the flash and the processor took its check.

@@ -3,6 +3,7 @@
 // the dialogs' folder and suffix; and end to end against the simulated
 // processor: a loaded scene reaches it, a whole-device save holds its presets.
 
+#include "Waits.h"
 #include "WindowTestKit.h"
 
 #include "ChooserScript.h"
@@ -205,7 +206,7 @@ void TestSceneFiles::startWindow()
     setHidAccess(m_sim.get());
     m_window = std::make_unique<Tarvos>();
     m_window->tryConnect(false);
-    QTRY_VERIFY_WITH_TIMEOUT(linkedAndRead(*m_window), kLinkTimeoutMs);
+    TRY_VERIFY_WITH_TIMEOUT(linkedAndRead(*m_window), kLinkTimeoutMs);
 }
 
 void TestSceneFiles::roundTripWhileLinked_data()
@@ -524,8 +525,8 @@ void TestSceneFiles::loadedSceneReachesProcessor()
     m_sim->clearLog();
     m_files->answer(file);
     m_window->optionMenu()->SLOT_ReadPGPC_Clicked();
-    QTRY_VERIFY_WITH_TIMEOUT(sameChannels(m_sim->scene(), fileScene), kLinkTimeoutMs);
-    QTRY_COMPARE_WITH_TIMEOUT(bytesToText(m_sim->scene().system.name, 16), QStringLiteral("Rock"), kLinkTimeoutMs);
+    TRY_VERIFY_WITH_TIMEOUT(sameChannels(m_sim->scene(), fileScene), kLinkTimeoutMs);
+    TRY_COMPARE_WITH_TIMEOUT(bytesToText(m_sim->scene().system.name, 16), QStringLiteral("Rock"), kLinkTimeoutMs);
 
     QVector<SimulatedProcessor::Frame> writes;
     for (const SimulatedProcessor::Frame &f : m_sim->log())
@@ -559,13 +560,13 @@ void TestSceneFiles::wholeDeviceSaveHoldsReadPresets()
     setHidAccess(m_sim.get());
     m_window = std::make_unique<Tarvos>();
     m_window->tryConnect(false);
-    QTRY_VERIFY_WITH_TIMEOUT(linkedAndRead(*m_window), kLinkTimeoutMs);
+    TRY_VERIFY_WITH_TIMEOUT(linkedAndRead(*m_window), kLinkTimeoutMs);
 
     const QString file = path("Car.ksah");
     m_files->answer(file);
     m_window->optionMenu()->SLOT_SaveAllPGPC_Clicked();
-    QTRY_COMPARE_WITH_TIMEOUT(m_messages->lines(), QStringList{message("保存整机场景成功！", 2)}, kLinkTimeoutMs);
-    QTRY_COMPARE_WITH_TIMEOUT(bytesToText(m_sim->scene().system.name, 16), QStringLiteral("Car"), kLinkTimeoutMs);
+    TRY_COMPARE_WITH_TIMEOUT(m_messages->lines(), QStringList{message("保存整机场景成功！", 2)}, kLinkTimeoutMs);
+    TRY_COMPARE_WITH_TIMEOUT(bytesToText(m_sim->scene().system.name, 16), QStringLiteral("Car"), kLinkTimeoutMs);
     const SceneBlock deviceScene = m_sim->scene();
     SceneBlock stored[kPresetCount];
     for (int n = 1; n <= kPresetCount; ++n)
@@ -604,17 +605,17 @@ void TestSceneFiles::savedNameShownOnTop()
     setHidAccess(m_sim.get());
     m_window = std::make_unique<Tarvos>();
     m_window->tryConnect(false);
-    QTRY_VERIFY_WITH_TIMEOUT(linkedAndRead(*m_window), kLinkTimeoutMs);
+    TRY_VERIFY_WITH_TIMEOUT(linkedAndRead(*m_window), kLinkTimeoutMs);
     const auto *label = m_window->findChild<QLabel *>(QStringLiteral("QLabel_CurEffName"));
     QCOMPARE(label->text(), QString::fromUtf8("当前音效：Before"));
 
     const QString file = path(whole ? "Rock.ksah" : "Rock.kssh");
     m_files->answer(file);
     QTest::mouseClick(m_window->optionMenu()->findChild<NumLabel *>(QString::fromLatin1(entryName)), Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(m_messages->lines(), QStringList{success}, kLinkTimeoutMs);
+    TRY_COMPARE_WITH_TIMEOUT(m_messages->lines(), QStringList{success}, kLinkTimeoutMs);
     QCOMPARE(label->text(), QString::fromUtf8("当前音效：Rock"));
     QCOMPARE(sceneName(), QStringLiteral("Rock"));
-    QTRY_COMPARE_WITH_TIMEOUT(bytesToText(m_sim->scene().system.name, 16), QStringLiteral("Rock"), kLinkTimeoutMs);
+    TRY_COMPARE_WITH_TIMEOUT(bytesToText(m_sim->scene().system.name, 16), QStringLiteral("Rock"), kLinkTimeoutMs);
     m_window.reset();
 
     initDeviceData();

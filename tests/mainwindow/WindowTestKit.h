@@ -5,6 +5,7 @@
 // window system and the mixer opened through the option menu, and the
 // fixture of a main window against the simulated processor.
 
+#include "Waits.h"
 #include "Constants.h"
 #include "Conversions.h"
 #include "FirmwareState.h"
@@ -271,7 +272,7 @@ protected:
         if (!m_window)
             m_window = std::make_unique<Tarvos>();
         m_window->tryConnect(false);
-        QTRY_VERIFY_WITH_TIMEOUT(linkedAndRead(*m_window), kLinkTimeoutMs);
+        TRY_VERIFY_WITH_TIMEOUT(linkedAndRead(*m_window), kLinkTimeoutMs);
     }
     // The processor as the six- or eight-output model, linked, the window shown.
     void linkModel(bool six)

@@ -3,6 +3,7 @@
 // (hover selection, presses, drags) and, against the simulated processor, a
 // drag that reaches the device.
 
+#include "Waits.h"
 #include "WindowTestKit.h"
 
 #include "CCFStatic.h"
@@ -345,7 +346,7 @@ void TestGraph::hoverSelectsAndKeeps()
     m_graph->selectBand(-1);
     picture();
     QCOMPARE(ring->geometry(), QRect());
-    QTRY_VERIFY(!ring->isAnimated());
+    TRY_VERIFY(!ring->isAnimated());
 }
 
 void TestGraph::pressNeedsAHoveredMarker()
@@ -585,7 +586,7 @@ void TestGraph::dragReachesTheProcessor()
     {
         Tarvos w;
         w.tryConnect(false);
-        QTRY_VERIFY_WITH_TIMEOUT(WindowTestKit::linkedAndRead(w), kLinkTimeoutMs);
+        TRY_VERIFY_WITH_TIMEOUT(WindowTestKit::linkedAndRead(w), kLinkTimeoutMs);
         g_linkGroups[3] = g_linkGroups[0];
         auto *graph = WindowTestKit::child<CCFStatic>(w, "QOutputEQ_Map");
         const QPoint c = centreOf(graph->mainFilter().markerRect(17));
@@ -596,8 +597,8 @@ void TestGraph::dragReachesTheProcessor()
         QTest::mouseRelease(graph, Qt::LeftButton, {}, QPoint(c.x() + 60, 10));
         QCOMPARE(int(g_currentScene.outputs[0].eq[17].gain), 720);
 
-        QTRY_VERIFY_WITH_TIMEOUT(sim->scene().outputs[0].eq[17].gain == 720, kLinkTimeoutMs);
-        QTRY_VERIFY_WITH_TIMEOUT(sim->scene().outputs[3].eq[17].gain == 720, kLinkTimeoutMs);
+        TRY_VERIFY_WITH_TIMEOUT(sim->scene().outputs[0].eq[17].gain == 720, kLinkTimeoutMs);
+        TRY_VERIFY_WITH_TIMEOUT(sim->scene().outputs[3].eq[17].gain == 720, kLinkTimeoutMs);
         // Band 17's own frame carried it: id 17, the band's 8 bytes.
         bool bandFrame = false;
         for (const SimulatedProcessor::Frame &f : sim->log())

@@ -6,6 +6,7 @@
 // still gets it; a processor that stops answering does not keep the program
 // from ending with 0.
 
+#include "Waits.h"
 #include "WindowTestKit.h"
 
 #include "AppStartup.h"
@@ -160,7 +161,7 @@ void TestClosing::showLinked()
     w.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&w));
     qApp->installEventFilter(&w);
-    QTRY_VERIFY_WITH_TIMEOUT(WindowTestKit::settled(m_sim->log()), kLinkTimeoutMs);
+    TRY_VERIFY_WITH_TIMEOUT(WindowTestKit::settled(m_sim->log()), kLinkTimeoutMs);
 }
 
 void TestClosing::close(const QString &how)
@@ -218,7 +219,7 @@ void TestClosing::typedValueReachesTheProcessorBeforeTheEnd()
         // status poll) that it answers only after the fade.
         m_sim->setReplyDelay(replyMs);
         const int taken = m_sim->frameCount();
-        QTRY_VERIFY_WITH_TIMEOUT(m_sim->frameCount() > taken, kLinkTimeoutMs);
+        TRY_VERIFY_WITH_TIMEOUT(m_sim->frameCount() > taken, kLinkTimeoutMs);
     }
 
     // While the program runs, as a user closes it.

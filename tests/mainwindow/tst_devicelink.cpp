@@ -4,6 +4,7 @@
 // ended link, the connection types of the wiring, the read-back after a
 // factory reset and the requests a link leaves unserved.
 
+#include "Waits.h"
 #include "WindowTestKit.h"
 
 #include "CH_Map_Button.h"
@@ -210,7 +211,7 @@ void TestDeviceLink::connectAndUnlinkByButton()
     linkButton()->click();
     QVERIFY(g_connected);
     QVERIFY(linkButton()->state());
-    QTRY_VERIFY_WITH_TIMEOUT(linkedAndRead(window()), kLinkTimeoutMs);
+    TRY_VERIFY_WITH_TIMEOUT(linkedAndRead(window()), kLinkTimeoutMs);
     QCOMPARE(modelLabel(window()), QStringLiteral("SolentA"));
     QCOMPARE(child<QLabel>(window(), "QLabel_CurEffName")->text(), QString::fromUtf8("当前音效：自定义"));
     QCOMPARE(m_messages->count(), 0);
@@ -258,7 +259,7 @@ void TestDeviceLink::unknownModelEndsLink()
     else
         m_sim->setIdText("ABCD-XY1.00");
     window().tryConnect(false);
-    QTRY_VERIFY_WITH_TIMEOUT(!g_connected, kLinkTimeoutMs);
+    TRY_VERIFY_WITH_TIMEOUT(!g_connected, kLinkTimeoutMs);
     QCOMPARE(m_messages->count(), 1);
     QCOMPARE(lastMessage(), kLinkLost);
     QCOMPARE(modelLabel(window()), QStringLiteral("Sontrix"));
@@ -280,7 +281,7 @@ void TestDeviceLink::unplugAndReplug()
 
     m_sim->clearLog();
     m_sim->plug();
-    QTRY_VERIFY_WITH_TIMEOUT(linkedAndRead(window()), kLinkTimeoutMs);
+    TRY_VERIFY_WITH_TIMEOUT(linkedAndRead(window()), kLinkTimeoutMs);
     QVERIFY(isIdentificationRead(m_sim->log().first()));
     QCOMPARE(m_messages->count(), 1);
 }
@@ -372,7 +373,7 @@ void TestDeviceLink::lateSignalsOfEndedLink()
     QVERIFY(g_connected);
     QCOMPARE(m_messages->count(), 1);
     QCOMPARE(modelLabel(window()), QStringLiteral("Sontrix"));
-    QTRY_VERIFY_WITH_TIMEOUT(linkedAndRead(window()), kLinkTimeoutMs);
+    TRY_VERIFY_WITH_TIMEOUT(linkedAndRead(window()), kLinkTimeoutMs);
     QCOMPARE(m_messages->count(), 1);
 }
 
@@ -381,8 +382,8 @@ void TestDeviceLink::statusFromProcessor()
     linkWindow();
     // Bluetooth, and new master volumes: the next status poll brings them.
     m_sim->setItem(2, QByteArray::fromHex("0200283c3d3e3f40"));
-    QTRY_COMPARE_WITH_TIMEOUT(int(g_inputSource), 2, kLinkTimeoutMs);
-    QTRY_COMPARE_WITH_TIMEOUT(int(*masterVolumeOf(0)), 0x28, kLinkTimeoutMs);
+    TRY_COMPARE_WITH_TIMEOUT(int(g_inputSource), 2, kLinkTimeoutMs);
+    TRY_COMPARE_WITH_TIMEOUT(int(*masterVolumeOf(0)), 0x28, kLinkTimeoutMs);
     QCOMPARE(child<QComboBox>(window(), "QCom_InputSource")->currentIndex(), 1);
     QCOMPARE(int(*masterVolumeOf(5)), 0x40);
     QCOMPARE(m_messages->count(), 0);
@@ -399,7 +400,7 @@ void TestDeviceLink::arrivals()
     m_sim->plug();
     QVERIFY(g_connected);
     QCOMPARE(g_devicePath, m_sim->path());
-    QTRY_VERIFY_WITH_TIMEOUT(linkedAndRead(window()), kLinkTimeoutMs);
+    TRY_VERIFY_WITH_TIMEOUT(linkedAndRead(window()), kLinkTimeoutMs);
 
     // A second processor while linked: left alone.
     const int second = m_sim->addDevice(SimulatedProcessor::deviceInfo(2));
@@ -416,7 +417,7 @@ void TestDeviceLink::firmwareLinkOpensLater()
     clock.start();
     window().showUpgradeProcess();
     QVERIFY(!g_connected);
-    QTRY_VERIFY_WITH_TIMEOUT(g_connected, 5000);
+    TRY_VERIFY_WITH_TIMEOUT(g_connected, 5000);
     QVERIFY(clock.elapsed() >= 1000);
     QVERIFY(window().isFirmwareLink());
     QVERIFY(g_upgradeMode);
@@ -501,7 +502,7 @@ void TestDeviceLink::reopenAfterRestart()
         emit dc->ReOpenUSB();
         answered = true;
     });
-    QTRY_VERIFY_WITH_TIMEOUT(answered, 5000);
+    TRY_VERIFY_WITH_TIMEOUT(answered, 5000);
     requester.join();
 
     if (comesBack) {
@@ -515,7 +516,7 @@ void TestDeviceLink::reopenAfterRestart()
         QCOMPARE(m_messages->count(), 1);
         QCOMPARE(lastMessage(), kFirmwareFailed);
         // The stopped thread ends once released.
-        QTRY_VERIFY_WITH_TIMEOUT(!dc || dc->isFinished(), 5000);
+        TRY_VERIFY_WITH_TIMEOUT(!dc || dc->isFinished(), 5000);
     }
 }
 
@@ -555,9 +556,9 @@ void TestDeviceLink::firmwareUpgrade()
     g_upgradeDevicePaths = QStringList{m_sim->path()};
     g_upgradeDeviceIndex = 0;
     window().showUpgradeProcess();
-    QTRY_VERIFY_WITH_TIMEOUT(window().isFirmwareLink(), 5000);
+    TRY_VERIFY_WITH_TIMEOUT(window().isFirmwareLink(), 5000);
 
-    QTRY_COMPARE_WITH_TIMEOUT(m_messages->count(), 1, 30000);
+    TRY_COMPARE_WITH_TIMEOUT(m_messages->count(), 1, 30000);
     QCOMPARE(lastMessage(), kFirmwareDone);
     QCOMPARE(m_sim->firmware().restarts, 1);
     QVERIFY(!g_connected);
@@ -582,7 +583,7 @@ void TestDeviceLink::connectionTypes()
     g_currentScene.outputs[g_currentChannel].eq[4].gain = 640;
     emit dc->sendDownPresetFile(true);
     QVERIFY(!bypass->state());
-    QTRY_VERIFY(bypass->state());
+    TRY_VERIFY(bypass->state());
 
     // Auto: in the GUI thread it runs at once.
     std::memcpy(g_currentScene.system.name, "Direct\0", 7);
@@ -648,12 +649,12 @@ void TestDeviceLink::factoryResetShowsProcessorDefaults()
     QueuedSignalSpy readBack(window().transfer(), &DataCommunication::reDataOver);
     m_sim->clearLog();
     child<myPushButton>(window(), "QBtn_OptionMenu")->click();
-    QTRY_VERIFY(window().optionMenu()->isVisible());
+    TRY_VERIFY(window().optionMenu()->isVisible());
     m_messages->script({1});
     QTest::mouseClick(child<NumLabel>(*window().optionMenu(), "QBtn_ResetFactory"), Qt::LeftButton);
     QCOMPARE(m_messages->lines(), QStringList{MessageRecorder::line("是否恢复出厂设置？", 1, 4, 0)});
-    QTRY_COMPARE_WITH_TIMEOUT(readBack.size(), 1, kLinkTimeoutMs);
-    QTRY_VERIFY_WITH_TIMEOUT(linkedAndRead(window()) && settled(m_sim->log()), kLinkTimeoutMs);
+    TRY_COMPARE_WITH_TIMEOUT(readBack.size(), 1, kLinkTimeoutMs);
+    TRY_VERIFY_WITH_TIMEOUT(linkedAndRead(window()) && settled(m_sim->log()), kLinkTimeoutMs);
     QCOMPARE(overlay.size(), 1);
 
     // The reset, then the read-back, and nothing written on top.
@@ -677,7 +678,7 @@ void TestDeviceLink::factoryResetShowsProcessorDefaults()
     WindowTestKit::typeInto(child<NumSpin>(*window().bandEditor(3), "QSpin_Freq"), QStringLiteral("45"));
     SceneBlock expected = defaults;
     expected.outputs[0].eq[3].freq = 45;
-    QTRY_VERIFY_WITH_TIMEOUT(sameChannels(m_sim->scene(), expected), kLinkTimeoutMs);
+    TRY_VERIFY_WITH_TIMEOUT(sameChannels(m_sim->scene(), expected), kLinkTimeoutMs);
     QVERIFY(sameChannels(g_currentScene, expected));
     QCOMPARE(m_messages->count(), 1);
 }
@@ -719,7 +720,7 @@ void TestDeviceLink::requestsEndWithTheirLink()
     // while the transfer thread waits for a reply.
     m_sim->setReplyDelay(3000);
     const int mark = m_sim->frameCount();
-    QTRY_VERIFY_WITH_TIMEOUT(m_sim->frameCount() > mark, kLinkTimeoutMs);
+    TRY_VERIFY_WITH_TIMEOUT(m_sim->frameCount() > mark, kLinkTimeoutMs);
     raise();
     linkButton()->click();
     QVERIFY(!g_connected);
@@ -727,7 +728,7 @@ void TestDeviceLink::requestsEndWithTheirLink()
     m_sim->clearFaults();
     m_sim->clearLog();
     linkButton()->click();
-    QTRY_VERIFY_WITH_TIMEOUT(linkedAndRead(window()) && settled(m_sim->log()), kLinkTimeoutMs);
+    TRY_VERIFY_WITH_TIMEOUT(linkedAndRead(window()) && settled(m_sim->log()), kLinkTimeoutMs);
     QTest::qWait(100);
     QCOMPARE(framesSince(m_sim->log()), identificationAndReadBack());
     QCOMPARE(m_messages->lines(), QStringList{MessageRecorder::line("USB连接已断开！", 6, 0, 2200)});

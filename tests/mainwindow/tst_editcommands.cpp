@@ -4,6 +4,7 @@
 // menu's outside-click test; then a link and an edit against the simulated
 // processor.
 
+#include "Waits.h"
 #include "WindowTestKit.h"
 
 #include "CCFStatic.h"
@@ -388,8 +389,8 @@ void TestEditCommands::showLinked(const std::function<void(SceneBlock &)> &tune)
     showActive();
     Tarvos &w = window();
     w.tryConnect(false);
-    QTRY_VERIFY_WITH_TIMEOUT(WindowTestKit::linkedAndRead(w), kLinkTimeoutMs);
-    QTRY_VERIFY_WITH_TIMEOUT(WindowTestKit::settled(m_sim->log()), kLinkTimeoutMs);
+    TRY_VERIFY_WITH_TIMEOUT(WindowTestKit::linkedAndRead(w), kLinkTimeoutMs);
+    TRY_VERIFY_WITH_TIMEOUT(WindowTestKit::settled(m_sim->log()), kLinkTimeoutMs);
 }
 
 // --- role lock and link -------------------------------------------------------
@@ -727,8 +728,8 @@ void TestEditCommands::bandSelectionFromTheGraph()
     QCOMPARE(g_currentBand, 5);
     QVERIFY(box(w, 5, "QSpin_EQDB")->hasFocus());
     QCOMPARE(box(w, 5, "QSpin_EQDB")->value(), 620);
-    QTRY_COMPARE_WITH_TIMEOUT(bar->value(), 500, 5000);
-    QTRY_VERIFY(!scrollRunning(w));
+    TRY_COMPARE_WITH_TIMEOUT(bar->value(), 500, 5000);
+    TRY_VERIFY(!scrollRunning(w));
 
     // The same band again: no scroll.
     bar->setValue(0);
@@ -744,7 +745,7 @@ void TestEditCommands::bandSelectionFromTheGraph()
 
     // A band far right: as far as the strip goes.
     w.SLOT_UpdateEQData(30, false);
-    QTRY_COMPARE_WITH_TIMEOUT(bar->value(), bar->maximum(), 5000);
+    TRY_COMPARE_WITH_TIMEOUT(bar->value(), bar->maximum(), 5000);
     QVERIFY(bar->maximum() < 3000);
 
     // The crossover markers select no band.
@@ -775,7 +776,7 @@ void TestEditCommands::graphDragMovesTheBandEditor()
     QCOMPARE(int(g_currentScene.outputs[5].eq[17].gain), gain);
     QCOMPARE(g_currentBand, 17);
     QVERIFY(child<myPushButton>(w, "QBtn_EQ_Bypass")->state());
-    QTRY_COMPARE_WITH_TIMEOUT(w.bandScrollBar()->value(), std::min(1700, w.bandScrollBar()->maximum()), 5000);
+    TRY_COMPARE_WITH_TIMEOUT(w.bandScrollBar()->value(), std::min(1700, w.bandScrollBar()->maximum()), 5000);
 }
 
 // --- keys and wheel -------------------------------------------------------------
@@ -1379,7 +1380,7 @@ void TestEditCommands::fileDialogKeys()
             target = edit;
             if (completions) {
                 // The window system gives the keys to the open list.
-                QTRY_VERIFY_WITH_TIMEOUT(QApplication::activePopupWidget(), 10000);
+                TRY_VERIFY_WITH_TIMEOUT(QApplication::activePopupWidget(), 10000);
                 target = QApplication::activePopupWidget();
             }
         }
@@ -1466,7 +1467,7 @@ void TestEditCommands::optionMenuStaysOpenUnderThePointer()
 
     child<myPushButton>(w, "QBtn_OptionMenu")->click();
     QVERIFY(w.isOptionMenuOpen());
-    QTRY_COMPARE_WITH_TIMEOUT(w.optionMenu()->geometry(), QRect(0, 46, 280, 674), 5000);
+    TRY_COMPARE_WITH_TIMEOUT(w.optionMenu()->geometry(), QRect(0, 46, 280, 674), 5000);
     QWidget *receiver = nullptr;
     if (target == QLatin1String("strip"))
         receiver = w.strip(0);
@@ -1512,7 +1513,7 @@ void TestEditCommands::optionMenuStaysOpenUnderThePointer()
 
     // Nothing changed, so nothing goes to the processor.
     const int seen = m_sim->log().size();
-    QTRY_VERIFY_WITH_TIMEOUT(m_sim->log().size() >= seen + 2 && WindowTestKit::settled(m_sim->log()), kLinkTimeoutMs);
+    TRY_VERIFY_WITH_TIMEOUT(m_sim->log().size() >= seen + 2 && WindowTestKit::settled(m_sim->log()), kLinkTimeoutMs);
     QVERIFY(std::memcmp(&g_currentScene, &before, sizeof before) == 0);
     for (const SimulatedProcessor::Frame &f : m_sim->log())
         QVERIFY2(!WindowTestKit::isWrite(f), qPrintable(QStringLiteral("write of type %1").arg(f.type)));
@@ -1564,7 +1565,7 @@ void TestEditCommands::linkedEditReachesTheProcessor()
 
     NumSpin *gain = box(w, 9, "QSpin_EQDB");
     gain->setFocus();
-    QTRY_VERIFY(gain->hasFocus());
+    TRY_VERIFY(gain->hasFocus());
     QTest::keyClick(gain, Qt::Key_Up);
     QTest::keyClick(gain, Qt::Key_Up);
     QCOMPARE(int(g_currentScene.outputs[0].eq[9].gain), 602);
@@ -1575,8 +1576,8 @@ void TestEditCommands::linkedEditReachesTheProcessor()
             n += f.operation == kOpWrite && f.type == kFrameTypeOutput && f.channel == channel && f.dataId == 9;
         return n;
     };
-    QTRY_VERIFY_WITH_TIMEOUT(bandFrames(0) > 0 && bandFrames(1) > 0, kLinkTimeoutMs);
-    QTRY_VERIFY_WITH_TIMEOUT(m_sim->scene().outputs[1].eq[9].gain == 602, kLinkTimeoutMs);
+    TRY_VERIFY_WITH_TIMEOUT(bandFrames(0) > 0 && bandFrames(1) > 0, kLinkTimeoutMs);
+    TRY_VERIFY_WITH_TIMEOUT(m_sim->scene().outputs[1].eq[9].gain == 602, kLinkTimeoutMs);
     const SceneBlock stored = m_sim->scene();
     QCOMPARE(int(stored.outputs[0].eq[9].gain), 602);
     QVERIFY(std::memcmp(&stored.outputs[0].eq[9], &stored.outputs[1].eq[9], 6) == 0);
@@ -1612,7 +1613,7 @@ void TestEditCommands::stepAfterTypingReachesTheProcessor()
     m_sim->clearLog();
 
     freqBox->setFocus();
-    QTRY_VERIFY(freqBox->hasFocus());
+    TRY_VERIFY(freqBox->hasFocus());
     freqBox->selectAll();
     QTest::keyClicks(freqBox, QStringLiteral("1000"));
     QCOMPARE(int(g_currentScene.outputs[0].eq[0].freq), 40);
@@ -1627,8 +1628,8 @@ void TestEditCommands::stepAfterTypingReachesTheProcessor()
     QCOMPARE(freqBox->text(), QStringLiteral("%1Hz").arg(freq));
     QVERIFY(freqBox->hasFocus());
 
-    QTRY_COMPARE_WITH_TIMEOUT(int(m_sim->scene().outputs[0].eq[0].freq), freq, kLinkTimeoutMs);
-    QTRY_VERIFY_WITH_TIMEOUT(WindowTestKit::settled(m_sim->log()), kLinkTimeoutMs);
+    TRY_COMPARE_WITH_TIMEOUT(int(m_sim->scene().outputs[0].eq[0].freq), freq, kLinkTimeoutMs);
+    TRY_VERIFY_WITH_TIMEOUT(WindowTestKit::settled(m_sim->log()), kLinkTimeoutMs);
     QList<int> sent;
     for (const SimulatedProcessor::Frame &f : m_sim->log())
         if (f.operation == kOpWrite && f.type == kFrameTypeOutput && f.channel == 0 && f.dataId == 0)
@@ -1667,7 +1668,7 @@ void TestEditCommands::wheelAwayFromTheFocusedBoxSendsNothing()
         ? w.strip(0)->findChild<NumSpin *>(QStringLiteral("QSpin_CH_Gain"))
         : box(w, 4, "QSpin_Freq");
     QTest::mouseClick(w.windowHandle(), Qt::LeftButton, Qt::NoModifier, target->mapTo(&w, target->rect().center()));
-    QTRY_VERIFY(target->hasFocus());
+    TRY_VERIFY(target->hasFocus());
     const int value = target->value();
     QWidget *pointer = under == QLatin1String("scroll bar") ? static_cast<QWidget *>(w.bandScrollBar())
         : under == QLatin1String("graph")                   ? child<QWidget>(w, "QOutputEQ_Map")
@@ -1686,7 +1687,7 @@ void TestEditCommands::wheelAwayFromTheFocusedBoxSendsNothing()
     QCOMPARE(w.bandScrollBar()->value() > strip, scrolls);
     QVERIFY(std::memcmp(&g_currentScene, &before, sizeof before) == 0);
     const int seen = m_sim->log().size();
-    QTRY_VERIFY_WITH_TIMEOUT(m_sim->log().size() >= seen + 2 && WindowTestKit::settled(m_sim->log()), kLinkTimeoutMs);
+    TRY_VERIFY_WITH_TIMEOUT(m_sim->log().size() >= seen + 2 && WindowTestKit::settled(m_sim->log()), kLinkTimeoutMs);
     for (const SimulatedProcessor::Frame &f : m_sim->log())
         QVERIFY2(!WindowTestKit::isWrite(f), qPrintable(QStringLiteral("write of type %1").arg(f.type)));
 }
@@ -1775,7 +1776,7 @@ void TestEditCommands::pageKeysKeepBoxModelAndWireTogether()
     QCOMPARE(target->value(), before);
 
     QTest::mouseClick(w.windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
-    QTRY_VERIFY(target->hasFocus());
+    TRY_VERIFY(target->hasFocus());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
     QVERIFY(target->value() != before);
     QCOMPARE(held(), target->value());
@@ -1783,11 +1784,11 @@ void TestEditCommands::pageKeysKeepBoxModelAndWireTogether()
     // Leaving the box for another changes nothing more.
     NumSpin *other = box(w, 0, "QSpin_EQBW");
     QTest::mouseClick(w.windowHandle(), Qt::LeftButton, Qt::NoModifier, other->mapTo(&w, other->rect().center()));
-    QTRY_VERIFY(!target->hasFocus());
+    TRY_VERIFY(!target->hasFocus());
     QCOMPARE(target->text(), shown);
     QCOMPARE(held(), target->value());
-    QTRY_COMPARE_WITH_TIMEOUT(wire(), held(), kLinkTimeoutMs);
-    QTRY_VERIFY_WITH_TIMEOUT(WindowTestKit::settled(m_sim->log()), kLinkTimeoutMs);
+    TRY_COMPARE_WITH_TIMEOUT(wire(), held(), kLinkTimeoutMs);
+    TRY_VERIFY_WITH_TIMEOUT(WindowTestKit::settled(m_sim->log()), kLinkTimeoutMs);
     QCOMPARE(wire(), target->value());
     QVERIFY(m_sim->protocolErrors().isEmpty());
 }
@@ -1817,7 +1818,7 @@ void TestEditCommands::tabAfterTypingSendsOnlyTheTypedGain()
     m_sim->clearLog();
 
     QTest::mouseClick(w.windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
-    QTRY_VERIFY(gain->hasFocus());
+    TRY_VERIFY(gain->hasFocus());
     gain->selectAll();
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("+4"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::KeyboardModifiers(modifiers));
@@ -1826,8 +1827,8 @@ void TestEditCommands::tabAfterTypingSendsOnlyTheTypedGain()
     QCOMPARE(int(g_currentScene.outputs[0].eq[band].gain), 640);
     QCOMPARE(gain->text(), QStringLiteral("4.0dB"));
     QCOMPARE(slider(w, band, "QSlider_DB")->value(), 640);
-    QTRY_COMPARE_WITH_TIMEOUT(int(m_sim->scene().outputs[0].eq[band].gain), 640, kLinkTimeoutMs);
-    QTRY_VERIFY_WITH_TIMEOUT(WindowTestKit::settled(m_sim->log()), kLinkTimeoutMs);
+    TRY_COMPARE_WITH_TIMEOUT(int(m_sim->scene().outputs[0].eq[band].gain), 640, kLinkTimeoutMs);
+    TRY_VERIFY_WITH_TIMEOUT(WindowTestKit::settled(m_sim->log()), kLinkTimeoutMs);
     for (const SimulatedProcessor::Frame &f : m_sim->log()) {
         if (!WindowTestKit::isWrite(f) || f.type == kFrameTypeSystem)
             continue;

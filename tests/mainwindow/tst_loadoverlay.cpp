@@ -5,6 +5,7 @@
 // with a rising ring, a bulk send refreshes the window only after it, a bulk
 // exchange that never reports cannot block the window, an unlink hides it.
 
+#include "Waits.h"
 #include "WindowTestKit.h"
 
 #include "DataCommunication.h"
@@ -158,9 +159,9 @@ void TestLoadOverlay::reportsFillThenFadeOut()
     QCOMPARE(overlay.progressRing()->value(), 26);
     QVERIFY(overlay.isFadingOut());
     QVERIFY(!overlay.isWatchdogRunning());
-    QTRY_VERIFY_WITH_TIMEOUT(overlay.isHidden(), 5000);
+    TRY_VERIFY_WITH_TIMEOUT(overlay.isHidden(), 5000);
     QCOMPARE(overlay.windowOpacity(), 0.0);
-    QTRY_COMPARE_WITH_TIMEOUT(overlay.progressRing()->value(), 0, 5000);
+    TRY_COMPARE_WITH_TIMEOUT(overlay.progressRing()->value(), 0, 5000);
 
     // A later report shows it again as it is: no fade-in, still transparent.
     overlay.setPersent(3);
@@ -169,7 +170,7 @@ void TestLoadOverlay::reportsFillThenFadeOut()
     QVERIFY(overlay.isWatchdogRunning());
     // The next run's fade-in brings it back.
     overlay.startFadeIn();
-    QTRY_COMPARE_WITH_TIMEOUT(overlay.windowOpacity(), 1.0, 5000);
+    TRY_COMPARE_WITH_TIMEOUT(overlay.windowOpacity(), 1.0, 5000);
     QVERIFY(overlay.isVisible());
 }
 
@@ -181,7 +182,7 @@ void TestLoadOverlay::maximumWhileHiddenFadesAtOnce()
     QVERIFY(overlay.isVisible());
     QVERIFY(overlay.isFadingOut());
     QVERIFY(!overlay.isWatchdogRunning());
-    QTRY_VERIFY_WITH_TIMEOUT(overlay.isHidden(), 5000);
+    TRY_VERIFY_WITH_TIMEOUT(overlay.isHidden(), 5000);
 
     // A fade-in of the next run ends a fade-out still running, which would
     // otherwise hide the new run.
@@ -189,7 +190,7 @@ void TestLoadOverlay::maximumWhileHiddenFadesAtOnce()
     QVERIFY(overlay.isFadingOut());
     overlay.startFadeIn();
     QVERIFY(!overlay.isFadingOut());
-    QTRY_COMPARE_WITH_TIMEOUT(overlay.windowOpacity(), 1.0, 5000);
+    TRY_COMPARE_WITH_TIMEOUT(overlay.windowOpacity(), 1.0, 5000);
     QVERIFY(overlay.isVisible());
 }
 
@@ -219,7 +220,7 @@ void TestLoadOverlay::watchdogFromShow()
         else
             overlay.setPersent(4);
         QVERIFY(overlay.isVisible());
-        QTRY_VERIFY_WITH_TIMEOUT(overlay.isHidden(), kWatchdogWaitMs);
+        TRY_VERIFY_WITH_TIMEOUT(overlay.isHidden(), kWatchdogWaitMs);
     }
     const qint64 took = clock.elapsed();
     QVERIFY(overlay.isHidden());
@@ -254,7 +255,7 @@ void TestLoadOverlay::shade()
     // The ring keeps its size, centred in whatever geometry the overlay gets.
     overlay.setShadeGeometry(QRect(0, 0, 1160, 720));
     overlay.show();
-    QTRY_COMPARE(overlay.progressRing()->size(), QSize(260, 260));
+    TRY_COMPARE(overlay.progressRing()->size(), QSize(260, 260));
     const QPoint centre = overlay.progressRing()->geometry().center();
     QVERIFY2(qAbs(centre.x() - 580) <= 1, qPrintable(QString::number(centre.x())));
     QVERIFY2(qAbs(centre.y() - 360) <= 1, qPrintable(QString::number(centre.y())));
@@ -285,8 +286,8 @@ void TestLoadOverlay::readBackRunsOverlay()
     ShowWatcher shows(overlay);
     QList<Report> reports;
     recordReports(reports);
-    QTRY_VERIFY_WITH_TIMEOUT(linkedAndRead(window()), kLinkTimeoutMs);
-    QTRY_VERIFY_WITH_TIMEOUT(overlay->isHidden(), kLinkTimeoutMs);
+    TRY_VERIFY_WITH_TIMEOUT(linkedAndRead(window()), kLinkTimeoutMs);
+    TRY_VERIFY_WITH_TIMEOUT(overlay->isHidden(), kLinkTimeoutMs);
 
     const int frames = window().transfer()->frameCount();
     QCOMPARE(overlay->maximumProgress(), frames);
@@ -317,9 +318,9 @@ void TestLoadOverlay::loadedSceneRefreshesAfterTransfer()
 {
     QFETCH(bool, secondDuringRun);
     link();
-    QTRY_VERIFY_WITH_TIMEOUT(linkedAndRead(window()), kLinkTimeoutMs);
+    TRY_VERIFY_WITH_TIMEOUT(linkedAndRead(window()), kLinkTimeoutMs);
     LoadDisplayDlg *overlay = window().loadingOverlay();
-    QTRY_VERIFY_WITH_TIMEOUT(overlay->isHidden(), kLinkTimeoutMs);
+    TRY_VERIFY_WITH_TIMEOUT(overlay->isHidden(), kLinkTimeoutMs);
     auto *bypass = child<myPushButton>(window(), "QBtn_EQ_Bypass");
     QVERIFY(!bypass->state());
 
@@ -338,7 +339,7 @@ void TestLoadOverlay::loadedSceneRefreshesAfterTransfer()
     std::memcpy(&g_sentScene, &g_currentScene, sizeof g_sentScene);
     g_sendLoadedScene = 1;
     g_bulkRequest = 1;
-    QTRY_VERIFY_WITH_TIMEOUT(bypass->state(), kLinkTimeoutMs);
+    TRY_VERIFY_WITH_TIMEOUT(bypass->state(), kLinkTimeoutMs);
     QVERIFY(overlay->isHidden());
 
     QVERIFY(!reports.isEmpty());
@@ -355,9 +356,9 @@ void TestLoadOverlay::loadedSceneRefreshesAfterTransfer()
 void TestLoadOverlay::exchangeWithoutReportsCannotBlock()
 {
     link();
-    QTRY_VERIFY_WITH_TIMEOUT(linkedAndRead(window()), kLinkTimeoutMs);
+    TRY_VERIFY_WITH_TIMEOUT(linkedAndRead(window()), kLinkTimeoutMs);
     LoadDisplayDlg *overlay = window().loadingOverlay();
-    QTRY_VERIFY_WITH_TIMEOUT(overlay->isHidden(), kLinkTimeoutMs);
+    TRY_VERIFY_WITH_TIMEOUT(overlay->isHidden(), kLinkTimeoutMs);
     ShowWatcher shows(overlay);
     // Bounds the test should the watchdog never fire.
     QTimer::singleShot(kWatchdogWaitMs + 5000, overlay, &QWidget::hide);
@@ -366,7 +367,7 @@ void TestLoadOverlay::exchangeWithoutReportsCannotBlock()
     clock.start();
     emit window().transfer()->showProcessBar();
     QVERIFY(overlay->isHidden()); // queued: the emitter returns first
-    QTRY_VERIFY_WITH_TIMEOUT(!shows.shownModal.isEmpty() && overlay->isHidden(), kWatchdogWaitMs);
+    TRY_VERIFY_WITH_TIMEOUT(!shows.shownModal.isEmpty() && overlay->isHidden(), kWatchdogWaitMs);
     QCOMPARE(shows.shownModal, QList<bool>{true});
     QVERIFY(clock.elapsed() >= kWatchdogLowerMs);
     QVERIFY(clock.elapsed() < kWatchdogWaitMs);
@@ -388,7 +389,7 @@ void TestLoadOverlay::unlinkHidesOverlay()
     QList<Report> reports;
     link();
     recordReports(reports);
-    QTRY_VERIFY_WITH_TIMEOUT(!g_connected, kLinkTimeoutMs);
+    TRY_VERIFY_WITH_TIMEOUT(!g_connected, kLinkTimeoutMs);
     setMessageHandler(recorder);
     QVERIFY(overlay->isHidden());
     QVERIFY(!reports.isEmpty());

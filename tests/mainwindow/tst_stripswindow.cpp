@@ -1,6 +1,7 @@
 // The strips and band editors in the main window, linked to the simulated
 // processor: what one edit puts on the wire, and what a read-back shows.
 
+#include "Waits.h"
 #include "WindowTestKit.h"
 
 #include "CH_Map_Button.h"
@@ -116,9 +117,9 @@ void TestStripsWindow::bandGainEditOnTheWire()
     child<PixmapSlider>(*editor, "QSlider_DB")->setValue(650, true);
     QCOMPARE(int(g_currentScene.outputs[0].eq[3].gain), 650);
 
-    QTRY_VERIFY_WITH_TIMEOUT(m_sim->scene().outputs[0].eq[3].gain == 650, kWireTimeoutMs);
-    QTRY_COMPARE_WITH_TIMEOUT(sceneName(m_sim->scene()), QStringLiteral("Custom"), kWireTimeoutMs);
-    QTRY_VERIFY_WITH_TIMEOUT(settled(m_sim->log()), kWireTimeoutMs);
+    TRY_VERIFY_WITH_TIMEOUT(m_sim->scene().outputs[0].eq[3].gain == 650, kWireTimeoutMs);
+    TRY_COMPARE_WITH_TIMEOUT(sceneName(m_sim->scene()), QStringLiteral("Custom"), kWireTimeoutMs);
+    TRY_VERIFY_WITH_TIMEOUT(settled(m_sim->log()), kWireTimeoutMs);
 
     const auto log = m_sim->log();
     const auto outputWrites = writesOfType(log, kFrameTypeOutput);
@@ -153,8 +154,8 @@ void TestStripsWindow::roleChangeOnTheWire()
     QCOMPARE(phase->text(), QString::fromUtf8("0°"));
     QCOMPARE(strip->roleButton()->text(), QString::fromUtf8("超低"));
 
-    QTRY_VERIFY_WITH_TIMEOUT(m_sim->scene().outputs[2].bassPhase == 20, kWireTimeoutMs);
-    QTRY_VERIFY_WITH_TIMEOUT(settled(m_sim->log()), kWireTimeoutMs);
+    TRY_VERIFY_WITH_TIMEOUT(m_sim->scene().outputs[2].bassPhase == 20, kWireTimeoutMs);
+    TRY_VERIFY_WITH_TIMEOUT(settled(m_sim->log()), kWireTimeoutMs);
 
     const SceneBlock now = m_sim->scene();
     QCOMPARE(int(now.outputs[2].hpFreq), 20);

@@ -3,6 +3,7 @@
 // closing fade, the key filter and the window drag; and the range warnings of
 // a refresh from an all-zero scene, also linked to a processor that holds one.
 
+#include "Waits.h"
 #include "WindowTestKit.h"
 
 #include "CH_OutRoute.h"
@@ -360,7 +361,7 @@ void TestTarvos::userSourceChange()
     setStatus({1, 0, 10, 10, 10, 10, 10, 10});
     m_window->SLOT_ReLampDataOver();
     QCOMPARE(g_inputSource, uint8_t(2));
-    QTRY_VERIFY_WITH_TIMEOUT(!g_refreshHold, 5000);
+    TRY_VERIFY_WITH_TIMEOUT(!g_refreshHold, 5000);
     m_window->SLOT_ReLampDataOver();
     QCOMPARE(g_inputSource, uint8_t(1));
     QCOMPARE(comboIndex(*m_window), 0);
@@ -725,7 +726,7 @@ void TestTarvos::zeroSceneWarnsOnceAfterTheRefresh()
     MessageRecorder messages(1); // "是" to the bypass question
     if (partial) {
         w.updateControls();
-        QTRY_COMPARE(rangeWarnings(messages), QStringList{zeroSceneBox(kOutputCount)});
+        TRY_COMPARE(rangeWarnings(messages), QStringList{zeroSceneBox(kOutputCount)});
         messages.clear();
     }
     OutputChannel &shown = g_currentScene.outputs[g_currentChannel];
@@ -796,8 +797,8 @@ void TestTarvos::linkToZeroSceneWarnsOnce()
     });
     w.show();
     w.tryConnect(false);
-    QTRY_VERIFY_WITH_TIMEOUT(WindowTestKit::linkedAndRead(w), WindowTestKit::kLinkTimeoutMs);
-    QTRY_VERIFY_WITH_TIMEOUT(!rangeWarnings(messages).isEmpty(), WindowTestKit::kLinkTimeoutMs);
+    TRY_VERIFY_WITH_TIMEOUT(WindowTestKit::linkedAndRead(w), WindowTestKit::kLinkTimeoutMs);
+    TRY_VERIFY_WITH_TIMEOUT(!rangeWarnings(messages).isEmpty(), WindowTestKit::kLinkTimeoutMs);
 
     // The six-output model has no outputs 7 and 8: nothing is said about them.
     QCOMPARE(rangeWarnings(messages), QStringList{zeroSceneBox(six ? kSixModelOutputs : kOutputCount)});

@@ -4,6 +4,7 @@
 // the lists do not hold), and in the main window linked to the simulated
 // processor: what one edit puts on the wire.
 
+#include "Waits.h"
 #include "WindowTestKit.h"
 
 #include "ComBoxBtn.h"
@@ -166,7 +167,7 @@ void TestCrossover::link()
 {
     m_window = std::make_unique<Tarvos>();
     m_window->tryConnect(false);
-    QTRY_VERIFY_WITH_TIMEOUT(linkedAndRead(*m_window), kLinkTimeoutMs);
+    TRY_VERIFY_WITH_TIMEOUT(linkedAndRead(*m_window), kLinkTimeoutMs);
 }
 
 void TestCrossover::frequencyEdit_data()
@@ -330,7 +331,7 @@ void TestCrossover::slopeZeroHidesType()
     slopeByte(output(kChannel), filter) = 3;
     auto panel = makePanel();
     panel->ReTranslate();
-    QTRY_VERIFY_WITH_TIMEOUT(!panel->isGuarded(), kGuardTimeoutMs);
+    TRY_VERIFY_WITH_TIMEOUT(!panel->isGuarded(), kGuardTimeoutMs);
     auto *typeBox = child<ComBoxBtn>(*panel, comboName(filter, false));
     auto *slopeBox = child<ComBoxBtn>(*panel, comboName(filter, true));
     QVERIFY(typeBox->isEnabled());
@@ -350,7 +351,7 @@ void TestCrossover::slopeZeroHidesType()
     panel->ReTranslate();
     QVERIFY(!typeBox->isEnabled());
     QCOMPARE(typeBox->lineEdit()->text(), empty);
-    QTRY_VERIFY_WITH_TIMEOUT(!panel->isGuarded(), kGuardTimeoutMs);
+    TRY_VERIFY_WITH_TIMEOUT(!panel->isGuarded(), kGuardTimeoutMs);
 
     slopeBox->setCurrentIndex(4);
     QCOMPARE(int(slopeByte(output(kChannel), filter)), 4);
@@ -410,7 +411,7 @@ void TestCrossover::refreshOutOfList()
 
     // Once the guard is over the user's pick is stored, also of the entry
     // already shown (the list reports it as activated, the index stays).
-    QTRY_VERIFY_WITH_TIMEOUT(!panel->isGuarded(), kGuardTimeoutMs);
+    TRY_VERIFY_WITH_TIMEOUT(!panel->isGuarded(), kGuardTimeoutMs);
     emit slopeBox->activated(slopeShown);
     QCOMPARE(int(slopeByte(output(kChannel), filter)), slopeShown);
     QCOMPARE(int(slopeByte(output(kLinked), filter)), slopeShown);
@@ -534,7 +535,7 @@ void TestCrossover::languageGuard()
     QCOMPARE(int(output(kLinked).hpType), 1);
     QVERIFY(changed.isEmpty());
 
-    QTRY_VERIFY_WITH_TIMEOUT(!panel->isGuarded(), kGuardTimeoutMs);
+    TRY_VERIFY_WITH_TIMEOUT(!panel->isGuarded(), kGuardTimeoutMs);
     hiType->setCurrentIndex(0);
     QCOMPARE(int(out.hpType), 0);
     QCOMPARE(int(output(kLinked).hpType), 0);
@@ -670,7 +671,7 @@ void TestCrossover::editOnTheWire()
     clearChannelLinks();
     if (linkedWith >= 0)
         g_linkGroups[linkedWith] = g_linkGroups[1];
-    QTRY_VERIFY_WITH_TIMEOUT(settled(m_sim->log()), kWireTimeoutMs);
+    TRY_VERIFY_WITH_TIMEOUT(settled(m_sim->log()), kWireTimeoutMs);
 
     m_sim->clearLog();
     const QByteArray name = control.toLatin1();
@@ -683,9 +684,9 @@ void TestCrossover::editOnTheWire()
     const QByteArray edited = crossoverBytes(output(1));
     QVERIFY(edited != crossoverBytes(m_sim->scene().outputs[1]));
 
-    QTRY_COMPARE_WITH_TIMEOUT(crossoverBytes(m_sim->scene().outputs[1]), edited, kWireTimeoutMs);
-    QTRY_COMPARE_WITH_TIMEOUT(sceneName(m_sim->scene()), QStringLiteral("Custom"), kWireTimeoutMs);
-    QTRY_VERIFY_WITH_TIMEOUT(settled(m_sim->log()), kWireTimeoutMs);
+    TRY_COMPARE_WITH_TIMEOUT(crossoverBytes(m_sim->scene().outputs[1]), edited, kWireTimeoutMs);
+    TRY_COMPARE_WITH_TIMEOUT(sceneName(m_sim->scene()), QStringLiteral("Custom"), kWireTimeoutMs);
+    TRY_VERIFY_WITH_TIMEOUT(settled(m_sim->log()), kWireTimeoutMs);
 
     // One crossover frame for each edited output, carrying bytes 256..263.
     QList<int> channels;
@@ -727,7 +728,7 @@ void TestCrossover::readBackOutOfListSendsNothing()
     SetLanguage::instance()->setLanguage(1);
     // Two status polls after the refreshes: a scanner pass found nothing to send.
     m_sim->clearLog();
-    QTRY_VERIFY_WITH_TIMEOUT(settled(m_sim->log()), kWireTimeoutMs);
+    TRY_VERIFY_WITH_TIMEOUT(settled(m_sim->log()), kWireTimeoutMs);
 
     QVERIFY(writesOfType(m_sim->log(), kFrameTypeOutput).isEmpty());
     for (int ch = 0; ch < kOutputCount; ++ch)

@@ -2,6 +2,7 @@
 // of an output and the outputs linked with it, the unit list, and an edit that
 // reaches the simulated processor.
 
+#include "Waits.h"
 #include "DialogTestKit.h"
 #include "WindowTestKit.h"
 
@@ -240,7 +241,7 @@ void TestDelayDlg::onlyTheModelsOutputs()
     {
         Tarvos window;
         window.tryConnect(false);
-        QTRY_VERIFY_WITH_TIMEOUT(linkedAndRead(window), kLinkTimeoutMs);
+        TRY_VERIFY_WITH_TIMEOUT(linkedAndRead(window), kLinkTimeoutMs);
         QCOMPARE(bool(g_modelIsTarvos), !six);
         DelayDlg *dlg = openDialog();
         QCOMPARE(shownSeats(*dlg), shown);
@@ -347,7 +348,7 @@ void TestDelayDlg::seatButtonSelectsThroughItsBox()
     QTest::mouseClick(dlg->seatButton(position, setB), Qt::LeftButton);
     QCOMPARE(dlg->selectedChannel(), output);
     QCOMPARE(intsOf(selected), QList<int>{output});
-    QTRY_VERIFY(dlg->seatSpin(position, setB)->hasFocus());
+    TRY_VERIFY(dlg->seatSpin(position, setB)->hasFocus());
     QCOMPARE(switchedOnOutputs(*dlg), switchedOn);
     QVERIFY(!dlg->summary()->isHidden());
     QCOMPARE(dlg->summary()->channel(), output);
@@ -397,7 +398,7 @@ void TestDelayDlg::typedValueReachesItsOutputAndLinkedOnes()
     QSignalSpy changed(dlg, &DelayDlg::UpdateDelay);
     NumSpin *box = dlg->seatSpin(6, false);
     QTest::mouseClick(box, Qt::LeftButton);
-    QTRY_VERIFY(box->hasFocus());
+    TRY_VERIFY(box->hasFocus());
     box->selectAll();
     QTest::keyClicks(box, typed);
     QTest::keyClick(box, Qt::Key_Return);
@@ -435,7 +436,7 @@ void TestDelayDlg::typedValueKeptWhenASeatButtonIsClicked()
     QSignalSpy selected(dlg, &DelayDlg::CHPormpt_Clicked);
     NumSpin *box = dlg->seatSpin(15, false); // output 2
     QTest::mouseClick(box, Qt::LeftButton);
-    QTRY_VERIFY(box->hasFocus());
+    TRY_VERIFY(box->hasFocus());
     box->selectAll();
     QTest::keyClicks(box, QStringLiteral("5.000"));
     // No Return: the click on another seat takes the focus, which commits.
@@ -447,7 +448,7 @@ void TestDelayDlg::typedValueKeptWhenASeatButtonIsClicked()
     QCOMPARE(intsOf(changed), (QList<int>{2, 3}));
     QCOMPARE(dlg->selectedChannel(), 4);
     QCOMPARE(intsOf(selected).last(), 4);
-    QTRY_VERIFY(dlg->seatSpin(22, false)->hasFocus());
+    TRY_VERIFY(dlg->seatSpin(22, false)->hasFocus());
     QCOMPARE(dlg->seatSpin(22, false)->value(), 100);
     QCOMPARE(dlg->seatSpin(18, false)->value(), 240);
 }
@@ -554,7 +555,7 @@ void TestDelayDlg::closeButtonAnnouncesAndDeletes()
     QTest::mouseClick(child<QPushButton>(*dlg, "QB_CloseDlg"), Qt::LeftButton);
     QCOMPARE(closing.size(), 1);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QTRY_VERIFY(m_dlg.isNull());
+    TRY_VERIFY(m_dlg.isNull());
 }
 
 void TestDelayDlg::editOnTheWire()
@@ -569,8 +570,8 @@ void TestDelayDlg::editOnTheWire()
     {
         Tarvos window;
         window.tryConnect(false);
-        QTRY_VERIFY_WITH_TIMEOUT(linkedAndRead(window), kLinkTimeoutMs);
-        QTRY_VERIFY_WITH_TIMEOUT(settled(sim.log()), kWireTimeoutMs);
+        TRY_VERIFY_WITH_TIMEOUT(linkedAndRead(window), kLinkTimeoutMs);
+        TRY_VERIFY_WITH_TIMEOUT(settled(sim.log()), kWireTimeoutMs);
         DelayDlg *dlg = openDialog();
         activate();
         // Output 2 sits at its role's seat.
@@ -586,8 +587,8 @@ void TestDelayDlg::editOnTheWire()
         QTest::keyClick(box, Qt::Key_Return);
         QCOMPARE(int(g_currentScene.outputs[2].delay), 120);
 
-        QTRY_COMPARE_WITH_TIMEOUT(int(sim.scene().outputs[2].delay), 120, kWireTimeoutMs);
-        QTRY_VERIFY_WITH_TIMEOUT(settled(sim.log()), kWireTimeoutMs);
+        TRY_COMPARE_WITH_TIMEOUT(int(sim.scene().outputs[2].delay), 120, kWireTimeoutMs);
+        TRY_VERIFY_WITH_TIMEOUT(settled(sim.log()), kWireTimeoutMs);
         QList<QPair<int, int>> outputWrites;
         for (const auto &f : sim.log())
             if (isWrite(f) && f.type == kFrameTypeOutput)
@@ -611,7 +612,7 @@ void TestDelayDlg::destroyedWhileTyping()
     QSignalSpy changed(dlg, &DelayDlg::UpdateDelay);
     NumSpin *box = dlg->seatSpin(15, false); // output 2
     box->setFocus();
-    QTRY_VERIFY(box->hasFocus());
+    TRY_VERIFY(box->hasFocus());
     box->selectAll();
     QTest::keyClicks(box, QStringLiteral("5.000"));
     delete dlg;

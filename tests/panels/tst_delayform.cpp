@@ -1,6 +1,7 @@
 // The delay panel on its own: edits of the current output and of the outputs
 // linked with it, the units, the step buttons and the refresh from the model.
 
+#include "Waits.h"
 #include "Conversions.h"
 #include "CustomButton.h"
 #include "DelayForm.h"
@@ -218,7 +219,7 @@ void TestDelayForm::stepButtons()
     auto *b = m_form->findChild<CustomButton *>(button);
     QVERIFY(b);
     QTest::mouseClick(b, Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(!notified.isEmpty(), 5000);
+    TRY_VERIFY_WITH_TIMEOUT(!notified.isEmpty(), 5000);
     QCOMPARE(notified.first().first().toInt(), expected);
     QCOMPARE(delayOf(kCurrent), expected);
     QCOMPARE(spin()->value(), expected);
@@ -275,9 +276,9 @@ void TestDelayForm::focusInAndOutChangesNothing()
     QApplication::setActiveWindow(m_host.get());
     QVERIFY(QTest::qWaitForWindowActive(m_host.get()));
     spin()->setFocus(Qt::MouseFocusReason);
-    QTRY_VERIFY(spin()->hasFocus());
+    TRY_VERIFY(spin()->hasFocus());
     m_host->findChild<QLineEdit *>(QString(), Qt::FindDirectChildrenOnly)->setFocus(Qt::TabFocusReason);
-    QTRY_VERIFY(!spin()->hasFocus());
+    TRY_VERIFY(!spin()->hasFocus());
 
     QCOMPARE(delayOf(kCurrent), steps);
     QCOMPARE(delayOf(kLinked), 100);

@@ -2,6 +2,7 @@
 // to the simulated processor: where they sit, what a delay edit puts on the
 // wire, and what a click on an auxiliary line asks of the graph.
 
+#include "Waits.h"
 #include "WindowTestKit.h"
 
 #include "Channel_LineDlg.h"
@@ -135,14 +136,14 @@ void TestDelayWindow::delayEditSendsTheLinkedOutputsFrames()
     window().SLOT_RouteIDChanged(current);
     auto *slider = child<PixmapSlider>(*window().delayPanel(), "QSlider_Delay");
     QCOMPARE(slider->value(), 100);
-    QTRY_VERIFY_WITH_TIMEOUT(settled(m_sim->log()), kWireTimeoutMs);
+    TRY_VERIFY_WITH_TIMEOUT(settled(m_sim->log()), kWireTimeoutMs);
 
     m_sim->clearLog();
     slider->setValue(value, true);
-    QTRY_COMPARE_WITH_TIMEOUT(int(m_sim->scene().outputs[current].delay), value, kWireTimeoutMs);
+    TRY_COMPARE_WITH_TIMEOUT(int(m_sim->scene().outputs[current].delay), value, kWireTimeoutMs);
     for (int j : linked)
-        QTRY_COMPARE_WITH_TIMEOUT(int(m_sim->scene().outputs[j].delay), linkedExpected, kWireTimeoutMs);
-    QTRY_VERIFY_WITH_TIMEOUT(settled(m_sim->log()), kWireTimeoutMs);
+        TRY_COMPARE_WITH_TIMEOUT(int(m_sim->scene().outputs[j].delay), linkedExpected, kWireTimeoutMs);
+    TRY_VERIFY_WITH_TIMEOUT(settled(m_sim->log()), kWireTimeoutMs);
 
     QSet<int> expected{current};
     for (int j : linked)
@@ -177,7 +178,7 @@ void TestDelayWindow::auxLineClickRedrawsTheGraph()
     QCOMPARE(int(g_auxLineShow[2]), 0);
     QCOMPARE(redraw.size(), 2);
     // The lines are the window's own business: nothing goes to the processor.
-    QTRY_VERIFY_WITH_TIMEOUT(settled(m_sim->log()), kWireTimeoutMs);
+    TRY_VERIFY_WITH_TIMEOUT(settled(m_sim->log()), kWireTimeoutMs);
     for (const auto &f : m_sim->log())
         QVERIFY(!isWrite(f));
 }

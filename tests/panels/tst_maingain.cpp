@@ -3,6 +3,7 @@
 // status-refresh hold of the main window, and an edit reaching the simulated
 // processor.
 
+#include "Waits.h"
 #include "PanelTestKit.h"
 #include "WindowTestKit.h"
 
@@ -271,7 +272,7 @@ void TestMainGain::stepButtons()
     panel()->UpdateGainShow();
     QSignalSpy stepped(slider(), &PixmapSlider::valueChanged);
     QTest::mouseClick(child<CustomButton>(*m_window, qPrintable(button)), Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(!stepped.isEmpty(), 5000);
+    TRY_VERIFY_WITH_TIMEOUT(!stepped.isEmpty(), 5000);
     QCOMPARE(stepped.first().first().toInt(), after);
     QCOMPARE(int(*masterVolumeOf(1)), after);
     QCOMPARE(box()->value(), after);
@@ -306,7 +307,7 @@ void TestMainGain::editHoldsStatusRefresh()
     QCOMPARE(int(*masterVolumeOf(1)), 45);
     QCOMPARE(box()->value(), 45);
 
-    QTRY_VERIFY_WITH_TIMEOUT(!g_refreshHold, 5000);
+    TRY_VERIFY_WITH_TIMEOUT(!g_refreshHold, 5000);
     QVERIFY2(clock.elapsed() >= Timing::kRefreshHoldMs - 50, qPrintable(QString::number(clock.elapsed())));
     m_window->SLOT_ReLampDataOver();
     QCOMPARE(int(*masterVolumeOf(1)), 20);
@@ -350,7 +351,7 @@ void TestMainGain::editReachesProcessor()
     const int edit = uint8_t(before[volumeByte]) == 50 ? 51 : 50;
     sim.clearLog();
     slider()->setValue(edit, true);
-    QTRY_COMPARE_WITH_TIMEOUT(int(uint8_t(sim.item(kItemSource)[volumeByte])), edit, kLinkTimeoutMs);
+    TRY_COMPARE_WITH_TIMEOUT(int(uint8_t(sim.item(kItemSource)[volumeByte])), edit, kLinkTimeoutMs);
     QByteArray expected = before;
     expected[volumeByte] = char(edit);
     QCOMPARE(sim.item(kItemSource), expected);

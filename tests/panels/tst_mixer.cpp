@@ -4,6 +4,7 @@
 // forwards, its window move, and cell edits and a source change reaching the
 // simulated processor.
 
+#include "Waits.h"
 #include "DialogTestKit.h"
 #include "PanelTestKit.h"
 #include "WindowTestKit.h"
@@ -784,7 +785,7 @@ void TestMixer::editsReachProcessor()
     m_window = PanelTestKit::linkedWindow(sim);
     QVERIFY(m_window);
     g_inputSource = 1;
-    QTRY_COMPARE_WITH_TIMEOUT(int(uint8_t(sim.item(2)[0])), 1, kLinkTimeoutMs);
+    TRY_COMPARE_WITH_TIMEOUT(int(uint8_t(sim.item(2)[0])), 1, kLinkTimeoutMs);
 
     MixInputDlg dlg;
     dlg.show();
@@ -802,22 +803,22 @@ void TestMixer::editsReachProcessor()
     // Analogue cell 2 of column 3: byte 1 of output 2, group 33.
     const int first = level(2, 1) == 55 ? 56 : 55;
     dlg.column(2)->cell(1)->slider()->setValue(first, true);
-    QTRY_COMPARE_WITH_TIMEOUT(level(2, 1), first, kLinkTimeoutMs);
+    TRY_COMPARE_WITH_TIMEOUT(level(2, 1), first, kLinkTimeoutMs);
 
     // Optical: the source goes out as item 2, then cell 1 of column 5 is byte
     // 14 of output 4, group 34.
     QTest::mouseClick(child<myPushButton>(dlg, "QRtn_OPT"), Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(int(uint8_t(sim.item(2)[0])), 0, kLinkTimeoutMs);
+    TRY_COMPARE_WITH_TIMEOUT(int(uint8_t(sim.item(2)[0])), 0, kLinkTimeoutMs);
     const int second = level(4, 14) == 20 ? 21 : 20;
     dlg.column(4)->cell(0)->slider()->setValue(second, true);
-    QTRY_COMPARE_WITH_TIMEOUT(level(4, 14), second, kLinkTimeoutMs);
+    TRY_COMPARE_WITH_TIMEOUT(level(4, 14), second, kLinkTimeoutMs);
     // The first edit was sent before the later ones: exactly once.
     QCOMPARE(frames(2, 33), 1);
     QCOMPARE(frames(2, 34), 0);
 
     // One more edit proves the second was sent once too.
     dlg.column(0)->cell(1)->slider()->setValue(9, true);
-    QTRY_COMPARE_WITH_TIMEOUT(level(0, 15), 9, kLinkTimeoutMs);
+    TRY_COMPARE_WITH_TIMEOUT(level(0, 15), 9, kLinkTimeoutMs);
     QCOMPARE(frames(4, 34), 1);
     QCOMPARE(frames(4, 33), 0);
     bool sourceSent = false;

@@ -1,5 +1,6 @@
 // Guards set at once and cleared by a timer bound to a context object.
 
+#include "Waits.h"
 #include "DeferredReset.h"
 
 #include <QElapsedTimer>
@@ -28,7 +29,7 @@ void DeferredResetTest::setAtOnceClearedLater()
     QVERIFY(flag);
     // Cleared, and not before its time (a coarse timer may fire 5 % early);
     // later is fine on a loaded machine.
-    QTRY_VERIFY_WITH_TIMEOUT(!flag, 15000);
+    TRY_VERIFY_WITH_TIMEOUT(!flag, 15000);
     QVERIFY2(clock.elapsed() >= 1400, qPrintable(QString::number(clock.elapsed())));
 }
 
@@ -40,7 +41,7 @@ void DeferredResetTest::firstTimerToFireClears()
     armDeferredReset(&context, flag, 200);
     armDeferredReset(&context, flag, 60000);
     QVERIFY(flag);
-    QTRY_VERIFY_WITH_TIMEOUT(!flag, 15000);
+    TRY_VERIFY_WITH_TIMEOUT(!flag, 15000);
 }
 
 void DeferredResetTest::destroyedContextDropsTheClear()
@@ -58,7 +59,7 @@ void DeferredResetTest::nullContextBindsToTheApplication()
     g_refreshHold = false;
     armDeferredReset(nullptr, g_refreshHold, 100);
     QVERIFY(g_refreshHold);
-    QTRY_VERIFY_WITH_TIMEOUT(!g_refreshHold, 15000);
+    TRY_VERIFY_WITH_TIMEOUT(!g_refreshHold, 15000);
 }
 
 QTEST_MAIN(DeferredResetTest)

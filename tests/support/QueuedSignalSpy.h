@@ -2,7 +2,7 @@
 // A signal spy for signals emitted in another thread: each emission reaches
 // the spy queued, in the thread the spy lives in, so the test reads the
 // record in its own thread only. An emission shows up once that thread
-// processes events (QTRY_* and qWait do).
+// processes events (TRY_* and qWait do).
 
 #include <QList>
 #include <QObject>

@@ -3,6 +3,7 @@
 // restart after the start item and the reopen, progress and the end, the reply
 // limits and the failures.
 
+#include "Waits.h"
 #include "Constants.h"
 #include "DataCommunication.h"
 #include "FirmwareImages.h"
@@ -168,7 +169,7 @@ void TestFirmwareTransfer::startUpgrade()
 
 void TestFirmwareTransfer::waitForEnd(int timeoutMs)
 {
-    QTRY_COMPARE_WITH_TIMEOUT(m_end->count(), 1, timeoutMs);
+    TRY_COMPARE_WITH_TIMEOUT(m_end->count(), 1, timeoutMs);
     QTest::qWait(100);
 }
 
@@ -186,7 +187,7 @@ void TestFirmwareTransfer::wakeupBurst()
     QElapsedTimer sinceStart;
     sinceStart.start();
     startUpgrade();
-    QTRY_VERIFY_WITH_TIMEOUT(g_upgradeCommand == kWakeupCommand && SendQueue::isEmpty(), 10000);
+    TRY_VERIFY_WITH_TIMEOUT(g_upgradeCommand == kWakeupCommand && SendQueue::isEmpty(), 10000);
     // Seen over (polled) only after it was over: no earlier than a burst after
     // its step began, which was after the clock started.
     const qint64 burstOverNs = sinceStart.nsecsElapsed();
@@ -321,7 +322,7 @@ void TestFirmwareTransfer::eraseLimit()
         QCOMPARE(itemsOf(m_sim->log()), QStringLiteral("54 58 59x3 57"));
         return;
     }
-    QTRY_COMPARE_WITH_TIMEOUT(m_closed->count(), 1, 30000);
+    TRY_COMPARE_WITH_TIMEOUT(m_closed->count(), 1, 30000);
     // Past the time the erase is answered: still the one failure, nothing more sent.
     QTest::qWait(Timing::scaledMs(eraseMs - 40000) + 500);
     QCOMPARE(m_closed->count(), 1);
@@ -345,7 +346,7 @@ void TestFirmwareTransfer::endItemNotTaken()
     g_firmwareCheckByte ^= 0x40; // the processor finds the image damaged
     m_sim->setCheckFailStatus(status);
     startUpgrade();
-    QTRY_COMPARE_WITH_TIMEOUT(m_closed->count(), 1, 10000);
+    TRY_COMPARE_WITH_TIMEOUT(m_closed->count(), 1, 10000);
     QTest::qWait(Timing::scaledMs(Timing::firmwareReplyLimitMs(kItemFirmwareEnd)) + 200);
     QCOMPARE(m_closed->count(), 1);
     // A failure is never reported as the end, nor as complete progress.
@@ -384,7 +385,7 @@ void TestFirmwareTransfer::unpluggedDuringTheData()
     FirmwareImages::load(FirmwareImages::randomImage(100, 10), QByteArray(), 10);
     m_sim->unplugOnFrame(3); // the first DSP data frame, after the restart
     startUpgrade();
-    QTRY_COMPARE_WITH_TIMEOUT(m_closed->count(), 1, 10000);
+    TRY_COMPARE_WITH_TIMEOUT(m_closed->count(), 1, 10000);
     QTest::qWait(Timing::scaledMs(Timing::firmwareReplyLimitMs(kItemDspData)) + 200);
     QCOMPARE(m_closed->count(), 1);
     QCOMPARE(m_end->count(), 0);
@@ -397,7 +398,7 @@ void TestFirmwareTransfer::restartedProcessorNotBack()
     m_sim->setRestartTime(1000000);
     startUpgrade();
     // The window finds no processor to reopen and ends the link itself.
-    QTRY_COMPARE_WITH_TIMEOUT(m_window->reopens, 1, 10000);
+    TRY_COMPARE_WITH_TIMEOUT(m_window->reopens, 1, 10000);
     QCOMPARE(m_window->reopened, 0);
     QVERIFY(m_dc->wait(5000));
     QCOMPARE(itemsOf(m_sim->log()), QStringLiteral("54"));
@@ -411,7 +412,7 @@ void TestFirmwareTransfer::stopDuringTheRestartWait()
     FirmwareImages::load(QByteArray(), FirmwareImages::randomImage(60, 9), 10);
     g_wakeupPending = 0;
     startUpgrade();
-    QTRY_VERIFY_WITH_TIMEOUT(m_sim->firmware().restarts == 1, 10000);
+    TRY_VERIFY_WITH_TIMEOUT(m_sim->firmware().restarts == 1, 10000);
     QElapsedTimer clock;
     clock.start();
     QVERIFY(m_dc->stopAndWait());

@@ -3,6 +3,7 @@
 // emulated hidraw device (HidEmulation), with the main window on top where the
 // case is about the link. Nothing above hidapi and libudev is replaced.
 
+#include "Waits.h"
 #include "ChooserScript.h"
 #include "DataCommunication.h"
 #include "FirmwareImages.h"
@@ -189,7 +190,7 @@ Tarvos &TestHidEmulation::window()
 void TestHidEmulation::linkWindow()
 {
     window().tryConnect(false);
-    QTRY_VERIFY_WITH_TIMEOUT(linkedAndRead(window()), kLinkTimeoutMs);
+    TRY_VERIFY_WITH_TIMEOUT(linkedAndRead(window()), kLinkTimeoutMs);
 }
 
 void TestHidEmulation::enumeration_data()
@@ -361,7 +362,7 @@ void TestHidEmulation::linkMatchesTheSeam()
             window().on_QBtn_OptionMenu_clicked();
             QTest::mouseClick(child<NumLabel>(*window().optionMenu(), "QBtn_READ_ALL_PG_PC"), Qt::LeftButton);
         }
-        QTRY_VERIFY2_WITH_TIMEOUT(!writesOfType(sim.log(dev), kFrameTypeOutput).isEmpty() && settled(sim.log(dev))
+        TRY_VERIFY2_WITH_TIMEOUT(!writesOfType(sim.log(dev), kFrameTypeOutput).isEmpty() && settled(sim.log(dev))
                                       && holdsTheModel(sim, dev) && !QApplication::activeModalWidget(),
                                   qPrintable(sim.protocolErrors(dev).join(QStringLiteral("; "))), kWireTimeoutMs);
         *log = sim.log(dev);
@@ -401,7 +402,7 @@ void TestHidEmulation::silentDeviceEndsTheExchange()
     m_emu->processor().injectFault(SimulatedProcessor::Fault::NoReply, -1, false, dev);
     window().tryConnect(false);
     QVERIFY(g_connected);
-    QTRY_COMPARE_WITH_TIMEOUT(messages(), QStringList{kLinkLost}, kLinkTimeoutMs);
+    TRY_COMPARE_WITH_TIMEOUT(messages(), QStringList{kLinkLost}, kLinkTimeoutMs);
     QVERIFY(!g_connected);
     QVERIFY(!usbDevice());
     // The identification went out once and was never answered; the node is free again.
@@ -429,9 +430,9 @@ void TestHidEmulation::hotplug()
     QSignalSpy removed(m_access.get(), &HidAccess::deviceRemoved);
     if (event == "plug") {
         const int dev = m_emu->plug();
-        QTRY_COMPARE_WITH_TIMEOUT(arrived.count(), 1, kLinkTimeoutMs);
+        TRY_COMPARE_WITH_TIMEOUT(arrived.count(), 1, kLinkTimeoutMs);
         QCOMPARE(arrived.first().first().toString(), m_emu->node(dev));
-        QTRY_VERIFY_WITH_TIMEOUT(linkedAndRead(window()), kLinkTimeoutMs);
+        TRY_VERIFY_WITH_TIMEOUT(linkedAndRead(window()), kLinkTimeoutMs);
         QCOMPARE(g_devicePath, m_emu->node(dev));
         QCOMPARE(messages(), QStringList());
         return;
@@ -443,9 +444,9 @@ void TestHidEmulation::hotplug()
     if (event == "unplug") {
         const QString node = m_emu->node(first);
         m_emu->unplug(first);
-        QTRY_COMPARE_WITH_TIMEOUT(removed.count(), 1, kLinkTimeoutMs);
+        TRY_COMPARE_WITH_TIMEOUT(removed.count(), 1, kLinkTimeoutMs);
         QCOMPARE(removed.first().first().toString(), node);
-        QTRY_VERIFY_WITH_TIMEOUT(!g_connected, kLinkTimeoutMs);
+        TRY_VERIFY_WITH_TIMEOUT(!g_connected, kLinkTimeoutMs);
         // The failed read or the removal notice, whichever comes first, unlinks: one notice.
         QTest::qWait(200);
         QCOMPARE(messages(), QStringList{kLinkLost});
@@ -458,7 +459,7 @@ void TestHidEmulation::hotplug()
         m_emu->unplug(other);
     // The open processor goes on being polled meanwhile.
     const int before = polls(sim.log(first));
-    QTRY_VERIFY_WITH_TIMEOUT(polls(sim.log(first)) >= before + 5, kWireTimeoutMs);
+    TRY_VERIFY_WITH_TIMEOUT(polls(sim.log(first)) >= before + 5, kWireTimeoutMs);
     QVERIFY(g_connected);
     QCOMPARE(g_devicePath, m_emu->node(first));
     QCOMPARE(sim.openCount(second), 0);
@@ -494,7 +495,7 @@ void TestHidEmulation::unplugMidExchange()
         // The tenth frame of the link, in the middle of the read-back.
         if (writeError)
             QTimer::singleShot(0, this, [&] {
-                QTRY_VERIFY_WITH_TIMEOUT(sim.frameCount(dev) >= 9, kWireTimeoutMs);
+                TRY_VERIFY_WITH_TIMEOUT(sim.frameCount(dev) >= 9, kWireTimeoutMs);
                 m_emu->failNextWrite(dev, writeError);
             });
         else
@@ -513,13 +514,13 @@ void TestHidEmulation::unplugMidExchange()
         else
             sim.unplugOnFrame(1, dev);
     }
-    QTRY_VERIFY_WITH_TIMEOUT(!g_connected, kLinkTimeoutMs);
+    TRY_VERIFY_WITH_TIMEOUT(!g_connected, kLinkTimeoutMs);
     if (onlyTheRead) {
         // The notice came from the read, before udev told of the removal.
         QCOMPARE(messages(), QStringList{kLinkLost});
         QCOMPARE(removed.count(), 0);
         m_emu->holdRemovals(false);
-        QTRY_COMPARE_WITH_TIMEOUT(removed.count(), 1, kLinkTimeoutMs);
+        TRY_COMPARE_WITH_TIMEOUT(removed.count(), 1, kLinkTimeoutMs);
     }
     QTest::qWait(100);
     QCOMPARE(messages(), QStringList{kLinkLost});
@@ -546,11 +547,11 @@ void TestHidEmulation::firmwareRestartUnderAnotherNode()
     g_upgradeDeviceIndex = 0;
     int second = -1;
     QTimer::singleShot(0, this, [&] {
-        QTRY_VERIFY_WITH_TIMEOUT(window().isFirmwareLink(), 5000);
+        TRY_VERIFY_WITH_TIMEOUT(window().isFirmwareLink(), 5000);
         second = m_emu->plug();
     });
     window().showUpgradeProcess();
-    QTRY_COMPARE_WITH_TIMEOUT(messages(), QStringList{kFirmwareDone}, 30000);
+    TRY_COMPARE_WITH_TIMEOUT(messages(), QStringList{kFirmwareDone}, 30000);
     QCOMPARE(sim.firmware().restarts, 1);
     QCOMPARE(sim.firmware(dev).checksMatched, QVector<bool>{true});
     QCOMPARE(m_emu->node(dev), QStringLiteral("/dev/hidraw7"));
@@ -587,7 +588,7 @@ void TestHidEmulation::programLinksAndClosesCleanly()
                 return polls(log.mid(i)) >= 2;
         return false;
     };
-    QTRY_VERIFY_WITH_TIMEOUT(readBack(), 60000);
+    TRY_VERIFY_WITH_TIMEOUT(readBack(), 60000);
     QVERIFY(sim.log(dev).first().channel == kItemIdentify);
 
     program.terminate(); // SIGTERM, as the session's end sends it
@@ -601,7 +602,7 @@ void TestHidEmulation::programLinksAndClosesCleanly()
     said.removeAll(QByteArray());
     QCOMPARE(said, QByteArrayList());
     // It let the node go.
-    QTRY_VERIFY(LinuxHidAccess().open(m_emu->node(dev)) != nullptr);
+    TRY_VERIFY(LinuxHidAccess().open(m_emu->node(dev)) != nullptr);
 }
 
 QTEST_MAIN(TestHidEmulation)

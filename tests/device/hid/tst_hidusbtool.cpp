@@ -2,6 +2,7 @@
 // opening, closing and reopening devices, and the instance record that keeps
 // two running programs off one processor.
 
+#include "Waits.h"
 #include "Constants.h"
 #include "HID_UsbTool.h"
 #include "HidAccess.h"
@@ -477,7 +478,7 @@ void TestHidUsbTool::closeDuringATransferThreadRead()
         started = true;
         result = int(dev->read(report, 20000));
     });
-    QTRY_VERIFY(started.load());
+    TRY_VERIFY(started.load());
     QTest::qWait(20);
     m_tool.close();
     transfer.join();

@@ -1,6 +1,7 @@
 // The simulated processor on its own: frames written by hand, replies read back
 // report by report, every answer, every effect, every fault knob.
 
+#include "Waits.h"
 #include "FirmwareState.h"
 #include "Model.h"
 #include "SimulatedProcessor.h"
@@ -924,7 +925,7 @@ void TestSimulatedProcessor::knobsWhileAnotherThreadTalks()
     }
     talker.join();
     QCOMPARE(answered.load(), 200);
-    QTRY_VERIFY(removedIn != nullptr);
+    TRY_VERIFY(removedIn != nullptr);
     QCOMPARE(removedIn, gui);
 }
 
@@ -1048,14 +1049,14 @@ void TestSimulatedProcessor::startItemRestartsTheProcessor()
     }
     QVERIFY(!m_sim->isPlugged());
     QCOMPARE(m_dev->read(r.data(), 0), HidDevice::ReadResult::Error);
-    QTRY_COMPARE(removed.count(), 1);
+    TRY_COMPARE(removed.count(), 1);
     QCOMPARE(removed.at(0).at(0).toString(), before);
     QVERIFY(m_sim->matchingDevices().isEmpty());
 
     // Back after the restart time, under the node it was told, on the same port.
     const QString after = backAs.isEmpty() ? before : backAs;
-    QTRY_VERIFY_WITH_TIMEOUT(m_sim->isPlugged(), 5000);
-    QTRY_COMPARE(arrived.count(), 1);
+    TRY_VERIFY_WITH_TIMEOUT(m_sim->isPlugged(), 5000);
+    TRY_COMPARE(arrived.count(), 1);
     QCOMPARE(arrived.at(0).at(0).toString(), after);
     QCOMPARE(m_sim->matchingDevices(), QStringList{after});
     QCOMPARE(m_sim->portOf(after), port);

@@ -1,6 +1,7 @@
 // The transfer thread over a bare fake device: limits, link loss, stopping,
 // the identification gate and status polls that never pile up.
 
+#include "Waits.h"
 #include "Constants.h"
 #include "DataCommunication.h"
 #include "FakeHidDevice.h"
@@ -159,7 +160,7 @@ void TestThread::linkLostOnce()
     m_device->setFailWrites(failure == 2);
     QueuedSignalSpy closed(m_dc, &DataCommunication::USB_Closed);
     startThread();
-    QTRY_COMPARE_WITH_TIMEOUT(closed.size(), 1, 10000);
+    TRY_COMPARE_WITH_TIMEOUT(closed.size(), 1, 10000);
     QTest::qWait(300);
     QCOMPARE(closed.size(), 1);
     QCOMPARE(SendQueue::size(), 1);
@@ -180,10 +181,10 @@ void TestThread::retryThenAnswer()
     QueuedSignalSpy shown(m_dc, &DataCommunication::showProcessBar);
     QueuedSignalSpy closed(m_dc, &DataCommunication::USB_Closed);
     startThread();
-    QTRY_COMPARE_WITH_TIMEOUT(shown.size(), 1, 10000);
+    TRY_COMPARE_WITH_TIMEOUT(shown.size(), 1, 10000);
     QCOMPARE(int(g_modelIsTarvos), 0);
     QCOMPARE(m_dc->frameCount(), kReadBackFrames);
-    QTRY_COMPARE(g_deviceIdText, QStringLiteral("ZODO-RI1.00"));
+    TRY_COMPARE(g_deviceIdText, QStringLiteral("ZODO-RI1.00"));
     QCOMPARE(closed.size(), 0);
 }
 
@@ -192,7 +193,7 @@ void TestThread::closeDuringReadIsSilent()
     Timing::setScale(1.0); // the read would wait 5 s
     QueuedSignalSpy closed(m_dc, &DataCommunication::USB_Closed);
     startThread();
-    QTRY_COMPARE(m_device->frames().size(), 1);
+    TRY_COMPARE(m_device->frames().size(), 1);
     g_deviceOpen = 0;
     m_device->close();
     QTest::qWait(300);
@@ -204,7 +205,7 @@ void TestThread::stopDuringLongReadEndsPromptly()
     Timing::setScale(1.0);
     QueuedSignalSpy closed(m_dc, &DataCommunication::USB_Closed);
     startThread();
-    QTRY_COMPARE(m_device->frames().size(), 1);
+    TRY_COMPARE(m_device->frames().size(), 1);
     QVERIFY(m_dc->stopAndWait());
     QVERIFY(m_dc->isFinished());
     QVERIFY(SendQueue::isEmpty());
@@ -218,8 +219,8 @@ void TestThread::unknownModelGetsNothingMore()
     g_modelIsTarvos = 1;
     QueuedSignalSpy closed(m_dc, &DataCommunication::USB_Closed);
     startThread();
-    QTRY_COMPARE_WITH_TIMEOUT(closed.size(), 1, 10000);
-    QTRY_COMPARE(g_deviceIdText, QString());
+    TRY_COMPARE_WITH_TIMEOUT(closed.size(), 1, 10000);
+    TRY_COMPARE(g_deviceIdText, QString());
     QTest::qWait(200);
     QCOMPARE(closed.size(), 1);
     QCOMPARE(int(g_modelIsTarvos), 1);
@@ -266,8 +267,8 @@ void TestThread::replyWithoutIdentificationEndsTheLink()
     QueuedSignalSpy closed(m_dc, &DataCommunication::USB_Closed);
     QueuedSignalSpy shown(m_dc, &DataCommunication::showProcessBar);
     startThread();
-    QTRY_COMPARE_WITH_TIMEOUT(closed.size(), 1, 10000);
-    QTRY_COMPARE(g_deviceIdText, QString());
+    TRY_COMPARE_WITH_TIMEOUT(closed.size(), 1, 10000);
+    TRY_COMPARE(g_deviceIdText, QString());
     QVERIFY(m_dc->stopAndWait());
     QCoreApplication::processEvents();
     QCOMPARE(closed.size(), 1);
@@ -282,7 +283,7 @@ void TestThread::readBackProgress()
     m_device->respond = identifyingAs("ZEDE-ZI1.00");
     QueuedSignalSpy progress(m_dc, &DataCommunication::submitPersent);
     startThread();
-    QTRY_COMPARE_WITH_TIMEOUT(progress.size(), kReadBackFrames, 10000);
+    TRY_COMPARE_WITH_TIMEOUT(progress.size(), kReadBackFrames, 10000);
     for (int i = 0; i < kReadBackFrames; ++i)
         QCOMPARE(progress[i][0].toInt(), i + 1);
     const QList<QByteArray> frames = m_device->frames();
@@ -298,12 +299,12 @@ void TestThread::idlePollsNeverPileUp()
     m_device->respond = identifyingAs("ZEDE-ZI1.00");
     const auto polls = countPolls();
     startThread();
-    QTRY_VERIFY_WITH_TIMEOUT(*polls > 3, 10000);
+    TRY_VERIFY_WITH_TIMEOUT(*polls > 3, 10000);
     // The GUI thread is busy: requests wait in its event queue meanwhile.
     const int before = *polls;
     QThread::msleep(300);
     QVERIFY(*polls - before <= 1);
-    QTRY_VERIFY(*polls > before + 2);
+    TRY_VERIFY(*polls > before + 2);
     // Every poll asked for was built and written, one exchange at a time.
     QTest::qWait(100);
     QThread::msleep(50);
@@ -330,15 +331,15 @@ void TestThread::allSentOnceTheEditIsAnswered()
     QObject answers;
     connect(m_dc, &DataCommunication::allSent, &answers, [&] { writtenAtAnswer << m_device->frames(); });
     startThread();
-    QTRY_VERIFY_WITH_TIMEOUT(*polls > 3, 10000);
+    TRY_VERIFY_WITH_TIMEOUT(*polls > 3, 10000);
 
     m_dc->askAllSent();
-    QTRY_COMPARE_WITH_TIMEOUT(writtenAtAnswer.size(), 1, 10000);
+    TRY_COMPARE_WITH_TIMEOUT(writtenAtAnswer.size(), 1, 10000);
     const int idle = m_device->frames().size();
 
     g_currentScene.outputs[2].eq[3].gain = 555;
     m_dc->askAllSent();
-    QTRY_COMPARE_WITH_TIMEOUT(writtenAtAnswer.size(), 2, 10000);
+    TRY_COMPARE_WITH_TIMEOUT(writtenAtAnswer.size(), 2, 10000);
     const QList<QByteArray> written = writtenAtAnswer.last().mid(idle);
     auto wrote = [&written](int type, int channel, int dataId) {
         for (const QByteArray &frame : written) {

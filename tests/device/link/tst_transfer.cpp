@@ -1,6 +1,7 @@
 // The transfer thread end to end against the simulated processor: link,
 // identification, read-back, edits, bulk exchanges and the failures of a link.
 
+#include "Waits.h"
 #include "BufDataProce.h"
 #include "Constants.h"
 #include "DataCommunication.h"
@@ -189,7 +190,7 @@ void TestTransfer::holdScanner()
     // The second status read taken from now on was asked for by a pass that
     // started after the first one was answered.
     const int mark = m_sim->frameCount();
-    QTRY_VERIFY_WITH_TIMEOUT(
+    TRY_VERIFY_WITH_TIMEOUT(
         [&] {
             int polls = 0;
             const QVector<SimulatedProcessor::Frame> log = m_sim->log();
@@ -202,8 +203,8 @@ void TestTransfer::holdScanner()
 
 void TestTransfer::waitLinked(int from)
 {
-    QTRY_COMPARE_WITH_TIMEOUT(m_readBack->size(), 1, 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(idleAfter(from, 27), 10000);
+    TRY_COMPARE_WITH_TIMEOUT(m_readBack->size(), 1, 10000);
+    TRY_VERIFY_WITH_TIMEOUT(idleAfter(from, 27), 10000);
 }
 
 bool TestTransfer::idleAfter(int from, int n) const
@@ -267,7 +268,7 @@ void TestTransfer::linkReadsBack()
         QCOMPARE(nameOf(g_presetScenes[n - 1]).left(13), nameOf(m_sim->slot(n)).left(13));
     // Nothing read back is sent again: an idle link only polls the status.
     const int mark = m_sim->frameCount();
-    QTRY_VERIFY_WITH_TIMEOUT(m_sim->frameCount() > mark + 3, 10000);
+    TRY_VERIFY_WITH_TIMEOUT(m_sim->frameCount() > mark + 3, 10000);
     QCOMPARE(loggedSince(mark), QStringList());
     QCOMPARE(g_signalLevelCount.load(), 16);
     QCOMPARE(g_signalLevels[0].load(), 2);
@@ -278,7 +279,7 @@ void TestTransfer::unknownModelEndsTheLink()
     m_sim->setIdText("ACME-XX1.00");
     g_modelIsTarvos = 1;
     startLink();
-    QTRY_COMPARE_WITH_TIMEOUT(m_closed->size(), 1, 10000);
+    TRY_COMPARE_WITH_TIMEOUT(m_closed->size(), 1, 10000);
     QTest::qWait(200);
     QCOMPARE(m_closed->size(), 1);
     QCOMPARE(m_readBack->size(), 0);
@@ -294,8 +295,8 @@ void TestTransfer::oneBandEditOneWrite()
     waitLinked();
     const int mark = m_sim->frameCount();
     g_currentScene.outputs[3].eq[7].gain = 651;
-    QTRY_COMPARE_WITH_TIMEOUT(int(m_sim->scene().outputs[3].eq[7].gain), 651, 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(idleAfter(mark, 2), 10000);
+    TRY_COMPARE_WITH_TIMEOUT(int(m_sim->scene().outputs[3].eq[7].gain), 651, 10000);
+    TRY_VERIFY_WITH_TIMEOUT(idleAfter(mark, 2), 10000);
     // One 24-byte write of the band, then the rename to "Custom".
     QCOMPARE(loggedSince(mark), (QStringList{"W(4,3,7,0)", "W(9,0,0,0)"}));
     for (const SimulatedProcessor::Frame &f : m_sim->log().mid(mark)) {
@@ -318,7 +319,7 @@ void TestTransfer::noReplyLosesLinkKeepsHead()
     Timing::setScale(Timing::kLeastScale);
     m_sim->injectFault(SimulatedProcessor::Fault::NoReply, -1);
     g_currentScene.outputs[0].phase = 1;
-    QTRY_COMPARE_WITH_TIMEOUT(m_closed->size(), 1, 10000);
+    TRY_COMPARE_WITH_TIMEOUT(m_closed->size(), 1, 10000);
     QTest::qWait(200);
     QCOMPARE(m_closed->size(), 1);
     // The frame whose exchange failed, the last one the processor took, is
@@ -334,7 +335,7 @@ void TestTransfer::unplugMidExchangeOnce()
     waitLinked();
     m_sim->unplugOnFrame(1);
     g_currentScene.outputs[1].gain = 300;
-    QTRY_COMPARE_WITH_TIMEOUT(m_closed->size(), 1, 10000);
+    TRY_COMPARE_WITH_TIMEOUT(m_closed->size(), 1, 10000);
     QTest::qWait(300);
     QCOMPARE(m_closed->size(), 1);
 }
@@ -484,7 +485,7 @@ void TestTransfer::bulk()
     if (!g_sendLoadedScene && !g_sendAllRequest && !g_roleConfig3Request && !g_roleConfig4Request
         && !g_savePresetRequest && !g_loadPresetRequest)
         g_bulkRequest = 0;
-    QTRY_VERIFY_WITH_TIMEOUT(idleAfter(mark, frames), 20000);
+    TRY_VERIFY_WITH_TIMEOUT(idleAfter(mark, frames), 20000);
     check(*m_sim);
     QCOMPARE(m_closed->size(), 0);
 }
@@ -536,7 +537,7 @@ void TestTransfer::bulkQueuedWholeBeforeTheNextPass()
     // A later request, and a busy GUI thread: the slot has not run yet.
     g_readAllPresetsRequest = 1;
     QThread::msleep(150);
-    QTRY_VERIFY_WITH_TIMEOUT(idleAfter(mark, 16 + 84), 20000);
+    TRY_VERIFY_WITH_TIMEOUT(idleAfter(mark, 16 + 84), 20000);
     QMutexLocker lock(&mutex);
     QCOMPARE(events, (QStringList{"sendPresetFile", "queued the scene", "getAllUserProgrom", "queued the preset reads"}));
     // The scene went out whole, muted and switched on again, with nothing in between.
@@ -563,8 +564,8 @@ void TestTransfer::factoryResetReadsBack()
     g_systemItems[systemItemSlot(2)][3] = 12;
     g_factoryResetRequest = 1;
     g_bulkRequest = 0;
-    QTRY_COMPARE_WITH_TIMEOUT(m_readBack->size(), 2, 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(idleAfter(mark, 28), 10000);
+    TRY_COMPARE_WITH_TIMEOUT(m_readBack->size(), 2, 10000);
+    TRY_VERIFY_WITH_TIMEOUT(idleAfter(mark, 28), 10000);
 
     QCOMPARE(loggedSince(mark), QStringList{"W(9,96,0,0)"} + identificationAndReadBack());
     QCOMPARE(shown.size(), 1);
@@ -583,7 +584,7 @@ void TestTransfer::factoryResetReadsBack()
     QCOMPARE(m_sim->item(6), QByteArray::fromHex("060c0f1216170000"));
     // Idle again: nothing more goes out.
     const int idle = m_sim->frameCount();
-    QTRY_VERIFY_WITH_TIMEOUT(m_sim->frameCount() > idle + 3, 10000);
+    TRY_VERIFY_WITH_TIMEOUT(m_sim->frameCount() > idle + 3, 10000);
     QCOMPARE(loggedSince(idle), QStringList());
     QCOMPARE(m_closed->size(), 0);
 }
@@ -682,7 +683,7 @@ void TestTransfer::requestBehindFactoryReset()
     QVERIFY(servedAfter);
 
     const QStringList readBack = identificationAndReadBack();
-    QTRY_VERIFY_WITH_TIMEOUT(idleAfter(mark, 1 + readBack.size() + between.size()), 20000);
+    TRY_VERIFY_WITH_TIMEOUT(idleAfter(mark, 1 + readBack.size() + between.size()), 20000);
     QCOMPARE(loggedSince(mark), (QStringList{"W(9,96,0,0)", readBack.first()} + between + readBack.mid(1)));
     QCOMPARE(m_readBack->size(), 2);
     // What the processor holds after its reset, the program holds too.
