@@ -100,6 +100,7 @@ class TestPointerFocus : public QObject, private ShowTestKit
 private slots:
     void init();
     void cleanup();
+    void cleanupTestCase();
 
     void pointerMovesNoFocus_data();
     void pointerMovesNoFocus();
@@ -128,11 +129,18 @@ void TestPointerFocus::cleanup()
     stopKit();
 }
 
+void TestPointerFocus::cleanupTestCase()
+{
+    endKit();
+}
+
 void TestPointerFocus::startLinked()
 {
-    m_window = AppStartup::start();
-    m_window->SLOT_AutoConnectUSB();
-    TRY_VERIFY_WITH_TIMEOUT(ShowRegistry::readyToShow(m_window), kLinkTimeoutMs);
+    useWindow(QStringLiteral("linked"), [this] {
+        m_window = AppStartup::start();
+        m_window->SLOT_AutoConnectUSB();
+        TRY_VERIFY_WITH_TIMEOUT(ShowRegistry::readyToShow(m_window), kLinkTimeoutMs);
+    });
 }
 
 QWidget *TestPointerFocus::open(const QString &name)

@@ -117,6 +117,7 @@ class TestShowFocus : public QObject, private ShowTestKit
 private slots:
     void init();
     void cleanup();
+    void cleanupTestCase();
 
     void tabStopsShowTheFocus_data();
     void tabStopsShowTheFocus();
@@ -141,9 +142,8 @@ private:
     // What a window shows and has done once the way was taken at stop
     // `stop` (counted by Tab from the opening focus), opened afresh.
     QStringList outcome(const ShowEntry &entry, int stop, Way way);
-    // Closes the pop-ups and deletes the windows the case opened, `first`
-    // before the others (a panel owns the dialog it opened).
-    void closeOpened(QWidget *first = nullptr);
+    // Unlinked, so no read-back's overlay comes between.
+    void startUnlinked();
 
     std::unique_ptr<ChooserScript> m_chooser;
     QList<QWidget *> m_before;
@@ -178,11 +178,26 @@ void TestShowFocus::cleanup()
     stopKit();
 }
 
+void TestShowFocus::cleanupTestCase()
+{
+    endKit();
+}
+
 void TestShowFocus::startLinked()
 {
-    m_window = AppStartup::start();
-    m_window->SLOT_AutoConnectUSB();
-    TRY_VERIFY_WITH_TIMEOUT(ShowRegistry::readyToShow(m_window), kLinkTimeoutMs);
+    useWindow(QStringLiteral("linked"), [this] {
+        m_window = AppStartup::start();
+        m_window->SLOT_AutoConnectUSB();
+        TRY_VERIFY_WITH_TIMEOUT(ShowRegistry::readyToShow(m_window), kLinkTimeoutMs);
+    });
+}
+
+void TestShowFocus::startUnlinked()
+{
+    useWindow(QStringLiteral("unlinked"), [this] {
+        m_sim->unplug();
+        m_window = AppStartup::start();
+    });
 }
 
 QWidget *TestShowFocus::open(const ShowEntry &entry)
@@ -203,24 +218,6 @@ QWidget *TestShowFocus::open(const ShowEntry &entry)
             return nullptr;
     }
     return front(shown);
-}
-
-void TestShowFocus::closeOpened(QWidget *first)
-{
-    while (QWidget *popup = QApplication::activePopupWidget())
-        popup->close();
-    // Menus belong to their buttons, the overlay to the main window: closed, not deleted.
-    QList<QPointer<QWidget>> opened;
-    if (first && !m_before.contains(first) && !qobject_cast<QMenu *>(first))
-        opened << first;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (!m_before.contains(w) && w != m_window && w != first && !qobject_cast<QMenu *>(w))
-            opened << w;
-    for (const QPointer<QWidget> &w : qAsConst(opened))
-        delete w.data();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    // The activation back to the main window, as the window system gives it.
-    QApplication::setActiveWindow(m_window);
 }
 
 QList<QWidget *> TestShowFocus::tabStops(QWidget *window)
@@ -369,7 +366,7 @@ QStringList TestShowFocus::outcome(const ShowEntry &entry, int stop, Way way)
     seen << windows;
     if (QWidget *popup = QApplication::activePopupWidget())
         seen << QStringLiteral("pop-up ") + describe(popup);
-    closeOpened(top);
+    closeRowWindows(top);
     return seen;
 }
 
@@ -395,7 +392,7 @@ void TestShowFocus::keysActOnlyWhereTheFocusShows()
         for (QWidget *stop : tabStops(window))
             typing << takesTyping(stop);
     }
-    closeOpened(window->window());
+    closeRowWindows(window->window());
     if (typing.isEmpty())
         QSKIP("no Tab stop");
 
@@ -513,7 +510,7 @@ void TestShowFocus::openingAnswerChangesNothing()
     QVERIFY(window);
     const bool answerFirst = qobject_cast<QAbstractButton *>(QApplication::focusWidget());
     const bool closeButton = window->window()->findChild<QAbstractButton *>(QStringLiteral("QB_CloseDlg"));
-    closeOpened(window->window());
+    closeRowWindows(window->window());
     if (!answerFirst)
         return; // no focus, a text field or a number box: typing, not an answer
     TRY_VERIFY_WITH_TIMEOUT(WindowTestKit::settled(m_sim->log()), kLinkTimeoutMs);
@@ -557,8 +554,7 @@ void TestShowFocus::messageBoxKeys()
 {
     QFETCH(int, kind);
     QFETCH(int, layout);
-    m_sim->unplug(); // no link, so no read-back's overlay comes between
-    m_window = AppStartup::start();
+    startUnlinked();
     m_messages.reset();
     const QString text = QStringLiteral("Are factory settings restored?");
 
@@ -634,8 +630,7 @@ void TestShowFocus::messageBoxKeys()
 // the focus on its one button, which shows it; Space there closes the box.
 void TestShowFocus::warningBoxShowsItsFocus()
 {
-    m_sim->unplug();
-    m_window = AppStartup::start();
+    startUnlinked();
     m_messages.reset();
     bool marked = false;
     bool closed = false;

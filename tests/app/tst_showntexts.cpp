@@ -31,6 +31,7 @@ class TestShownTexts : public QObject, private ShowTestKit
 private slots:
     void init();
     void cleanup();
+    void cleanupTestCase();
 
     void textsFitInEveryShownWindow_data();
     void textsFitInEveryShownWindow();
@@ -47,14 +48,20 @@ void TestShownTexts::cleanup()
     stopKit();
 }
 
+void TestShownTexts::cleanupTestCase()
+{
+    endKit();
+}
+
 void TestShownTexts::textsFitInEveryShownWindow_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("english");
     QTest::addColumn<bool>("six");
     const bool six = SONTRIX_SHOWN_SIX;
-    for (const ShowEntry &e : ShowRegistry::entries())
-        for (bool english : {false, true})
+    // A language's rows together: they share a main window.
+    for (bool english : {false, true})
+        for (const ShowEntry &e : ShowRegistry::entries())
             QTest::addRow("%s, %s, %s", qPrintable(e.name), english ? "English" : "Chinese",
                           six ? "six outputs" : "eight outputs")
                 << e.name << english << six;
@@ -67,13 +74,17 @@ void TestShownTexts::textsFitInEveryShownWindow()
     QFETCH(bool, six);
     const ShowEntry *entry = ShowRegistry::find(name);
     QVERIFY(entry);
-    if (six)
-        m_sim->setIdText(kDeviceTagSix.toLatin1());
-    m_window = AppStartup::start();
-    // The silent connect at once rather than after its 700 ms: the rows are many.
-    m_window->SLOT_AutoConnectUSB();
-    if (english)
-        UserLanguage::chooseEnglish(m_window);
+    useWindow(english ? QStringLiteral("English") : QStringLiteral("Chinese"), [&] {
+        if (six)
+            m_sim->setIdText(kDeviceTagSix.toLatin1());
+        m_window = AppStartup::start();
+        // The silent connect at once rather than after its 700 ms.
+        m_window->SLOT_AutoConnectUSB();
+        if (english)
+            UserLanguage::chooseEnglish(m_window);
+        TRY_VERIFY_WITH_TIMEOUT(linkedAndRead(*m_window), kLinkTimeoutMs);
+    });
+    QVERIFY(m_window);
     QCOMPARE(g_language, english ? 1 : 2);
     TRY_VERIFY_WITH_TIMEOUT(linkedAndRead(*m_window), kLinkTimeoutMs);
 

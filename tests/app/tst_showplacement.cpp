@@ -59,6 +59,7 @@ class TestShowPlacement : public QObject, private ShowTestKit
 private slots:
     void init();
     void cleanup();
+    void cleanupTestCase();
 
     void shownWindowsOpenOverTheWindow_data();
     void shownWindowsOpenOverTheWindow();
@@ -80,11 +81,19 @@ void TestShowPlacement::cleanup()
     stopKit();
 }
 
+void TestShowPlacement::cleanupTestCase()
+{
+    endKit();
+}
+
 void TestShowPlacement::startAt(const QPoint &place)
 {
-    m_window = AppStartup::start();
-    m_window->SLOT_AutoConnectUSB();
-    TRY_VERIFY_WITH_TIMEOUT(linkedAndRead(*m_window), kLinkTimeoutMs);
+    useWindow(QStringLiteral("linked"), [this] {
+        m_window = AppStartup::start();
+        m_window->SLOT_AutoConnectUSB();
+        TRY_VERIFY_WITH_TIMEOUT(linkedAndRead(*m_window), kLinkTimeoutMs);
+    });
+    QVERIFY(m_window);
     m_window->move(place);
     TRY_COMPARE(m_window->frameGeometry().topLeft(), place);
 }
