@@ -52,7 +52,9 @@ protected:
     void stopKit()
     {
         closeRowWindows();
-        if (m_window) {
+        if (m_window && m_how.isEmpty()) {
+            dropWindow(nullptr);
+        } else if (m_window) {
             if (QTest::currentTestFailed())
                 dropWindow("the row failed");
             else if (!(snapshot() == m_start))
@@ -101,6 +103,10 @@ protected:
     {
         while (QWidget *popup = QApplication::activePopupWidget())
             popup->close();
+        // A main window made by the row itself goes whole with dropWindow(),
+        // its own windows after it.
+        if (m_window && m_how.isEmpty())
+            return;
         const QList<QWidget *> &before = m_window ? m_rowTopLevels : m_topLevelsBefore;
         QList<QPointer<QWidget>> opened;
         if (first && !before.contains(first) && first != m_window && !qobject_cast<QMenu *>(first))
@@ -125,7 +131,8 @@ protected:
 
     std::unique_ptr<SimulatedProcessor> m_sim;
     std::unique_ptr<MessageRecorder> m_messages;
-    Tarvos *m_window = nullptr; // made through useWindow()
+    // Made through useWindow(), kept; or by the row itself, dropped with it.
+    Tarvos *m_window = nullptr;
 
 private:
     // What a row may change and the next row would see.
