@@ -27,6 +27,7 @@
 #include "SkinLoader.h"
 #include "SpeakerRoles.h"
 #include "Tarvos.h"
+#include "Timing.h"
 #include "WindowSystemInput.h"
 #include "myPushButton.h"
 
@@ -67,6 +68,8 @@ struct LinkAnswer {
 };
 
 constexpr int kLinkTimeoutMs = 30000;
+// The bytes of the scene name an edit overwrites.
+constexpr int kEditedNameBytes = 14;
 
 using Roles = QVector<int>;
 
@@ -273,6 +276,7 @@ private slots:
     void initTestCase();
     void init();
     void cleanup();
+    void cleanupTestCase();
 
     void roleLock_data();
     void roleLock();
@@ -323,16 +327,51 @@ private slots:
     void tabAfterTypingSendsOnlyTheTypedGain_data();
     void tabAfterTypingSendsOnlyTheTypedGain();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    // What a shown window's row starts from: the rows of one function that
+    // start alike share the window, each taking it as the row before left it.
+    struct Start {
+        QByteArray function;
+        bool linked = false;
+        SceneBlock model{};
+        SystemArea system{};
+        SceneBlock tuned{}; // the processor's before the link
+        SceneBlock held{};  // and after it
+        QByteArray heldItems;
+        QVector<int> groups;
+        int channel = 0;
+        int band = 0;
+        bool locked = false;
+        int strip = 0;
+        QPointer<QWidget> focus;
+    };
+
     Tarvos &window();
     void showActive();
     // Shown and active against a fresh simulated processor (its scene changed
     // first by `tune`), linked and settled.
     void showLinked(const std::function<void(SceneBlock &)> &tune = {});
+    // The start of the row in hand, once its window is shown (and linked).
+    Start startNow(bool linked) const;
+    // The window, the model and the processor are as the row found them.
+    bool atStart() const;
+    bool modelAtStart() const;
+    bool processorAtStart() const;
+    // What a user changes by looking around, put back as the row found it:
+    // the pointer over the window's face, the selected band, the focus and
+    // the band strip.
+    void restoreView();
+    void dropWindow();
 
     std::unique_ptr<MessageRecorder> m_messages;
     std::unique_ptr<Tarvos> m_window;
     std::unique_ptr<SimulatedProcessor> m_sim;
+    // Set once the row shows its window; kept for the next row while it holds.
+    std::unique_ptr<Start> m_start;
+    bool m_menuShown = false; // the option menu opened in this row
 };
 
 void TestEditCommands::initTestCase()
@@ -342,55 +381,202 @@ void TestEditCommands::initTestCase()
 
 void TestEditCommands::init()
 {
+    m_messages = std::make_unique<MessageRecorder>();
+    if (m_start && m_start->function == QTest::currentTestFunction())
+        return; // the kept window and the model it shows
+    dropWindow();
     WindowTestKit::resetState();
     SettingsStore::removeUsbPath();
     g_keyHandlingOn = 1;
-    m_messages = std::make_unique<MessageRecorder>();
 }
 
 void TestEditCommands::cleanup()
 {
+    // A window the row left as it found it serves the next row; after a
+    // failure, or anything left changed, the next row builds its own.
+    bool keep = m_start && !QTest::currentTestFailed();
+    if (keep) {
+        restoreView();
+        keep = atStart();
+    }
+    if (keep && m_menuShown) {
+        // The menu's press and release debounces clear on a timer due
+        // kMenuDebounceMs after the row's last click: run it, as a user's
+        // next click comes later.
+        QTest::qWait(Timing::kMenuDebounceMs + 100);
+        QCoreApplication::processEvents();
+    }
+    m_menuShown = false;
+    if (!keep)
+        dropWindow();
+    m_messages.reset();
+    g_keyHandlingOn = 1;
+}
+
+void TestEditCommands::cleanupTestCase()
+{
+    m_messages = std::make_unique<MessageRecorder>();
+    dropWindow();
+    m_messages.reset();
+}
+
+void TestEditCommands::restoreView()
+{
+    Tarvos &w = *m_window;
+    if (QApplication::activeModalWidget() || QApplication::activePopupWidget())
+        return;
+    // A dialog closed gives the activation back a moment later.
+    if (QApplication::activeWindow() != &w) {
+        w.activateWindow();
+        if (!QTest::qWaitForWindowActive(&w))
+            return;
+    }
+    WindowSystemInput::movePointer(&w, WindowTestKit::facePoint(w));
+    // The band selected again as its editor selects it, the strip staying.
+    if (g_currentBand != m_start->band)
+        w.SLOT_UpdateEQData(m_start->band, true);
+    if (m_start->focus)
+        m_start->focus->setFocus(Qt::OtherFocusReason);
+    else if (QWidget *focused = QApplication::focusWidget())
+        focused->clearFocus();
+    Waits::until([&w] { return !scrollRunning(w); }, Waits::kDefaultMs);
+    w.bandScrollBar()->setValue(m_start->strip);
+    Waits::until([&w] { return !w.optionMenu()->isVisible(); }, Waits::kDefaultMs);
+    // An edit the row undid reaches the processor in its time.
+    if (m_start->linked && modelAtStart())
+        Waits::until([this] { return processorAtStart() && WindowTestKit::settled(m_sim->log()); },
+                     WindowTestKit::kWireTimeoutMs);
+}
+
+void TestEditCommands::dropWindow()
+{
+    m_start.reset();
     if (m_window)
         qApp->removeEventFilter(m_window.get());
     m_window.reset();
-    m_messages.reset();
     setHidAccess(nullptr);
     m_sim.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    g_keyHandlingOn = 1;
+}
+
+bool TestEditCommands::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Show && m_window && watched == m_window->optionMenu())
+        m_menuShown = true;
+    return QObject::eventFilter(watched, event);
 }
 
 Tarvos &TestEditCommands::window()
 {
-    if (!m_window)
+    if (!m_window) {
         m_window = std::make_unique<Tarvos>();
+        m_window->optionMenu()->installEventFilter(this);
+    }
     return *m_window;
 }
 
 // Shown, active and filtering the application's events, as at start-up.
 void TestEditCommands::showActive()
 {
+    // The kept window serves a row whose start is the one it was kept in.
+    if (m_start && (m_start->linked != bool(m_sim) || !atStart()))
+        dropWindow();
     Tarvos &w = window();
     w.show();
     w.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&w));
     qApp->installEventFilter(&w);
+    if (m_start)
+        return;
+    // Every row starts with the pointer over the window's face, where the
+    // one before leaves it.
+    WindowSystemInput::movePointer(&w, WindowTestKit::facePoint(w));
+    m_start = std::make_unique<Start>(startNow(false));
 }
 
 void TestEditCommands::showLinked(const std::function<void(SceneBlock &)> &tune)
 {
-    m_sim = std::make_unique<SimulatedProcessor>();
-    if (tune) {
-        SceneBlock held = m_sim->scene();
-        tune(held);
-        m_sim->setScene(held);
+    // Named as an edited scene is: the first edit renames the scene, and
+    // the rows after it start from the name it leaves.
+    SceneBlock wanted = SimulatedProcessor().scene();
+    writeTextField(wanted.system.name, kEditedNameBytes, kDefaultSceneName);
+    if (tune)
+        tune(wanted);
+    // The kept window serves when its processor started with the same scene.
+    if (m_start && !(m_start->linked && std::memcmp(&m_start->tuned, &wanted, sizeof wanted) == 0 && atStart()))
+        dropWindow();
+    if (!m_start) {
+        m_sim = std::make_unique<SimulatedProcessor>();
+        m_sim->setScene(wanted);
+        setHidAccess(m_sim.get());
     }
-    setHidAccess(m_sim.get());
     showActive();
+    if (!m_start || m_start->linked)
+        return;
     Tarvos &w = window();
     w.tryConnect(false);
     TRY_VERIFY_WITH_TIMEOUT(WindowTestKit::linkedAndRead(w), kLinkTimeoutMs);
     TRY_VERIFY_WITH_TIMEOUT(WindowTestKit::settled(m_sim->log()), kLinkTimeoutMs);
+    m_start = std::make_unique<Start>(startNow(true));
+    m_start->tuned = wanted;
+}
+
+TestEditCommands::Start TestEditCommands::startNow(bool linked) const
+{
+    Start s;
+    s.function = QTest::currentTestFunction();
+    s.linked = linked;
+    s.model = g_currentScene;
+    s.system = g_systemArea;
+    if (linked) {
+        s.held = m_sim->scene();
+        for (int item : {2, 5, 6})
+            s.heldItems += m_sim->item(item);
+    }
+    s.groups = linkGroups();
+    s.channel = g_currentChannel;
+    s.band = g_currentBand;
+    s.locked = g_outputLocked;
+    s.strip = m_window->bandScrollBar()->value();
+    s.focus = QApplication::focusWidget();
+    return s;
+}
+
+bool TestEditCommands::modelAtStart() const
+{
+    return std::memcmp(&g_currentScene, &m_start->model, sizeof g_currentScene) == 0
+        && std::memcmp(&g_systemArea, &m_start->system, sizeof g_systemArea) == 0;
+}
+
+bool TestEditCommands::processorAtStart() const
+{
+    QByteArray items;
+    for (int item : {2, 5, 6})
+        items += m_sim->item(item);
+    const SceneBlock held = m_sim->scene();
+    return std::memcmp(&m_start->held, &held, sizeof held) == 0 && items == m_start->heldItems;
+}
+
+bool TestEditCommands::atStart() const
+{
+    const Start &s = *m_start;
+    const Tarvos &w = *m_window;
+    if (!modelAtStart() || linkGroups() != s.groups || g_outputLocked != s.locked || g_currentChannel != s.channel
+        || g_currentBand != s.band)
+        return false;
+    if (w.bandScrollBar()->value() != s.strip || scrollRunning(w))
+        return false;
+    if (QApplication::focusWidget() != s.focus || QApplication::activeWindow() != &w)
+        return false;
+    if (QApplication::activeModalWidget() || QApplication::activePopupWidget() || w.isOptionMenuOpen()
+        || w.optionMenu()->isVisible())
+        return false;
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (top != &w && top->isVisible())
+            return false;
+    if (!s.linked)
+        return !g_connected;
+    return WindowTestKit::linkedAndRead(w) && processorAtStart() && WindowTestKit::settled(m_sim->log());
 }
 
 // --- role lock and link -------------------------------------------------------
@@ -879,10 +1065,12 @@ void TestEditCommands::keysKeepTheFocusInView()
 
     const SceneBlock before = g_currentScene;
     const int value = focused->value();
+    const QString shown = focused->text();
     QTest::keyClick(focused, focused->value() < focused->maximum() ? Qt::Key_Up : Qt::Key_Down);
     QVERIFY(focused->value() != value);
     QVERIFY(std::memcmp(&g_currentScene.outputs[0].eq[toBand], &before.outputs[0].eq[toBand], sizeof(EqBand)) != 0);
     QVERIFY(inView(focused));
+    WindowTestKit::typeInto(focused, shown);
 }
 
 void TestEditCommands::upAndDownStep_data()
@@ -906,6 +1094,7 @@ void TestEditCommands::upAndDownStep()
     showActive();
     Tarvos &w = window();
     QWidget *target = w.bandEditor(8)->findChild<QWidget *>(control);
+    const QString shown = box(w, 8, "QSpin_EQDB")->text();
     target->setFocus();
     QVERIFY(target->hasFocus());
     QTest::keyClick(target, Qt::Key(key));
@@ -914,6 +1103,7 @@ void TestEditCommands::upAndDownStep()
     QCOMPARE(box(w, 8, "QSpin_EQDB")->value(), gain);
     QCOMPARE(slider(w, 8, "QSlider_DB")->value(), gain);
     QVERIFY(target->hasFocus());
+    WindowTestKit::typeInto(box(w, 8, "QSpin_EQDB"), shown);
 }
 
 // With no box or slider focused: Up and Down reach the focused widget, Return,
@@ -1060,6 +1250,7 @@ void TestEditCommands::wheel()
     target->setFocus();
     QVERIFY(target->hasFocus());
     const int mixerBefore = mixerBox ? mixerBox->value() : 0;
+    const QString shown = box(w, 4, "QSpin_EQDB")->text();
     turnWheelAt(top, at, delta, 2000);
     QCOMPARE(int(g_currentScene.outputs[0].eq[4].gain), gain);
     QCOMPARE(box(w, 4, "QSpin_EQDB")->value(), gain);
@@ -1072,6 +1263,8 @@ void TestEditCommands::wheel()
         QCOMPARE(int(g_currentScene.outputs[0].mix[0]), stepped);
         mixer.reset();
         QVERIFY(!w.mixInputDlg());
+    } else if (gain != 600) {
+        WindowTestKit::typeInto(box(w, 4, "QSpin_EQDB"), shown);
     }
 }
 
@@ -1156,6 +1349,7 @@ void TestEditCommands::everyWheelNotchReachesTheModelOnce()
     const QPoint at = pointer->mapTo(&w, pointer->rect().center());
     QWidget *hit = w.childAt(at);
     QVERIFY(hit == pointer || pointer->isAncestorOf(hit));
+    const QString shown = gainBox->text();
     static ulong time = 50000;
     time += 1000;
     for (int n = 0; n < notches; ++n)
@@ -1164,6 +1358,7 @@ void TestEditCommands::everyWheelNotchReachesTheModelOnce()
     QCOMPARE(gainBox->value(), gain);
     QCOMPARE(slider(w, 3, "QSlider_DB")->value(), gain);
     QCOMPARE(w.bandScrollBar()->value(), strip);
+    WindowTestKit::typeInto(gainBox, shown);
 }
 
 void TestEditCommands::wheelStepsByNotches_data()
@@ -1232,6 +1427,12 @@ void TestEditCommands::wheelStepsByNotches()
         return QTest::qWaitFor([&] { return m_sim->log().size() >= seen + 2 && WindowTestKit::settled(m_sim->log()); },
                                kLinkTimeoutMs);
     };
+    // Whole notches back over `control`, as a user turns back to where the row began.
+    auto turnBack = [&](QWidget *control) {
+        for (int n = 0; n < qAbs(steps.last()); ++n)
+            WindowSystemInput::turnWheel(control, control->rect().center(), QPoint(0, steps.last() > 0 ? -120 : 120));
+        return steps.last() == 0 || settledSinceNow();
+    };
     auto stepsFrom = [](int start, int scale) {
         return [start, scale](int value) { return (value - start) / scale; };
     };
@@ -1272,6 +1473,7 @@ void TestEditCommands::wheelStepsByNotches()
             QCOMPARE(written, QList<int>());
         for (int g : written)
             QVERIFY2(steps.contains(g - 600), qPrintable(QStringLiteral("%1 written").arg(g)));
+        turnBack(control);
     } else if (over == QLatin1String("band strip")) {
         QWidget *label = w.bandEditor(4)->findChild<QWidget *>(QStringLiteral("QLabel_EQ_Number"));
         const auto step = stepsFrom(300, -10);
@@ -1300,6 +1502,7 @@ void TestEditCommands::wheelStepsByNotches()
                 QCOMPARE(written, QList<int>());
             for (int l : written)
                 QVERIFY2(steps.contains(l - 50), qPrintable(QStringLiteral("%1 written").arg(l)));
+            turnBack(level);
             mixer->close();
         });
         QVERIFY(ran);
@@ -1436,6 +1639,8 @@ void TestEditCommands::optionMenuOutsideClick()
     press(target, QEvent::MouseButtonRelease, at);
     QCOMPARE(w.isOptionMenuOpen(), !closedAfterRelease);
     QCOMPARE(w.optionMenu()->isVisible(), !closedAfterRelease);
+    if (w.isOptionMenuOpen())
+        WindowTestKit::click(child<QWidget>(w, "QBtn_OptionMenu"));
 }
 
 void TestEditCommands::optionMenuStaysOpenUnderThePointer_data()
@@ -1518,6 +1723,8 @@ void TestEditCommands::optionMenuStaysOpenUnderThePointer()
     for (const SimulatedProcessor::Frame &f : m_sim->log())
         QVERIFY2(!WindowTestKit::isWrite(f), qPrintable(QStringLiteral("write of type %1").arg(f.type)));
     QCOMPARE(int(m_sim->scene().outputs[0].outputOn), int(before.outputs[0].outputOn));
+    // Closed by its button, as the row found it.
+    WindowTestKit::click(child<QWidget>(w, "QBtn_OptionMenu"));
 }
 
 void TestEditCommands::questionsInEnglish_data()
@@ -1640,6 +1847,7 @@ void TestEditCommands::stepAfterTypingReachesTheProcessor()
         QVERIFY2(f == 1000 || f == freq, qPrintable(QStringLiteral("%1 Hz sent").arg(f)));
     QCOMPARE(int(m_sim->scene().outputs[0].eq[0].freq), freq);
     QVERIFY(m_sim->protocolErrors().isEmpty());
+    WindowTestKit::typeInto(freqBox, QStringLiteral("40"));
 }
 
 void TestEditCommands::wheelAwayFromTheFocusedBoxSendsNothing_data()
@@ -1774,6 +1982,7 @@ void TestEditCommands::pageKeysKeepBoxModelAndWireTogether()
     const auto wire = [&] { return heldValue(field, output, m_sim->scene(), m_sim->item(2)); };
     const int before = held();
     QCOMPARE(target->value(), before);
+    const QString startText = target->text();
 
     QTest::mouseClick(w.windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
     TRY_VERIFY(target->hasFocus());
@@ -1791,6 +2000,7 @@ void TestEditCommands::pageKeysKeepBoxModelAndWireTogether()
     TRY_VERIFY_WITH_TIMEOUT(WindowTestKit::settled(m_sim->log()), kLinkTimeoutMs);
     QCOMPARE(wire(), target->value());
     QVERIFY(m_sim->protocolErrors().isEmpty());
+    WindowTestKit::typeInto(target, startText);
 }
 
 void TestEditCommands::tabAfterTypingSendsOnlyTheTypedGain_data()
@@ -1815,6 +2025,7 @@ void TestEditCommands::tabAfterTypingSendsOnlyTheTypedGain()
     NumSpin *gain = box(w, band, "QSpin_EQDB");
     const QPoint at = gain->mapTo(&w, gain->rect().center());
     QVERIFY(gain->isAncestorOf(w.childAt(at)));
+    const QString startText = gain->text();
     m_sim->clearLog();
 
     QTest::mouseClick(w.windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
@@ -1839,6 +2050,7 @@ void TestEditCommands::tabAfterTypingSendsOnlyTheTypedGain()
     }
     QCOMPARE(int(g_currentScene.outputs[0].eq[band].gain), 640);
     QVERIFY(m_sim->protocolErrors().isEmpty());
+    WindowTestKit::typeInto(gain, startText);
 }
 
 QTEST_MAIN(TestEditCommands)
