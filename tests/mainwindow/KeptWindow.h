@@ -104,6 +104,7 @@ protected:
         g_currentScene = m_startScene;
         g_systemArea = m_startSystem;
         m_window->updateControls();
+        m_window->updateInputSourceCombo();
     }
 
     // In cleanupTestCase().
