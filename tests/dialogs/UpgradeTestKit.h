@@ -4,7 +4,6 @@
 // inside its modal loop; and the fixture of a shown main window linked to the
 // simulated processor, with a folder for image files and the file dialog scripted.
 
-#include "KeptWindow.h"
 #include "ModalDriver.h"
 #include "WindowTestKit.h"
 
@@ -49,37 +48,28 @@ inline QPushButton *updateButton(UpgradeDlg *dlg)
 }
 
 // A test class's fixture (a second base beside QObject).
-class UpgradeWindow : protected WindowTestKit::KeptWindow
+class UpgradeWindow : protected WindowTestKit::SimulatedWindow
 {
 protected:
-    // No remembered image; the window linked and shown: a new one, or with
-    // `kept` the one the previous row of the function left at that start.
-    void startUpgradeWindow(bool kept = false)
+    // No remembered image; the window linked and shown.
+    void startUpgradeWindow()
     {
-        if (kept)
-            startRow(Start::Linked, true);
-        else
-            freshRow(Start::Linked, true);
+        startSimulation();
         g_firmwareFilePath.clear();
         m_dir = std::make_unique<QTemporaryDir>();
         QVERIFY(m_dir->isValid());
         m_files = std::make_unique<ChooserScript>();
+        linkWindow();
+        window().show();
     }
     void stopUpgradeWindow()
     {
         m_files.reset();
-        endRow();
+        stopSimulation();
         m_dir.reset();
         Timing::setScale(1.0);
     }
-    // The option menu the update dialog was reached through, closed as the
-    // user closes it.
-    void closeOptionMenu()
-    {
-        if (m_window && window().isOptionMenuOpen())
-            QTest::mouseClick(WindowTestKit::child<QWidget>(window(), "QBtn_OptionMenu"), Qt::LeftButton);
-    }
-        QString imagePath(const char *name) const { return m_dir->filePath(QString::fromUtf8(name)); }
+    QString imagePath(const char *name) const { return m_dir->filePath(QString::fromUtf8(name)); }
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<ChooserScript> m_files;

@@ -133,7 +133,6 @@ private slots:
     void initTestCase();
     void init();
     void cleanup();
-    void cleanupTestCase();
 
     void closeRequest_data();
     void closeRequest();
@@ -147,11 +146,9 @@ void TestProgressClose::initTestCase()
     loadSkin(g_skinIndex);
 }
 
-// The rows share the window: each leaves it linked, or unlinked after its
-// upgrade, and the next one links it again.
 void TestProgressClose::init()
 {
-    startUpgradeWindow(true);
+    startUpgradeWindow();
     m_boxes = std::make_unique<NoticeBoxes>([this] { return window().upgradeProgress(); });
 }
 
@@ -160,13 +157,7 @@ void TestProgressClose::cleanup()
     if (m_sim)
         m_sim->setWireTap({});
     m_boxes.reset();
-    closeOptionMenu();
     stopUpgradeWindow();
-}
-
-void TestProgressClose::cleanupTestCase()
-{
-    dropWindow();
 }
 
 void TestProgressClose::closeRequest_data()
@@ -220,10 +211,6 @@ void TestProgressClose::closeRequest()
     const bool atOnce = moment == QLatin1String("at once");
     const bool dsp = moment == QLatin1String("erase");
     Timing::setScale(scale);
-    // What the processor did before this row.
-    const SimulatedProcessor::Firmware before = m_sim->firmware();
-    const int opensBefore = m_sim->openCount();
-    m_sim->clearLog();
 
     const QByteArray dspImage = dsp ? FirmwareImages::randomImage(kDspImageSize, 41) : QByteArray();
     // The data moment: enough data frames, each answered after 150 ms, for the
@@ -299,7 +286,6 @@ void TestProgressClose::closeRequest()
     // Nothing above is reached from the wire or a box once the row has ended.
     const std::unique_ptr<void, std::function<void(void *)>> unhook(this, [this](void *) {
         m_sim->setWireTap({});
-        m_sim->setEraseTime(0);
         m_boxes->opened = nullptr;
         m_boxes->closed = nullptr;
         QCoreApplication::removePostedEvents(this, QEvent::MetaCall);
@@ -314,7 +300,7 @@ void TestProgressClose::closeRequest()
         else if (moment == QLatin1String("wake-up"))
             now = window().isFirmwareLink() && g_upgradeCommand == kWakeupCommand;
         else if (moment == QLatin1String("restart"))
-            now = window().isFirmwareLink() && m_sim->firmware().restarts == before.restarts + 1;
+            now = window().isFirmwareLink() && m_sim->firmware().restarts == 1;
         if (now) {
             watch.stop();
             requestClose();
@@ -333,9 +319,9 @@ void TestProgressClose::closeRequest()
         QVERIFY(!progress);
         QCOMPARE(m_boxes->notices(), QStringList{kNotStarted});
         // Nothing of the upgrade on the wire, not even the wake-up burst.
-        QCOMPARE(m_sim->firmware().wakeups.size(), before.wakeups.size());
-        QCOMPARE(m_sim->firmware().starts, before.starts);
-        QCOMPARE(m_sim->firmware().restarts, before.restarts);
+        QVERIFY(m_sim->firmware().wakeups.isEmpty());
+        QCOMPARE(m_sim->firmware().starts, 0);
+        QCOMPARE(m_sim->firmware().restarts, 0);
         QVERIFY(!window().isFirmwareLink());
         QVERIFY(!window().upgradeProgress());
         QVERIFY(!g_upgradeMode);
@@ -343,12 +329,12 @@ void TestProgressClose::closeRequest()
         // Linked again as before Update: opened again, identified, read back,
         // shown linked, and the status polled again and again.
         TRY_VERIFY_WITH_TIMEOUT(WindowTestKit::linkedAndRead(window()), WindowTestKit::kLinkTimeoutMs);
-        QCOMPARE(m_sim->openCount(), opensBefore + 1);
+        QCOMPARE(m_sim->openCount(), 2);
         const QVector<SimulatedProcessor::Frame> log = m_sim->log();
         const auto identifications = std::count_if(log.begin(), log.end(), [](const SimulatedProcessor::Frame &f) {
             return f.operation == kOpRead && f.type == kFrameTypeSystem && f.channel == kItemIdentify;
         });
-        QCOMPARE(int(identifications), 1);
+        QCOMPARE(int(identifications), 2);
         QVERIFY(child<myPushButton>(window(), "QBtn_LinkUSB")->state());
         const auto polls = [this] {
             const QVector<SimulatedProcessor::Frame> now = m_sim->log();
@@ -385,8 +371,8 @@ void TestProgressClose::closeRequest()
         QVERIFY(fw.dspFlash == dspImage);
     else
         QVERIFY(fw.mcuData.startsWith(mcu.mid(4)));
-    QCOMPARE(fw.checksMatched.mid(before.checksMatched.size()), QVector<bool>{true});
-    QCOMPARE(fw.restarts, before.restarts + 1);
+    QCOMPARE(fw.checksMatched, QVector<bool>{true});
+    QCOMPARE(fw.restarts, 1);
     QVERIFY(!g_connected);
     QVERIFY(!g_upgradeMode);
     QVERIFY(!g_upgradeRunning);
