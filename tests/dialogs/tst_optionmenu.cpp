@@ -3,6 +3,7 @@
 // the language entry, factory reset, help, dynamic bass and the slide-in.
 
 #include "Waits.h"
+#include "KeptWindow.h"
 #include "WindowTestKit.h"
 
 #include "AboutDlg.h"
@@ -63,13 +64,14 @@ public slots:
 
 } // namespace
 
-class TestOptionMenu : public QObject, private WindowTestKit::SimulatedWindow
+class TestOptionMenu : public QObject, private WindowTestKit::KeptWindow
 {
     Q_OBJECT
 private slots:
     void initTestCase();
     void init();
     void cleanup();
+    void cleanupTestCase();
 
     void noiseGateLimits_data();
     void noiseGateLimits();
@@ -103,6 +105,7 @@ private:
     OptionMenuDlg *menu() { return window().optionMenu(); }
     NumLabel *entry(const char *name) { return child<NumLabel>(*menu(), name); }
     void showWindow();
+    void closeMenu();
 
     QString m_startFolder;
 };
@@ -113,18 +116,34 @@ void TestOptionMenu::initTestCase()
     m_startFolder = QDir::currentPath();
 }
 
+// The rows of a function share its window: these start from it shown, and
+// the dialogs over it from it linked.
 void TestOptionMenu::init()
 {
-    startSimulation();
-    m_window = std::make_unique<Tarvos>();
+    const QByteArray function = QTest::currentTestFunction();
+    const bool shown = function == "noiseSliderByMouse" || function == "deletedWhileShown"
+        || function == "hiddenWhileItsKeyRuns" || function == "dialogsOpenOverTheWindow";
+    startRow(function == "dialogsOpenOverTheWindow" ? Start::Linked : Start::Unlinked, shown);
 }
 
 void TestOptionMenu::cleanup()
 {
-    stopSimulation();
+    endRow();
     g_language = 2;
     SetLanguage::instance()->setLanguage(2);
     QDir::setCurrent(m_startFolder);
+}
+
+void TestOptionMenu::cleanupTestCase()
+{
+    dropWindow();
+}
+
+// As the user closes it, by the option button.
+void TestOptionMenu::closeMenu()
+{
+    QTest::mouseClick(child<myPushButton>(window(), "QBtn_OptionMenu"), Qt::LeftButton);
+    QVERIFY(!menu()->isVisible());
 }
 
 void TestOptionMenu::showWindow()
@@ -159,6 +178,7 @@ void TestOptionMenu::noiseGateLimits()
     QCOMPARE(int(g_noiseGate), shown);
     QCOMPARE(slider->value(), shown);
     QVERIFY(changes.isEmpty()); // the refresh is silent
+    restoreModel();
 }
 
 // The processor holds a noise gate below the menu's range: the read-back
@@ -241,6 +261,8 @@ void TestOptionMenu::noiseSliderByMouse()
     }
     QCOMPARE(slider->value(), expected);
     QCOMPARE(int(g_noiseGate), expected);
+    closeMenu();
+    restoreModel();
 }
 
 void TestOptionMenu::noiseSliderLooks_data()
@@ -288,6 +310,7 @@ void TestOptionMenu::noiseSliderLooks()
         return image;
     };
     QCOMPARE(drawn(*slider), drawn(expected));
+    restoreModel();
 }
 
 void TestOptionMenu::linkDependentEntries()
@@ -353,6 +376,7 @@ void TestOptionMenu::deletedWhileShown()
     window().on_QBtn_OptionMenu_clicked();
     QTest::keySequence(&window(), QKeySequence(QStringLiteral("Ctrl+O")));
     QCOMPARE(files.captions(), QStringList{QString::fromUtf8("打开电脑上的场景文件")});
+    closeMenu();
 }
 
 // The menu's keys exist only while it is shown: hidden, another owner of
@@ -397,10 +421,11 @@ void TestOptionMenu::hiddenWhileItsKeyRuns_data()
     QTest::addColumn<QString>("keys");
     QTest::addColumn<QString>("dialog"); // the modal window the key runs; empty: the file chooser
     QTest::addColumn<bool>("linked");
+    // The unlinked rows first: they share a window.
     QTest::newRow("Ctrl+A, about") << QStringLiteral("Ctrl+A") << QStringLiteral("AboutDlg") << false;
+    QTest::newRow("Ctrl+O, file chooser") << QStringLiteral("Ctrl+O") << QString() << false;
     QTest::newRow("Ctrl+E, preset slots") << QStringLiteral("Ctrl+E") << QStringLiteral("MCUPreset_Load_Save_Dlg")
                                           << true;
-    QTest::newRow("Ctrl+O, file chooser") << QStringLiteral("Ctrl+O") << QString() << false;
 }
 
 // The main window hides the menu while a dialog opened by one of the menu's
@@ -640,6 +665,7 @@ void TestOptionMenu::factoryReset()
     QCOMPARE(bool(g_factoryResetRequest), request);
     QCOMPARE(m_messages->lines(), messages);
     g_connected = 0;
+    g_factoryResetRequest = 0;
 }
 
 void TestOptionMenu::help_data()
@@ -739,8 +765,6 @@ void TestOptionMenu::dialogsOpenOverTheWindow()
     QFETCH(QString, opener);
     QFETCH(QString, dialogName);
     QFETCH(QPoint, windowAt);
-    linkWindow();
-    showWindow();
     window().move(windowAt);
     TRY_COMPARE(window().frameGeometry().topLeft(), windowAt);
     window().on_QBtn_OptionMenu_clicked();
@@ -782,6 +806,9 @@ void TestOptionMenu::dialogsOpenOverTheWindow()
     if (windowAt.x() < 0)
         QVERIFY(qAbs(opened.center().x() - window().frameGeometry().center().x()) <= 1
                 && qAbs(opened.center().y() - window().frameGeometry().center().y()) <= 1);
+    panel.reset();
+    if (window().isOptionMenuOpen())
+        closeMenu();
 }
 
 QTEST_MAIN(TestOptionMenu)

@@ -37,6 +37,20 @@
 
 namespace WindowTestKit {
 
+// No processor chosen for an upgrade, no firmware to send.
+inline void resetUpgradeState()
+{
+    g_upgradeCommand = 0;
+    g_upgradeDevicePaths.clear();
+    g_upgradeDeviceIndex = 0;
+    g_dspImage.clear();
+    g_mcuImage.clear();
+    g_wakeupPending = 0;
+    g_dspStep = kDspStepStart;
+    g_mcuStep = kMcuStepStart;
+    g_dspChunkOffset = 0;
+}
+
 // The defaults, unlinked, nothing pending.
 inline void resetState()
 {
@@ -47,19 +61,10 @@ inline void resetState()
     g_deviceOpen = 0;
     g_upgradeMode = 0;
     g_upgradeRunning = 0;
-    g_upgradeCommand = 0;
     g_refreshHold = false;
     g_devicePath.clear();
     g_deviceIdText.clear();
-    g_upgradeDevicePaths.clear();
-    g_upgradeDeviceIndex = 0;
-    // No firmware to send.
-    g_dspImage.clear();
-    g_mcuImage.clear();
-    g_wakeupPending = 0;
-    g_dspStep = kDspStepStart;
-    g_mcuStep = kMcuStepStart;
-    g_dspChunkOffset = 0;
+    resetUpgradeState();
 }
 
 template <typename T>

@@ -5,6 +5,7 @@
 // factory reset and the requests a link leaves unserved.
 
 #include "Waits.h"
+#include "KeptWindow.h"
 #include "WindowTestKit.h"
 
 #include "CH_Map_Button.h"
@@ -105,13 +106,14 @@ using RaiseRequest = void (*)();
 
 Q_DECLARE_METATYPE(RaiseRequest)
 
-class TestDeviceLink : public QObject, private WindowTestKit::SimulatedWindow
+class TestDeviceLink : public QObject, private WindowTestKit::KeptWindow
 {
     Q_OBJECT
 private slots:
     void initTestCase();
     void init();
     void cleanup();
+    void cleanupTestCase();
 
     void connectWithoutDevice();
     void connectAndUnlinkByButton();
@@ -149,6 +151,7 @@ private:
     QString shownRole(int output) { return window().strip(output)->roleButton()->text(); }
     void firmwareLink();
     QString lastMessage() const;
+    void windowGone() override;
 };
 
 void TestDeviceLink::initTestCase()
@@ -156,23 +159,36 @@ void TestDeviceLink::initTestCase()
     loadSkin(g_skinIndex);
 }
 
+// Most functions follow a link from nothing; the rows of these two share
+// their window.
 void TestDeviceLink::init()
 {
-    startSimulation();
-    m_window = std::make_unique<Tarvos>();
+    const QByteArray function = QTest::currentTestFunction();
+    if (function == "requestsEndWithTheirLink")
+        startRow(Start::Linked, false);
+    else if (function == "firmwareLinkEnds")
+        startRow(Start::Unlinked, false);
+    else
+        freshRow(Start::Unlinked, false);
     QVERIFY(m_sim->isMonitoring());
 }
 
 void TestDeviceLink::cleanup()
 {
-    m_window.reset();
+    endRow();
+    Timing::setScale(1.0);
+}
+
+void TestDeviceLink::cleanupTestCase()
+{
+    dropWindow();
+}
+
+// The window took its link with it.
+void TestDeviceLink::windowGone()
+{
     QVERIFY(!usbDevice());
     QVERIFY(!g_connected);
-    m_messages.reset();
-    setHidAccess(nullptr);
-    m_sim.reset();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    Timing::setScale(1.0);
 }
 
 // The firmware dialog's part done by hand: the device chosen, then the link.
@@ -715,7 +731,6 @@ void TestDeviceLink::requestsEndWithTheirLink_data()
 void TestDeviceLink::requestsEndWithTheirLink()
 {
     QFETCH(RaiseRequest, raise);
-    linkWindow();
     // The scanner is held: the processor answers slowly, and no pass runs
     // while the transfer thread waits for a reply.
     m_sim->setReplyDelay(3000);

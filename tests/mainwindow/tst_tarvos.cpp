@@ -4,6 +4,7 @@
 // a refresh from an all-zero scene, also linked to a processor that holds one.
 
 #include "Waits.h"
+#include "KeptWindow.h"
 #include "WindowTestKit.h"
 
 #include "CH_OutRoute.h"
@@ -112,13 +113,14 @@ QString zeroSceneBox(int outputs)
 
 } // namespace
 
-class TestTarvos : public QObject
+class TestTarvos : public QObject, private WindowTestKit::KeptWindow
 {
     Q_OBJECT
 private slots:
     void initTestCase();
     void init();
     void cleanup();
+    void cleanupTestCase();
 
     void construction();
     void formGeometry_data();
@@ -153,8 +155,7 @@ private slots:
     void everyRefreshPathWarnsInOneBox();
 
 private:
-    std::unique_ptr<Tarvos> m_window;
-    std::unique_ptr<SimulatedProcessor> m_sim;
+    bool sharesWindow() const;
 };
 
 void TestTarvos::initTestCase()
@@ -162,19 +163,41 @@ void TestTarvos::initTestCase()
     loadSkin(g_skinIndex);
 }
 
+// The rows of these refresh one unlinked window from the model they set,
+// and put the model back.
+bool TestTarvos::sharesWindow() const
+{
+    const QByteArray function = QTest::currentTestFunction();
+    return function == "statusReply" || function == "effectName";
+}
+
 void TestTarvos::init()
 {
-    WindowTestKit::resetState();
+    if (sharesWindow()) {
+        startRow(Start::Unlinked, false);
+    } else {
+        dropWindow();
+        WindowTestKit::resetState();
+    }
+}
+
+void TestTarvos::cleanupTestCase()
+{
+    dropWindow();
 }
 
 void TestTarvos::cleanup()
 {
-    // The window's guard timers go with it.
-    m_window.reset();
-    if (m_sim) {
-        setHidAccess(nullptr);
-        m_sim.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (sharesWindow()) {
+        endRow();
+    } else {
+        // The window's guard timers go with it.
+        m_window.reset();
+        if (m_sim) {
+            setHidAccess(nullptr);
+            m_sim.reset();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
     }
     SetLanguage::instance()->setLanguage(2);
     g_refreshHold = false;
@@ -420,7 +443,6 @@ void TestTarvos::statusReply()
     QFETCH(QByteArray, volumes);
     QFETCH(int, outputOn);
 
-    m_window = std::make_unique<Tarvos>();
     for (int s = 0; s < 6; ++s)
         *masterVolumeOf(s) = 0x32;
     g_outputOn = 1;
@@ -441,6 +463,9 @@ void TestTarvos::statusReply()
     QCOMPARE(comboIndex(*m_window), Tarvos::comboIndexOfSource(source));
     // Written into the current items only: the scanner sends them back.
     QVERIFY(std::memcmp(sent, g_sentSystemItems, sizeof sent) == 0);
+    g_connected = 0;
+    g_refreshHold = false;
+    restoreModel();
 }
 
 void TestTarvos::effectName_data()
@@ -461,13 +486,13 @@ void TestTarvos::effectName()
 {
     QFETCH(QByteArray, name);
     QFETCH(QString, label);
-    m_window = std::make_unique<Tarvos>();
     std::memset(g_currentScene.system.name, 0, sizeof g_currentScene.system.name);
     std::memcpy(g_currentScene.system.name, name.constData(), size_t(name.size()));
     m_window->SLOT_Show_CurEffName();
     const auto *shown = child<QLabel>(*m_window, "QLabel_CurEffName");
     QCOMPARE(shown->text(), label);
     QCOMPARE(shown->textFormat(), Qt::PlainText);
+    restoreModel();
 }
 
 void TestTarvos::readBackClearsLinks()
