@@ -48,44 +48,73 @@ Run runProgram(const QStringList &args, const QProcessEnvironment &env)
     return r;
 }
 
-QVector<WireLine> readWireLog(const QString &path, QString *wrong)
+namespace {
+
+// Parses the whole lines of `text`, read from the log at `at`, onto `lines`.
+bool parseWireLines(const QByteArray &text, WireLogCursor *at, QVector<WireLine> *lines, QString *wrong)
 {
-    QFile file(path);
-    QVector<WireLine> lines;
-    if (!file.open(QIODevice::ReadOnly)) {
-        *wrong = QStringLiteral("no log");
-        return lines;
-    }
-    const QList<QByteArray> raw = file.readAll().split('\n');
-    for (int i = 0; i < raw.size(); ++i) {
-        const QList<QByteArray> f = raw[i].split(' ');
-        if (raw[i].isEmpty() && i == raw.size() - 1)
-            break; // after the last newline
+    const int whole = text.lastIndexOf('\n') + 1;
+    int from = 0;
+    while (from < whole) {
+        const int next = text.indexOf('\n', from) + 1;
+        const QByteArray raw = text.mid(from, next - from - 1);
+        const QList<QByteArray> f = raw.split(' ');
         WireLine w;
         bool ok = false;
         w.ms = f.value(0).toLongLong(&ok);
         if (ok && f.size() == 2 && f[1] == "end") {
             w.end = true;
-            lines.append(w);
-            continue;
+        } else {
+            bool hex[5];
+            int *fields[5] = {&w.status, &w.group, &w.type, &w.channel, &w.dataId};
+            for (int k = 0; k < 5; ++k)
+                *fields[k] = f.value(2 + k).size() == 2 ? f.value(2 + k).toInt(&hex[k], 16) : (hex[k] = false, -1);
+            bool lengthOk = false;
+            const int length = f.value(7).toInt(&lengthOk);
+            w.dir = QString::fromLatin1(f.value(1));
+            w.payload = f.value(8) == "-" ? QByteArray() : QByteArray::fromHex(f.value(8));
+            if (!ok || f.size() != 9 || (w.dir != QLatin1String("in") && w.dir != QLatin1String("out"))
+                || !(hex[0] && hex[1] && hex[2] && hex[3] && hex[4]) || !lengthOk || length != w.payload.size()
+                || (length > 0 && f[8].toUpper() != f[8])) {
+                *wrong = QStringLiteral("line %1: %2").arg(at->lines + 1).arg(QString::fromLatin1(raw));
+                return false;
+            }
         }
-        bool hex[5];
-        int *fields[5] = {&w.status, &w.group, &w.type, &w.channel, &w.dataId};
-        for (int k = 0; k < 5; ++k)
-            *fields[k] = f.value(2 + k).size() == 2 ? f.value(2 + k).toInt(&hex[k], 16) : (hex[k] = false, -1);
-        bool lengthOk = false;
-        const int length = f.value(7).toInt(&lengthOk);
-        w.dir = QString::fromLatin1(f.value(1));
-        w.payload = f.value(8) == "-" ? QByteArray() : QByteArray::fromHex(f.value(8));
-        if (!ok || f.size() != 9 || (w.dir != QLatin1String("in") && w.dir != QLatin1String("out"))
-            || !(hex[0] && hex[1] && hex[2] && hex[3] && hex[4]) || !lengthOk || length != w.payload.size()
-            || (length > 0 && f[8].toUpper() != f[8])) {
-            *wrong = QStringLiteral("line %1: %2").arg(i + 1).arg(QString::fromLatin1(raw[i]));
-            return {};
-        }
-        lines.append(w);
+        lines->append(w);
+        at->bytes += next - from;
+        ++at->lines;
+        from = next;
     }
-    return lines;
+    return true;
+}
+
+} // namespace
+
+QVector<WireLine> readWireLog(const QString &path, QString *wrong)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *wrong = QStringLiteral("no log");
+        return {};
+    }
+    QByteArray text = file.readAll();
+    // A last line without its end counts as a line of its own.
+    if (!text.isEmpty() && !text.endsWith('\n'))
+        text += '\n';
+    WireLogCursor at;
+    QVector<WireLine> lines;
+    return parseWireLines(text, &at, &lines, wrong) ? lines : QVector<WireLine>();
+}
+
+bool readWireLogFrom(const QString &path, WireLogCursor *at, QVector<WireLine> *lines, QString *wrong)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || !file.seek(at->bytes)) {
+        *wrong = QStringLiteral("no log");
+        return false;
+    }
+    // A line still being written waits for the next read.
+    return parseWireLines(file.readAll(), at, lines, wrong);
 }
 
 DrivenProgram::DrivenProgram(const QString &state, const QString &wireLog, const QStringList &more,

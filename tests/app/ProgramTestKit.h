@@ -52,6 +52,17 @@ struct WireLine {
 // Empty on a line that is not in the documented format.
 QVector<WireLine> readWireLog(const QString &path, QString *wrong);
 
+// How far a log still being written has been read: its bytes, its lines.
+struct WireLogCursor {
+    qint64 bytes = 0;
+    int lines = 0;
+};
+
+// Appends the whole lines the log gained past `at`, and moves `at` past
+// them: a wait on a growing log reads only what was appended. False, with
+// `wrong` set, on a line not in the documented format; `at` stays before it.
+bool readWireLogFrom(const QString &path, WireLogCursor *at, QVector<WireLine> *lines, QString *wrong);
+
 // The test program run with --drive against a processor state: commands go
 // in one at a time, each waited for until the program reports it done.
 class DrivenProgram

@@ -84,7 +84,51 @@ QString XSession::start()
             .arg(m_manager.exitCode())
             .arg(clock.elapsed())
             .arg(QString::fromLocal8Bit(m_manager.readAllStandardError() + m_manager.readAllStandardOutput()));
+    m_startWindows = topWindows();
+    m_startPointer = pointer();
     return QString();
+}
+
+bool XSession::backToStart() const
+{
+    holdManager(false);
+    pointerTo(m_startPointer);
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        bool shown = false;
+        for (const quint64 w : topWindows())
+            if (!m_startWindows.contains(w) && viewable(w))
+                shown = true;
+        if (!shown)
+            return true;
+        if (clock.elapsed() >= kStartMs)
+            return false;
+        QThread::msleep(kPollMs);
+    }
+}
+
+QList<quint64> XSession::topWindows() const
+{
+    QList<quint64> windows;
+    const QRegularExpression id(QStringLiteral("^\\s+0x([0-9a-f]+)"), QRegularExpression::MultilineOption);
+    const QString tree = QString::fromLatin1(tool(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-children")}));
+    for (auto m = id.globalMatch(tree); m.hasNext();)
+        windows << m.next().captured(1).toULongLong(nullptr, 16);
+    return windows;
+}
+
+QPoint XSession::pointer() const
+{
+    const QByteArray out = tool(QStringLiteral("xdotool"), {QStringLiteral("getmouselocation"), QStringLiteral("--shell")});
+    QPoint at;
+    for (const QByteArray &line : out.split('\n')) {
+        if (line.startsWith("X="))
+            at.setX(line.mid(2).toInt());
+        else if (line.startsWith("Y="))
+            at.setY(line.mid(2).toInt());
+    }
+    return at;
 }
 
 XSession::~XSession()

@@ -66,6 +66,14 @@ public:
 
     static QString hex(quint64 window);
 
+    // Back to how the session started, for the next program on it: the
+    // window manager let run, the pointer where the new server had it. True
+    // once no window shows beyond those the session started with (an ended
+    // program's go in the server's and the manager's own time); false when
+    // one stays, and the session is no clean start.
+    bool backToStart() const;
+
+
 private:
     // tool() without a word when it does not end: for polls that try again.
     QByteArray run(const QString &program, const QStringList &args, bool *ok, int timeoutMs, bool *ended) const;
@@ -73,11 +81,17 @@ private:
     QString start();
     // Ends both, the window manager first.
     void stop();
+    // The windows on the root window now (xwininfo -root -children).
+    QList<quint64> topWindows() const;
+    QPoint pointer() const;
 
     QTemporaryDir m_home; // the window manager's own settings folder
     ChildProcess m_server{SIGTERM};
     ChildProcess m_manager;
     QString m_display;
     Manager m_managed;
+    // Before m_error: start() sets them as m_error is made.
+    QList<quint64> m_startWindows;
+    QPoint m_startPointer;
     QString m_error;
 };

@@ -136,10 +136,13 @@ public:
         return w && m_x.activeWindow() == w ? w : 0;
     }
 
-    QVector<WireLine> wire()
+    // The wire log so far; each call reads only what was appended since the
+    // last, as waits call it over and over while the log grows.
+    const QVector<WireLine> &wire()
     {
         QString ignored;
-        return readWireLog(m_log, &ignored);
+        readWireLogFrom(m_log, &m_wireRead, &m_wire, &ignored);
+        return m_wire;
     }
 
     // Ends it with a click on the window's close button; true when it ended
@@ -167,6 +170,8 @@ private:
     QString m_log;
     DrivenProgram m_program;
     quint64 m_main = 0;
+    WireLogCursor m_wireRead;
+    QVector<WireLine> m_wire;
 };
 
 // Writes the state file for a row: defaults, changed by `tune`.
@@ -250,6 +255,7 @@ private slots:
 
 private:
     std::unique_ptr<XSession> m_x;
+    QByteArray m_xFunction; // the test function the session was started for
 };
 
 void TestWindowSystem::initTestCase()
@@ -259,15 +265,27 @@ void TestWindowSystem::initTestCase()
     SettingsStore::setValue(kSettingsGroupSetting, kSettingsKeyLang, 2);
 }
 
+// One session a test function: each row starts its own program, and ends it,
+// on the session as it started (XSession::backToStart). A row that failed may
+// have left anything behind, a window or a button held down: the next row
+// gets a new session.
 void TestWindowSystem::init()
 {
-    m_x = std::make_unique<XSession>();
+    if (m_x && (m_xFunction != QTest::currentTestFunction() || !m_x->backToStart()))
+        m_x.reset();
+    if (!m_x) {
+        m_x = std::make_unique<XSession>();
+        m_xFunction = QTest::currentTestFunction();
+    }
     QVERIFY2(m_x->error().isEmpty(), qPrintable(m_x->error()));
 }
 
 void TestWindowSystem::cleanup()
 {
-    m_x.reset();
+    if (QTest::currentTestFailed() || !m_x->error().isEmpty())
+        m_x.reset();
+    else
+        m_x->holdManager(false);
 }
 
 // Every window the --show registry opens as a window of its own, and the
@@ -537,7 +555,7 @@ void TestWindowSystem::tabAndSpaceInDialogs()
     // `stop`; a key reaches the program in its own time, so it is awaited.
     QString focus;
     const auto focusOn = [&](const QString &stop) {
-        return QTest::qWaitFor(
+        return Waits::until(
             [&] {
                 focus = p.program().focused();
                 return focus.section(QLatin1Char(' '), 0, 0) == stop;
