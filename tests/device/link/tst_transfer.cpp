@@ -130,6 +130,9 @@ private:
     DataCommunication *m_dc = nullptr;
     std::unique_ptr<QueuedSignalSpy> m_closed;
     std::unique_ptr<QueuedSignalSpy> m_readBack;
+    // Taken before the thread starts: its first signals may come at once.
+    std::unique_ptr<QueuedSignalSpy> m_shown;
+    std::unique_ptr<QueuedSignalSpy> m_progress;
 };
 
 void TestTransfer::init()
@@ -180,6 +183,8 @@ void TestTransfer::startLink()
     m_dc->setDevice(m_device);
     m_closed = std::make_unique<QueuedSignalSpy>(m_dc, &DataCommunication::USB_Closed);
     m_readBack = std::make_unique<QueuedSignalSpy>(m_dc, &DataCommunication::reDataOver);
+    m_shown = std::make_unique<QueuedSignalSpy>(m_dc, &DataCommunication::showProcessBar);
+    m_progress = std::make_unique<QueuedSignalSpy>(m_dc, &DataCommunication::submitPersent);
     m_dc->start();
     m_dc->startLink();
 }
@@ -241,8 +246,8 @@ void TestTransfer::linkReadsBack()
     m_sim->setIdText(idText);
     g_modelIsTarvos = uint8_t(1 - model);
     startLink();
-    QueuedSignalSpy shown(m_dc, &DataCommunication::showProcessBar);
-    QueuedSignalSpy progress(m_dc, &DataCommunication::submitPersent);
+    const QueuedSignalSpy &shown = *m_shown;
+    const QueuedSignalSpy &progress = *m_progress;
     waitLinked();
     QCOMPARE(int(g_modelIsTarvos), model);
     QCOMPARE(shown.size(), 1);
