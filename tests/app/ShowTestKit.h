@@ -14,6 +14,7 @@
 
 #include "AppStartup.h"
 #include "SetLanguage.h"
+#include "ShowRegistry.h"
 
 #include <QApplication>
 #include <QImage>
@@ -92,6 +93,18 @@ protected:
         m_keptFor = QTest::currentTestFunction();
         m_start = snapshot();
         m_rowTopLevels = QApplication::topLevelWidgets();
+    }
+
+    // The main window linked, read back and ready for a window opened over
+    // it, as --show opens one.
+    void useLinkedWindow()
+    {
+        useWindow(QStringLiteral("linked"), [this] {
+            m_window = AppStartup::start();
+            // The silent connect at once rather than after its 700 ms.
+            m_window->SLOT_AutoConnectUSB();
+            TRY_VERIFY_WITH_TIMEOUT(ShowRegistry::readyToShow(m_window), WindowTestKit::kLinkTimeoutMs);
+        });
     }
 
     // Pop-ups closed and the windows opened since the row began (or since

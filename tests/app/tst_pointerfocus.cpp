@@ -25,7 +25,6 @@
 #include <functional>
 
 using WindowTestKit::child;
-using WindowTestKit::kLinkTimeoutMs;
 using WindowTestKit::kWireTimeoutMs;
 
 namespace {
@@ -108,7 +107,6 @@ private slots:
     void clickedBoxKeepsTheKeys();
 
 private:
-    void startLinked();
     // The entry's window opened and made active, as a user's opening does.
     QWidget *open(const QString &name);
 
@@ -132,15 +130,6 @@ void TestPointerFocus::cleanup()
 void TestPointerFocus::cleanupTestCase()
 {
     endKit();
-}
-
-void TestPointerFocus::startLinked()
-{
-    useWindow(QStringLiteral("linked"), [this] {
-        m_window = AppStartup::start();
-        m_window->SLOT_AutoConnectUSB();
-        TRY_VERIFY_WITH_TIMEOUT(ShowRegistry::readyToShow(m_window), kLinkTimeoutMs);
-    });
 }
 
 QWidget *TestPointerFocus::open(const QString &name)
@@ -170,7 +159,7 @@ void TestPointerFocus::pointerMovesNoFocus_data()
 void TestPointerFocus::pointerMovesNoFocus()
 {
     QFETCH(QString, name);
-    startLinked();
+    useLinkedWindow();
     QWidget *front = open(name);
     QVERIFY(front);
     for (NumSpin *box : front->findChildren<NumSpin *>()) {
@@ -285,7 +274,7 @@ void TestPointerFocus::clickedBoxKeepsTheKeys()
     QFETCH(QString, typed);
     QFETCH(int, key);
     QFETCH(int, value);
-    startLinked();
+    useLinkedWindow();
     QWidget *front = open(row.show);
     QVERIFY(front);
     NumSpin *box = row.box(m_window, front);

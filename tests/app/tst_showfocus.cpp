@@ -132,7 +132,6 @@ private slots:
     void openingAnswerChangesNothing();
 
 private:
-    void startLinked();
     // The entry's window opened afresh, active, keys going to it.
     QWidget *open(const ShowEntry &entry);
     // The Tab stops from where the window opened, the first stop being the
@@ -181,15 +180,6 @@ void TestShowFocus::cleanup()
 void TestShowFocus::cleanupTestCase()
 {
     endKit();
-}
-
-void TestShowFocus::startLinked()
-{
-    useWindow(QStringLiteral("linked"), [this] {
-        m_window = AppStartup::start();
-        m_window->SLOT_AutoConnectUSB();
-        TRY_VERIFY_WITH_TIMEOUT(ShowRegistry::readyToShow(m_window), kLinkTimeoutMs);
-    });
 }
 
 void TestShowFocus::startUnlinked()
@@ -261,7 +251,7 @@ void TestShowFocus::tabStopsShowTheFocus_data()
 void TestShowFocus::tabStopsShowTheFocus()
 {
     QFETCH(QString, name);
-    startLinked();
+    useLinkedWindow();
     QWidget *window = open(*ShowRegistry::find(name));
     QVERIFY(window);
     if (auto *menu = qobject_cast<QMenu *>(window)) {
@@ -380,7 +370,7 @@ void TestShowFocus::keysActOnlyWhereTheFocusShows()
     QFETCH(QString, name);
     const ShowEntry *entry = ShowRegistry::find(name);
     QVERIFY(entry);
-    startLinked();
+    useLinkedWindow();
     QWidget *window = open(*entry);
     QVERIFY(window);
     const bool menu = qobject_cast<QMenu *>(window);
@@ -447,7 +437,7 @@ void TestShowFocus::unmarkedFocusTakesNoKeys_data()
 void TestShowFocus::unmarkedFocusTakesNoKeys()
 {
     QFETCH(QString, name);
-    startLinked();
+    useLinkedWindow();
     QWidget *window = open(*ShowRegistry::find(name));
     QVERIFY(window);
     if (qobject_cast<QMenu *>(window))
@@ -505,7 +495,7 @@ void TestShowFocus::openingAnswerChangesNothing()
     QFETCH(QString, name);
     const ShowEntry *entry = ShowRegistry::find(name);
     QVERIFY(entry);
-    startLinked();
+    useLinkedWindow();
     QWidget *window = open(*entry);
     QVERIFY(window);
     const bool answerFirst = qobject_cast<QAbstractButton *>(QApplication::focusWidget());

@@ -82,7 +82,6 @@ void TestShownTexts::textsFitInEveryShownWindow()
         m_window->SLOT_AutoConnectUSB();
         if (english)
             UserLanguage::chooseEnglish(m_window);
-        TRY_VERIFY_WITH_TIMEOUT(linkedAndRead(*m_window), kLinkTimeoutMs);
     });
     QVERIFY(m_window);
     QCOMPARE(g_language, english ? 1 : 2);

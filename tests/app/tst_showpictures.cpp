@@ -28,15 +28,12 @@ class TestShowPictures : public QObject, private ShowTestKit
 private slots:
     void init();
     void cleanup();
+    void cleanupTestCase();
 
     void overlayDarkensTheWindowBeneath();
     void translucentDialogWholeAndCentred();
     void shownWindowInFront_data();
     void shownWindowInFront();
-
-private:
-    // The program started and linked as --show waits for it.
-    void startLinked();
 };
 
 void TestShowPictures::init()
@@ -49,18 +46,16 @@ void TestShowPictures::cleanup()
     stopKit();
 }
 
-void TestShowPictures::startLinked()
+void TestShowPictures::cleanupTestCase()
 {
-    m_window = AppStartup::start();
-    m_window->SLOT_AutoConnectUSB();
-    TRY_VERIFY_WITH_TIMEOUT(ShowRegistry::readyToShow(m_window), kLinkTimeoutMs);
+    endKit();
 }
 
 // The picture is the whole main window at 40 % of its brightness (black at
 // 60 % over it), opaque, not the shade alone on nothing.
 void TestShowPictures::overlayDarkensTheWindowBeneath()
 {
-    startLinked();
+    useLinkedWindow();
     QWidget *shown = ShowRegistry::find(QStringLiteral("overlay"))->open(m_window);
     QVERIFY(shown);
     QVERIFY(QTest::qWaitForWindowExposed(shown));
@@ -87,7 +82,7 @@ void TestShowPictures::overlayDarkensTheWindowBeneath()
 // smaller than the window, and the dialog itself is pushed into its corner).
 void TestShowPictures::translucentDialogWholeAndCentred()
 {
-    startLinked();
+    useLinkedWindow();
     QWidget *shown = ShowRegistry::find(QStringLiteral("seat-delay"))->open(m_window);
     QVERIFY(shown);
     QVERIFY(shown->isWindow() && shown->testAttribute(Qt::WA_TranslucentBackground));

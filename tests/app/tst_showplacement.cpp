@@ -29,7 +29,6 @@
 
 using WindowTestKit::child;
 using WindowTestKit::kLinkTimeoutMs;
-using WindowTestKit::linkedAndRead;
 
 namespace {
 
@@ -88,11 +87,7 @@ void TestShowPlacement::cleanupTestCase()
 
 void TestShowPlacement::startAt(const QPoint &place)
 {
-    useWindow(QStringLiteral("linked"), [this] {
-        m_window = AppStartup::start();
-        m_window->SLOT_AutoConnectUSB();
-        TRY_VERIFY_WITH_TIMEOUT(linkedAndRead(*m_window), kLinkTimeoutMs);
-    });
+    useLinkedWindow();
     QVERIFY(m_window);
     m_window->move(place);
     TRY_COMPARE(m_window->frameGeometry().topLeft(), place);
