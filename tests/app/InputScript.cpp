@@ -1,5 +1,6 @@
 #include "InputScript.h"
 
+#include "RunState.h"
 #include "ShowRegistry.h"
 #include "Tarvos.h"
 #include "WindowSystemInput.h"
@@ -211,6 +212,12 @@ void InputScript::run(const QString &line, int blockedMs)
         else
             std::printf("focus: %s %s\n", focus->objectName().isEmpty() ? "-" : qPrintable(focus->objectName()),
                         focus->metaObject()->className());
+        return done(line);
+    }
+    if (command == QLatin1String("state") && words.size() == 1) {
+        if (!m_sim)
+            return fail(line, QStringLiteral("no processor to describe"));
+        std::printf("state: %s\n", RunState::describe(qobject_cast<QWidget *>(parent()), *m_sim).constData());
         return done(line);
     }
     QWidget *target = words.size() >= 2 ? findVisible(words[1]) : nullptr;

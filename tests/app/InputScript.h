@@ -28,6 +28,8 @@
 //                     has none) and class of the widget that has the keyboard
 //                     focus, or "focus: none" when no widget has it; it acts on
 //                     nothing
+//   state             prints "state: FIELDS", what a row may leave behind
+//                     (RunState.h); it acts on nothing
 //   show NAME         opens the --show window NAME (ShowRegistry) over the main
 //                     window, after closing the one the last show opened, and
 //                     prints "opened NAME: KIND WINDOW": KIND "dialog", "menu",
@@ -59,12 +61,15 @@
 
 class QEventLoop;
 class QWidget;
+class SimulatedProcessor;
 
 class InputScript : public QObject
 {
     Q_OBJECT
 public:
     explicit InputScript(QObject *parent = nullptr);
+    // The processor behind the HID seam, for "state".
+    void setProcessor(const SimulatedProcessor *sim) { m_sim = sim; }
     // Commands read so far and from now on run once this was called.
     void start();
     // For a recorded question: waits, as the message box waits for the user,
@@ -92,6 +97,7 @@ private:
     QStringList m_pending;
     QList<QEventLoop *> m_questions; // waiting for an answer, innermost last
     QPointer<QWidget> m_shown;       // the window of the last show
+    const SimulatedProcessor *m_sim = nullptr;
     bool m_started = false;
     bool m_busy = false;
 };

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 namespace ProgramTestKit {
 
 QProcessEnvironment environment()
@@ -117,6 +119,20 @@ bool readWireLogFrom(const QString &path, WireLogCursor *at, QVector<WireLine> *
     return parseWireLines(file.readAll(), at, lines, wrong);
 }
 
+QByteArray stateDifference(const QByteArray &before, const QByteArray &now)
+{
+    const QList<QByteArray> a = before.split(' ');
+    const QList<QByteArray> b = now.split(' ');
+    for (int i = 0; i < std::max(a.size(), b.size()); ++i) {
+        const QByteArray x = a.value(i), y = b.value(i);
+        if (x == y)
+            continue;
+        const int mark = x.indexOf('=');
+        return (mark < 0 ? x : x.left(mark)) + ": " + x.mid(mark + 1) + " then " + y.mid(y.indexOf('=') + 1);
+    }
+    return QByteArray();
+}
+
 DrivenProgram::DrivenProgram(const QString &state, const QString &wireLog, const QStringList &more,
                              const QProcessEnvironment &env)
 {
@@ -205,6 +221,11 @@ QString DrivenProgram::focused()
         return QString();
     const QByteArray text = answer("focus: ");
     return text.isNull() ? QString() : QString::fromUtf8(text);
+}
+
+QByteArray DrivenProgram::state()
+{
+    return command(QStringLiteral("state")) ? answer("state: ") : QByteArray();
 }
 
 bool DrivenProgram::close()

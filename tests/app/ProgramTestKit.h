@@ -63,6 +63,10 @@ struct WireLogCursor {
 // `wrong` set, on a line not in the documented format; `at` stays before it.
 bool readWireLogFrom(const QString &path, WireLogCursor *at, QVector<WireLine> *lines, QString *wrong);
 
+// The first field of two "state" lines that differs, as "NAME: A then B";
+// empty when none does.
+QByteArray stateDifference(const QByteArray &before, const QByteArray &now);
+
 // The test program run with --drive against a processor state: commands go
 // in one at a time, each waited for until the program reports it done.
 class DrivenProgram
@@ -87,6 +91,9 @@ public:
     // "NAME CLASS" of the widget with the keyboard focus ("-" for no name),
     // "none" when no widget has it; null when the program could not tell.
     QString focused();
+    // The program's "state" line (RunState.h) without its mark; null when
+    // the program could not tell.
+    QByteArray state();
     // Ends it by the window's close button; true when it ended cleanly.
     bool close();
     // Ends it by SIGTERM, as the session's end does; true when it ended cleanly.

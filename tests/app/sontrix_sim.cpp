@@ -198,8 +198,10 @@ int main(int argc, char **argv)
     }
 
     Tarvos *window = AppStartup::start();
-    if (input)
+    if (input) {
         input->setParent(window);
+        input->setProcessor(&sim);
+    }
     if (args.isSet(english))
         QTimer::singleShot(0, window, [window] {
             // As a user switches it, so the windows show what a user sees; the
