@@ -200,6 +200,7 @@ private:
         QVector<bool> selectedBands;
         bool connected = false, plugged = false;
         bool active = false; // the main window, as the window system has it
+        bool optionMenu = false; // slid in
         int language = 0;
         QImage picture;
         QList<QWidget *> shown; // the visible top-level windows
@@ -224,6 +225,8 @@ private:
                 return "the language";
             if (active != o.active)
                 return "the activation";
+            if (optionMenu != o.optionMenu)
+                return "the option menu";
             if (shown != o.shown)
                 return "the windows shown";
             if (focus != o.focus)
@@ -239,11 +242,26 @@ private:
         return QByteArray(reinterpret_cast<const char *>(&scene), int(sizeof scene));
     }
 
+    static std::vector<QByteArray> stagedBytes()
+    {
+        std::vector<QByteArray> bytes;
+        for (const Staged &g : stagedGlobals())
+            bytes.push_back(QByteArray(static_cast<const char *>(g.at), g.size));
+        return bytes;
+    }
+
+    QVector<bool> selectedBands() const
+    {
+        QVector<bool> on;
+        for (int b = 0; b < kOutputBands; ++b)
+            on << (m_window->bandEditor(b) && m_window->bandEditor(b)->isSelected());
+        return on;
+    }
+
     Snapshot snapshot() const
     {
         Snapshot s;
-        for (const Staged &g : stagedGlobals())
-            s.staged.push_back(QByteArray(static_cast<const char *>(g.at), g.size));
+        s.staged = stagedBytes();
         s.firmwareFile = g_firmwareFilePath;
         s.sent = bytesOf(g_sentScene)
             + QByteArray(reinterpret_cast<const char *>(g_sentSystemItems), int(sizeof g_sentSystemItems));
@@ -261,9 +279,9 @@ private:
         std::sort(s.shown.begin(), s.shown.end());
         if (m_window) {
             s.focus = m_window->focusWidget();
-            for (int b = 0; b < kOutputBands; ++b)
-                s.selectedBands << (m_window->bandEditor(b) && m_window->bandEditor(b)->isSelected());
+            s.selectedBands = selectedBands();
             s.active = m_window->windowHandle() && m_window->windowHandle()->isActive();
+            s.optionMenu = m_window->isOptionMenuOpen();
             s.picture = m_window->grab().toImage();
         }
         return s;
@@ -272,12 +290,14 @@ private:
     // What the row's entries staged back as the window was made, the window
     // refreshed as after a read-back: the links its strips showed undone,
     // the first output current again, the band and auxiliary-line marks as
-    // they were. The snapshot then decides.
+    // they were; the option menu an entry slid in closed by its button. The
+    // snapshot then decides.
     void putBackStaged()
     {
-        const Snapshot now = snapshot();
-        if (now.staged == m_start.staged && now.firmwareFile == m_start.firmwareFile
-            && now.selectedBands == m_start.selectedBands)
+        if (m_window->isOptionMenuOpen() && !m_start.optionMenu)
+            m_window->on_QBtn_OptionMenu_clicked();
+        if (stagedBytes() == m_start.staged && g_firmwareFilePath == m_start.firmwareFile
+            && selectedBands() == m_start.selectedBands)
             return;
         m_window->clearLink();
         const int stagedChannel = g_currentChannel;
