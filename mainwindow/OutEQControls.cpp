@@ -120,6 +120,7 @@ void OutEQControls::updateFromModel()
 
 void OutEQControls::setSelected(bool on)
 {
+    m_selected = on;
     ui->QLabel_EQ_Number->setTextColor(on ? QStringLiteral("#f00") : QStringLiteral("#fff"));
 }
 

@@ -30,6 +30,7 @@ public:
     void updateFromModel();
     // The selected band's label is red.
     void setSelected(bool on);
+    bool isSelected() const { return m_selected; }
     void focusGain();
 
 signals:
@@ -62,5 +63,6 @@ private:
     Ui::OutEQControls *ui;
     int m_band = 0;
     int m_channel = 0;
+    bool m_selected = false;
     int m_grooveBoost = -1; // which groove pair is loaded: 1 boost, 0 cut or flat, -1 none yet
 };

@@ -6,15 +6,21 @@
 // Building, linking and reading back a main window costs more than most rows
 // that use it, so the main window is kept from row to row of one test
 // function: a row closes what it opened, and the next row takes the window
-// only when it is back where it started (the model, the processor, the link,
-// the language, the picture, the windows shown and the focus) and was made the
-// same way; else, and after a failed row, the next row makes its own.
+// only when it is back where it started (the model and the other globals the
+// --show entries write, the processor, the link, the language, the picture,
+// the windows shown and the focus) and was made the same way; else, and after
+// a failed row, the next row makes its own. What an entry staged in the
+// program's globals to open its window in a given state the kit puts back
+// after a passed row, and refreshes the window as a read-back does; the
+// processor is never put back.
 
 #include "WindowTestKit.h"
 
 #include "AppStartup.h"
+#include "Channel_LineDlg.h"
 #include "SetLanguage.h"
 #include "ShowRegistry.h"
+#include "myPushButton.h"
 
 #include <QApplication>
 #include <QImage>
@@ -26,6 +32,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <vector>
 
 // Why a kept window was given up: QT_LOGGING_RULES="sontrix.tests.kit.debug=true".
 inline const QLoggingCategory &lcShowTestKit()
@@ -56,10 +63,13 @@ protected:
         if (m_window && m_how.isEmpty()) {
             dropWindow(nullptr);
         } else if (m_window) {
-            if (QTest::currentTestFailed())
+            if (QTest::currentTestFailed()) {
                 dropWindow("the row failed");
-            else if (!(snapshot() == m_start))
-                dropWindow(m_start.difference(snapshot()));
+            } else {
+                putBackStaged();
+                if (!(snapshot() == m_start))
+                    dropWindow(m_start.difference(snapshot()));
+            }
         } else {
             dropWindow(nullptr);
         }
@@ -93,6 +103,7 @@ protected:
         m_keptFor = QTest::currentTestFunction();
         m_start = snapshot();
         m_rowTopLevels = QApplication::topLevelWidgets();
+        m_windowChildren = m_window->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
     }
 
     // The main window linked, read back and ready for a window opened over
@@ -127,6 +138,12 @@ protected:
         for (QWidget *w : QApplication::topLevelWidgets())
             if (!before.contains(w) && w != m_window && w != first && !qobject_cast<QMenu *>(w))
                 opened << w;
+        // Controls an entry placed on the main window (the file and option
+        // buttons): the window makes all of its own as it is built.
+        if (m_window)
+            for (QWidget *w : m_window->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+                if (!m_windowChildren.contains(w))
+                    opened << w;
         for (const QPointer<QWidget> &w : qAsConst(opened))
             delete w.data();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -148,11 +165,42 @@ protected:
     Tarvos *m_window = nullptr;
 
 private:
+    // A global the --show entries write to stage a window, with its bytes:
+    // compared, and put back after a passed row.
+    struct Staged {
+        const char *name;
+        void *at;
+        int size;
+    };
+    static const std::vector<Staged> &stagedGlobals()
+    {
+        static const std::vector<Staged> globals{
+            {"the model", &g_currentScene, int(sizeof g_currentScene)},
+            {"the system items", &g_systemArea, int(sizeof g_systemArea)},
+            {"the current output", &g_currentChannel, int(sizeof g_currentChannel)},
+            {"the current band", &g_currentBand, int(sizeof g_currentBand)},
+            {"the output links", g_linkGroups, int(sizeof g_linkGroups)},
+            {"the input links", g_inputLinkGroups, int(sizeof g_inputLinkGroups)},
+            {"the link pairs", g_linkPairs, int(sizeof g_linkPairs)},
+            {"the role lock", &g_outputLocked, int(sizeof g_outputLocked)},
+            {"the auxiliary lines", g_auxLineShow, int(sizeof g_auxLineShow)},
+            {"the delay unit", &g_delayUnit, int(sizeof g_delayUnit)},
+            {"the password lock", &g_configLocked, int(sizeof g_configLocked)},
+            {"the firmware packet count", &g_firmwarePacketTotal, int(sizeof g_firmwarePacketTotal)},
+        };
+        return globals;
+    }
+
     // What a row may change and the next row would see.
     struct Snapshot {
-        QByteArray model, processor;
+        std::vector<QByteArray> staged; // stagedGlobals(), in their order
+        QString firmwareFile;
+        QByteArray sent; // the scene and system items as last sent
+        QByteArray processor;
+        QVector<bool> selectedBands;
         bool connected = false, plugged = false;
         bool active = false; // the main window, as the window system has it
+        bool optionMenu = false; // slid in
         int language = 0;
         QImage picture;
         QList<QWidget *> shown; // the visible top-level windows
@@ -160,16 +208,25 @@ private:
         bool operator==(const Snapshot &o) const { return difference(o) == nullptr; }
         const char *difference(const Snapshot &o) const
         {
-            if (model != o.model)
-                return "the model";
+            for (size_t i = 0; i < staged.size() && i < o.staged.size(); ++i)
+                if (staged[i] != o.staged[i])
+                    return stagedGlobals()[i].name;
+            if (firmwareFile != o.firmwareFile)
+                return "the firmware file";
+            if (selectedBands != o.selectedBands)
+                return "the selected bands";
             if (processor != o.processor)
                 return "the processor's store";
+            if (sent != o.sent)
+                return "what was sent";
             if (connected != o.connected || plugged != o.plugged)
                 return "the link";
             if (language != o.language)
                 return "the language";
             if (active != o.active)
                 return "the activation";
+            if (optionMenu != o.optionMenu)
+                return "the option menu";
             if (shown != o.shown)
                 return "the windows shown";
             if (focus != o.focus)
@@ -185,10 +242,29 @@ private:
         return QByteArray(reinterpret_cast<const char *>(&scene), int(sizeof scene));
     }
 
+    static std::vector<QByteArray> stagedBytes()
+    {
+        std::vector<QByteArray> bytes;
+        for (const Staged &g : stagedGlobals())
+            bytes.push_back(QByteArray(static_cast<const char *>(g.at), g.size));
+        return bytes;
+    }
+
+    QVector<bool> selectedBands() const
+    {
+        QVector<bool> on;
+        for (int b = 0; b < kOutputBands; ++b)
+            on << (m_window->bandEditor(b) && m_window->bandEditor(b)->isSelected());
+        return on;
+    }
+
     Snapshot snapshot() const
     {
         Snapshot s;
-        s.model = bytesOf(g_currentScene);
+        s.staged = stagedBytes();
+        s.firmwareFile = g_firmwareFilePath;
+        s.sent = bytesOf(g_sentScene)
+            + QByteArray(reinterpret_cast<const char *>(g_sentSystemItems), int(sizeof g_sentSystemItems));
         if (m_sim) {
             s.processor = bytesOf(m_sim->scene());
             for (int n = 1; n <= 6; ++n)
@@ -203,10 +279,41 @@ private:
         std::sort(s.shown.begin(), s.shown.end());
         if (m_window) {
             s.focus = m_window->focusWidget();
+            s.selectedBands = selectedBands();
             s.active = m_window->windowHandle() && m_window->windowHandle()->isActive();
+            s.optionMenu = m_window->isOptionMenuOpen();
             s.picture = m_window->grab().toImage();
         }
         return s;
+    }
+
+    // What the row's entries staged back as the window was made, the window
+    // refreshed as after a read-back: the links its strips showed undone,
+    // the first output current again, the band and auxiliary-line marks as
+    // they were; the option menu an entry slid in closed by its button. The
+    // snapshot then decides.
+    void putBackStaged()
+    {
+        if (m_window->isOptionMenuOpen() && !m_start.optionMenu)
+            m_window->on_QBtn_OptionMenu_clicked();
+        if (stagedBytes() == m_start.staged && g_firmwareFilePath == m_start.firmwareFile
+            && selectedBands() == m_start.selectedBands)
+            return;
+        m_window->clearLink();
+        const int stagedChannel = g_currentChannel;
+        for (size_t i = 0; i < stagedGlobals().size(); ++i)
+            std::memcpy(stagedGlobals()[i].at, m_start.staged[i].constData(), size_t(stagedGlobals()[i].size));
+        g_firmwareFilePath = m_start.firmwareFile;
+        const int channel = g_currentChannel;
+        g_currentChannel = stagedChannel; // the strip to unmark
+        m_window->SLOT_RouteIDChanged(channel);
+        m_window->SLOT_ReDataOver();
+        for (int b = 0; b < kOutputBands; ++b)
+            if (OutEQControls *editor = m_window->bandEditor(b))
+                editor->setSelected(m_start.selectedBands.value(b));
+        for (int i = 0; i < kOutputCount; ++i)
+            if (myPushButton *line = m_window->auxLineSelector()->button(i))
+                line->setState(g_auxLineShow[i] != 0, false);
     }
 
     void freshState()
@@ -243,6 +350,7 @@ private:
 
     QList<QWidget *> m_topLevelsBefore; // before the main window was made
     QList<QWidget *> m_rowTopLevels;    // once it was made: what rows leave
+    QList<QWidget *> m_windowChildren;  // the main window's own widgets
     QString m_how;
     QByteArray m_keptFor;
     Snapshot m_start;

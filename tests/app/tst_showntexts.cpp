@@ -82,6 +82,8 @@ void TestShownTexts::textsFitInEveryShownWindow()
         m_window->SLOT_AutoConnectUSB();
         if (english)
             UserLanguage::chooseEnglish(m_window);
+        // Kept from the moment --show opens a window over it.
+        TRY_VERIFY_WITH_TIMEOUT(ShowRegistry::readyToShow(m_window), kLinkTimeoutMs);
     });
     QVERIFY(m_window);
     QCOMPARE(g_language, english ? 1 : 2);
