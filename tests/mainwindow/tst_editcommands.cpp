@@ -335,7 +335,9 @@ private:
     // start alike share the window, each taking it as the row before left it.
     struct Start {
         QByteArray function;
+        bool shown = true;
         bool linked = false;
+        int language = 0;
         SceneBlock model{};
         SystemArea system{};
         SceneBlock tuned{}; // the processor's before the link
@@ -350,6 +352,11 @@ private:
     };
 
     Tarvos &window();
+    // Hidden, with the defaults: the rows of one function that each set a
+    // model of their own share it, as the one before left it.
+    Tarvos &hiddenWindow();
+    // The model the row has set, shown as a scene loaded by the option menu.
+    void loadModel();
     void showActive();
     // Shown and active against a fresh simulated processor (its scene changed
     // first by `tune`), linked and settled.
@@ -382,9 +389,11 @@ void TestEditCommands::initTestCase()
 void TestEditCommands::init()
 {
     m_messages = std::make_unique<MessageRecorder>();
-    if (m_start && m_start->function == QTest::currentTestFunction())
+    const bool kept = m_start && m_start->function == QTest::currentTestFunction();
+    if (kept && m_start->shown)
         return; // the kept window and the model it shows
-    dropWindow();
+    if (!kept)
+        dropWindow();
     WindowTestKit::resetState();
     SettingsStore::removeUsbPath();
     g_keyHandlingOn = 1;
@@ -395,6 +404,13 @@ void TestEditCommands::cleanup()
     // A window the row left as it found it serves the next row; after a
     // failure, or anything left changed, the next row builds its own.
     bool keep = m_start && !QTest::currentTestFailed();
+    if (keep && !m_start->shown) {
+        // The row's links ended as a load ends them, then the defaults back
+        // as the next row starts from them.
+        loadModel();
+        WindowTestKit::resetState();
+        loadModel();
+    }
     if (keep) {
         restoreView();
         keep = atStart();
@@ -423,6 +439,8 @@ void TestEditCommands::cleanupTestCase()
 void TestEditCommands::restoreView()
 {
     Tarvos &w = *m_window;
+    if (!m_start->shown)
+        return;
     if (QApplication::activeModalWidget() || QApplication::activePopupWidget())
         return;
     // A dialog closed gives the activation back a moment later.
@@ -473,6 +491,23 @@ Tarvos &TestEditCommands::window()
         m_window->optionMenu()->installEventFilter(this);
     }
     return *m_window;
+}
+
+Tarvos &TestEditCommands::hiddenWindow()
+{
+    if (m_start && m_start->shown)
+        dropWindow();
+    Tarvos &w = window();
+    if (!m_start) {
+        m_start = std::make_unique<Start>(startNow(false));
+        m_start->shown = false;
+    }
+    return w;
+}
+
+void TestEditCommands::loadModel()
+{
+    emit m_window->optionMenu()->updateControls();
 }
 
 // Shown, active and filtering the application's events, as at start-up.
@@ -526,6 +561,7 @@ TestEditCommands::Start TestEditCommands::startNow(bool linked) const
     Start s;
     s.function = QTest::currentTestFunction();
     s.linked = linked;
+    s.language = g_language;
     s.model = g_currentScene;
     s.system = g_systemArea;
     if (linked) {
@@ -564,10 +600,20 @@ bool TestEditCommands::atStart() const
     if (!modelAtStart() || linkGroups() != s.groups || g_outputLocked != s.locked || g_currentChannel != s.channel
         || g_currentBand != s.band)
         return false;
-    if (w.bandScrollBar()->value() != s.strip || scrollRunning(w))
+    if (w.bandScrollBar()->value() != s.strip || scrollRunning(w) || g_language != s.language)
         return false;
-    if (QApplication::focusWidget() != s.focus || QApplication::activeWindow() != &w)
+    if (QApplication::focusWidget() != s.focus || (s.shown && QApplication::activeWindow() != &w))
         return false;
+    if (!s.shown) {
+        // What the rows look at shows the defaults: no lock, no link, only
+        // the current output selected.
+        if (w.isVisible() || child<myPushButton>(w, "QBtn_CHLock")->state()
+            || child<myPushButton>(w, "QBtn_RL_Link")->state())
+            return false;
+        for (int o = 0; o < kOutputCount; ++o)
+            if (stripSelected(w, o) != (o == s.channel) || w.strip(o)->roleButton()->shownRole() != g_channelRoles[o])
+                return false;
+    }
     if (QApplication::activeModalWidget() || QApplication::activePopupWidget() || w.isOptionMenuOpen()
         || w.optionMenu()->isVisible())
         return false;
@@ -607,8 +653,9 @@ void TestEditCommands::roleLock()
     QFETCH(int, answer);
     QFETCH(QString, asked);
     QFETCH(bool, locked);
+    Tarvos &w = hiddenWindow();
     setRoles(roles);
-    Tarvos &w = window();
+    loadModel();
     auto *lockButton = child<myPushButton>(w, "QBtn_CHLock");
     auto *linkButton = child<myPushButton>(w, "QBtn_RL_Link");
     if (linkedBefore) {
@@ -659,10 +706,11 @@ void TestEditCommands::linkPairs()
     QFETCH(QVector<int>, groups);
     QFETCH(QVector<QPoint>, copies);
     QFETCH(int, partner);
+    Tarvos &w = hiddenWindow();
     setRoles(roles);
     markOutputs();
+    loadModel();
     const SceneBlock before = g_currentScene;
-    Tarvos &w = window();
     int asked = 0;
     const LinkAnswer linkAnswer([&] {
         ++asked;
@@ -716,13 +764,14 @@ void TestEditCommands::roleReset()
     QFETCH(int, answer);
     QFETCH(Roles, rolesAfter);
     QFETCH(bool, changed);
+    Tarvos &w = hiddenWindow();
     const SceneBlock defaults = g_currentScene;
     setRoles({1, 7, 3, 9, 0, 0, 0, 0});
     for (int o = 0; o < kOutputCount; ++o) {
         g_currentScene.outputs[o].hpFreq = uint16_t(333);
         g_currentScene.outputs[o].mix[0] = 77;
     }
-    Tarvos &w = window();
+    loadModel();
     const LinkAnswer linkAnswer([] { return 0; });
     child<myPushButton>(w, "QBtn_RL_Link")->click();
     QVERIFY(g_outputLocked);
@@ -810,11 +859,13 @@ void TestEditCommands::eqResetWithLinkedOutputs_data()
 void TestEditCommands::eqResetWithLinkedOutputs()
 {
     QFETCH(int, answer);
+    Tarvos &w = hiddenWindow();
     const SceneBlock defaults = g_currentScene;
     markOutputs();
+    loadModel();
+    // Linked after the load, which ends every link.
     g_linkGroups[4] = 0;
     const SceneBlock before = g_currentScene;
-    Tarvos &w = window();
     m_messages->script({answer});
     child<QPushButton>(w, "QBtn_EQ_Reset")->click();
     QCOMPARE(call(m_messages->last()), call("确认重置所有均衡？", 1, 1));
@@ -1743,9 +1794,10 @@ void TestEditCommands::questionsInEnglish()
 {
     QFETCH(QString, button);
     QFETCH(QString, text);
+    Tarvos &w = hiddenWindow();
     setRoles(Roles(8, 0));
     g_currentScene.outputs[0].eq[2].gain = 610;
-    Tarvos &w = window();
+    loadModel();
     SetLanguage::instance()->setLanguage(1);
     w.findChild<QPushButton *>(button)->click();
     SetLanguage::instance()->setLanguage(2);
