@@ -327,9 +327,6 @@ private slots:
     void tabAfterTypingSendsOnlyTheTypedGain_data();
     void tabAfterTypingSendsOnlyTheTypedGain();
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     // What a shown window's row starts from: the rows of one function that
     // start alike share the window, each taking it as the row before left it.
@@ -378,7 +375,6 @@ private:
     std::unique_ptr<SimulatedProcessor> m_sim;
     // Set once the row shows its window; kept for the next row while it holds.
     std::unique_ptr<Start> m_start;
-    bool m_menuShown = false; // the option menu opened in this row
 };
 
 void TestEditCommands::initTestCase()
@@ -415,14 +411,9 @@ void TestEditCommands::cleanup()
         restoreView();
         keep = atStart();
     }
-    if (keep && m_menuShown) {
-        // The menu's press and release debounces clear on a timer due
-        // kMenuDebounceMs after the row's last click: run it, as a user's
-        // next click comes later.
-        QTest::qWait(Timing::kMenuDebounceMs + 100);
-        QCoreApplication::processEvents();
-    }
-    m_menuShown = false;
+    // The menu's press and release debounces clear on a timer after the
+    // row's last click: a user's next click comes later.
+    keep = keep && WindowTestKit::clickDebounceOver(*m_window);
     if (!keep)
         dropWindow();
     m_messages.reset();
@@ -477,19 +468,10 @@ void TestEditCommands::dropWindow()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-bool TestEditCommands::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::Show && m_window && watched == m_window->optionMenu())
-        m_menuShown = true;
-    return QObject::eventFilter(watched, event);
-}
-
 Tarvos &TestEditCommands::window()
 {
-    if (!m_window) {
+    if (!m_window)
         m_window = std::make_unique<Tarvos>();
-        m_window->optionMenu()->installEventFilter(this);
-    }
     return *m_window;
 }
 
