@@ -45,6 +45,8 @@
 
 #include <cstring>
 #include <memory>
+#include <tuple>
+#include <utility>
 
 using WindowTestKit::child;
 
@@ -333,6 +335,7 @@ private:
     struct Start {
         QByteArray function;
         bool shown = true;
+        bool loads = false; // the row puts its model in; the defaults come back at its end
         bool linked = false;
         int language = 0;
         SceneBlock model{};
@@ -352,7 +355,8 @@ private:
     // Hidden, with the defaults: the rows of one function that each set a
     // model of their own share it, as the one before left it.
     Tarvos &hiddenWindow();
-    // The model the row has set, shown as a scene loaded by the option menu.
+    // The model the row has set, shown as a scene loaded by the option menu;
+    // the row's end brings the defaults back.
     void loadModel();
     void showActive();
     // Shown and active against a fresh simulated processor (its scene changed
@@ -400,15 +404,15 @@ void TestEditCommands::cleanup()
     // A window the row left as it found it serves the next row; after a
     // failure, or anything left changed, the next row builds its own.
     bool keep = m_start && !QTest::currentTestFailed();
-    if (keep && !m_start->shown) {
-        // The row's links ended as a load ends them, then the defaults back
-        // as the next row starts from them.
-        loadModel();
-        WindowTestKit::resetState();
-        loadModel();
-    }
     if (keep) {
         restoreView();
+        if (m_start->loads) {
+            // The row's links ended as a load ends them, then the defaults
+            // back as the next row starts from them.
+            loadModel();
+            WindowTestKit::resetState();
+            loadModel();
+        }
         keep = atStart();
     }
     // The menu's press and release debounces clear on a timer after the
@@ -489,6 +493,7 @@ Tarvos &TestEditCommands::hiddenWindow()
 
 void TestEditCommands::loadModel()
 {
+    m_start->loads = true;
     emit m_window->optionMenu()->updateControls();
 }
 
@@ -586,10 +591,10 @@ bool TestEditCommands::atStart() const
         return false;
     if (QApplication::focusWidget() != s.focus || (s.shown && QApplication::activeWindow() != &w))
         return false;
-    if (!s.shown) {
+    if (s.loads) {
         // What the rows look at shows the defaults: no lock, no link, only
         // the current output selected.
-        if (w.isVisible() || child<myPushButton>(w, "QBtn_CHLock")->state()
+        if (w.isVisible() != s.shown || child<myPushButton>(w, "QBtn_CHLock")->state()
             || child<myPushButton>(w, "QBtn_RL_Link")->state())
             return false;
         for (int o = 0; o < kOutputCount; ++o)
@@ -804,13 +809,15 @@ void TestEditCommands::bandEditMirrors()
 {
     QFETCH(QString, boxName);
     QFETCH(QString, typed);
-    g_linkGroups[2] = 0;
+    showActive();
+    Tarvos &w = window();
     EqBand &linked = g_currentScene.outputs[2].eq[17];
     linked = EqBand{900, 630, 80, 0x5a, 0xa5};
     g_currentScene.outputs[0].eq[17].spare0 = 1;
+    loadModel();
+    // Linked after the load, which ends every link.
+    g_linkGroups[2] = 0;
     const OutputChannel other = g_currentScene.outputs[1];
-    showActive();
-    Tarvos &w = window();
 
     NumSpin *b = w.bandEditor(17)->findChild<NumSpin *>(boxName);
     b->setFocus();
@@ -1249,9 +1256,11 @@ void TestEditCommands::wheel()
     QWidget *pointer = nullptr;
     std::unique_ptr<QWidget> mixer;
     NumSpin *mixerBox = nullptr;
+    std::pair<uint8_t, uint8_t> mixStart;
     if (control == QLatin1String("mixer")) {
         // The mixer dialog, modeless here: a window of its own; its first
         // cell (analogue input 1 into output 1) half up.
+        mixStart = {g_inputSource, g_currentScene.outputs[0].mix[0]};
         g_inputSource = 1;
         g_currentScene.outputs[0].mix[0] = 50;
         auto *dialog = new MixInputDlg;
@@ -1296,6 +1305,8 @@ void TestEditCommands::wheel()
         QCOMPARE(int(g_currentScene.outputs[0].mix[0]), stepped);
         mixer.reset();
         QVERIFY(!w.mixInputDlg());
+        // The source and the cell back as the row found them.
+        std::tie(g_inputSource, g_currentScene.outputs[0].mix[0]) = mixStart;
     } else if (gain != 600) {
         WindowTestKit::typeInto(box(w, 4, "QSpin_EQDB"), shown);
     }
