@@ -131,6 +131,9 @@ public:
     DelayForm *delayPanel() const { return m_delayPanel; }
     Channel_LineDlg *auxLineSelector() const { return m_auxLines; }
     QRect optionMenuRect() const { return m_optionMenuRect; }
+    // A press or release the outside-click test took is younger than
+    // Timing::kMenuDebounceMs: the next is not taken yet.
+    bool isMenuClickDebounced() const { return m_pressDebounce || m_releaseDebounce; }
 
     // The scroll bar of the band-editor strip.
     QScrollBar *bandScrollBar() const { return m_bandScrollBar; }

@@ -10,11 +10,9 @@
 #include "WindowTestKit.h"
 
 #include "SetLanguage.h"
-#include "Timing.h"
 
 #include <QApplication>
 #include <QByteArray>
-#include <QElapsedTimer>
 #include <QtTest>
 
 #include <cstring>
@@ -34,15 +32,12 @@ protected:
     {
         const bool kept = m_window && m_keptFor == QTest::currentTestFunction() && m_start == start && m_shown == shown;
         m_keptFor.clear();
-        if (kept) {
+        // The outside-click debounces a press of the last row may have
+        // armed have run out, as for a new window.
+        if (kept && clickDebounceOver(*m_window)) {
             m_messages.reset();
             m_messages = std::make_unique<MessageRecorder>();
             m_sim->clearFaults();
-            // The outside-click debounces a press of the last row may have
-            // armed have run out, as for a new window.
-            const qint64 left = 2 * Timing::kMenuDebounceMs - m_sinceEnd.elapsed();
-            if (left > 0)
-                QTest::qWait(int(left));
             // What an upgrade left for the next one, as a new start has it.
             resetUpgradeState();
             if (start == Start::Linked && !g_connected)
@@ -90,7 +85,6 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         if (m_keeping && m_window && !QTest::currentTestFailed() && backAtStart()) {
             m_keptFor = QTest::currentTestFunction();
-            m_sinceEnd.start();
             return;
         }
         dropWindow();
@@ -160,7 +154,6 @@ private:
     SceneBlock m_startSimScene{};
     SystemArea m_startSystem{};
     int m_startLanguage = 0;
-    QElapsedTimer m_sinceEnd;
 };
 
 } // namespace WindowTestKit

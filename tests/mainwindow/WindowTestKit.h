@@ -213,6 +213,14 @@ inline bool inMixer(Tarvos &w, const std::function<void(MixInputDlg *)> &inside)
     return ran;
 }
 
+// Whether the option menu's outside-click test takes the next press and
+// release, as a new window's does, once the debounces a click armed ran out:
+// each has one clear pending at most.
+inline bool clickDebounceOver(const Tarvos &w)
+{
+    return Waits::until([&w] { return !w.isMenuClickDebounced(); }, Waits::kDefaultMs);
+}
+
 // A point of the window's face in its top band: no child under it.
 inline QPoint facePoint(const QWidget &w)
 {

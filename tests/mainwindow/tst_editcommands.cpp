@@ -45,6 +45,8 @@
 
 #include <cstring>
 #include <memory>
+#include <tuple>
+#include <utility>
 
 using WindowTestKit::child;
 
@@ -327,15 +329,15 @@ private slots:
     void tabAfterTypingSendsOnlyTheTypedGain_data();
     void tabAfterTypingSendsOnlyTheTypedGain();
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     // What a shown window's row starts from: the rows of one function that
     // start alike share the window, each taking it as the row before left it.
     struct Start {
         QByteArray function;
+        bool shown = true;
+        bool loads = false; // the row puts its model in; the defaults come back at its end
         bool linked = false;
+        int language = 0;
         SceneBlock model{};
         SystemArea system{};
         SceneBlock tuned{}; // the processor's before the link
@@ -350,6 +352,12 @@ private:
     };
 
     Tarvos &window();
+    // Hidden, with the defaults: the rows of one function that each set a
+    // model of their own share it, as the one before left it.
+    Tarvos &hiddenWindow();
+    // The model the row has set, shown as a scene loaded by the option menu;
+    // the row's end brings the defaults back.
+    void loadModel();
     void showActive();
     // Shown and active against a fresh simulated processor (its scene changed
     // first by `tune`), linked and settled.
@@ -371,7 +379,6 @@ private:
     std::unique_ptr<SimulatedProcessor> m_sim;
     // Set once the row shows its window; kept for the next row while it holds.
     std::unique_ptr<Start> m_start;
-    bool m_menuShown = false; // the option menu opened in this row
 };
 
 void TestEditCommands::initTestCase()
@@ -382,9 +389,11 @@ void TestEditCommands::initTestCase()
 void TestEditCommands::init()
 {
     m_messages = std::make_unique<MessageRecorder>();
-    if (m_start && m_start->function == QTest::currentTestFunction())
+    const bool kept = m_start && m_start->function == QTest::currentTestFunction();
+    if (kept && m_start->shown)
         return; // the kept window and the model it shows
-    dropWindow();
+    if (!kept)
+        dropWindow();
     WindowTestKit::resetState();
     SettingsStore::removeUsbPath();
     g_keyHandlingOn = 1;
@@ -397,16 +406,18 @@ void TestEditCommands::cleanup()
     bool keep = m_start && !QTest::currentTestFailed();
     if (keep) {
         restoreView();
+        if (m_start->loads) {
+            // The row's links ended as a load ends them, then the defaults
+            // back as the next row starts from them.
+            loadModel();
+            WindowTestKit::resetState();
+            loadModel();
+        }
         keep = atStart();
     }
-    if (keep && m_menuShown) {
-        // The menu's press and release debounces clear on a timer due
-        // kMenuDebounceMs after the row's last click: run it, as a user's
-        // next click comes later.
-        QTest::qWait(Timing::kMenuDebounceMs + 100);
-        QCoreApplication::processEvents();
-    }
-    m_menuShown = false;
+    // The menu's press and release debounces clear on a timer after the
+    // row's last click: a user's next click comes later.
+    keep = keep && WindowTestKit::clickDebounceOver(*m_window);
     if (!keep)
         dropWindow();
     m_messages.reset();
@@ -423,6 +434,8 @@ void TestEditCommands::cleanupTestCase()
 void TestEditCommands::restoreView()
 {
     Tarvos &w = *m_window;
+    if (!m_start->shown)
+        return;
     if (QApplication::activeModalWidget() || QApplication::activePopupWidget())
         return;
     // A dialog closed gives the activation back a moment later.
@@ -459,20 +472,29 @@ void TestEditCommands::dropWindow()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-bool TestEditCommands::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::Show && m_window && watched == m_window->optionMenu())
-        m_menuShown = true;
-    return QObject::eventFilter(watched, event);
-}
-
 Tarvos &TestEditCommands::window()
 {
-    if (!m_window) {
+    if (!m_window)
         m_window = std::make_unique<Tarvos>();
-        m_window->optionMenu()->installEventFilter(this);
-    }
     return *m_window;
+}
+
+Tarvos &TestEditCommands::hiddenWindow()
+{
+    if (m_start && m_start->shown)
+        dropWindow();
+    Tarvos &w = window();
+    if (!m_start) {
+        m_start = std::make_unique<Start>(startNow(false));
+        m_start->shown = false;
+    }
+    return w;
+}
+
+void TestEditCommands::loadModel()
+{
+    m_start->loads = true;
+    emit m_window->optionMenu()->updateControls();
 }
 
 // Shown, active and filtering the application's events, as at start-up.
@@ -526,6 +548,7 @@ TestEditCommands::Start TestEditCommands::startNow(bool linked) const
     Start s;
     s.function = QTest::currentTestFunction();
     s.linked = linked;
+    s.language = g_language;
     s.model = g_currentScene;
     s.system = g_systemArea;
     if (linked) {
@@ -564,10 +587,20 @@ bool TestEditCommands::atStart() const
     if (!modelAtStart() || linkGroups() != s.groups || g_outputLocked != s.locked || g_currentChannel != s.channel
         || g_currentBand != s.band)
         return false;
-    if (w.bandScrollBar()->value() != s.strip || scrollRunning(w))
+    if (w.bandScrollBar()->value() != s.strip || scrollRunning(w) || g_language != s.language)
         return false;
-    if (QApplication::focusWidget() != s.focus || QApplication::activeWindow() != &w)
+    if (QApplication::focusWidget() != s.focus || (s.shown && QApplication::activeWindow() != &w))
         return false;
+    if (s.loads) {
+        // What the rows look at shows the defaults: no lock, no link, only
+        // the current output selected.
+        if (w.isVisible() != s.shown || child<myPushButton>(w, "QBtn_CHLock")->state()
+            || child<myPushButton>(w, "QBtn_RL_Link")->state())
+            return false;
+        for (int o = 0; o < kOutputCount; ++o)
+            if (stripSelected(w, o) != (o == s.channel) || w.strip(o)->roleButton()->shownRole() != g_channelRoles[o])
+                return false;
+    }
     if (QApplication::activeModalWidget() || QApplication::activePopupWidget() || w.isOptionMenuOpen()
         || w.optionMenu()->isVisible())
         return false;
@@ -607,8 +640,9 @@ void TestEditCommands::roleLock()
     QFETCH(int, answer);
     QFETCH(QString, asked);
     QFETCH(bool, locked);
+    Tarvos &w = hiddenWindow();
     setRoles(roles);
-    Tarvos &w = window();
+    loadModel();
     auto *lockButton = child<myPushButton>(w, "QBtn_CHLock");
     auto *linkButton = child<myPushButton>(w, "QBtn_RL_Link");
     if (linkedBefore) {
@@ -659,10 +693,11 @@ void TestEditCommands::linkPairs()
     QFETCH(QVector<int>, groups);
     QFETCH(QVector<QPoint>, copies);
     QFETCH(int, partner);
+    Tarvos &w = hiddenWindow();
     setRoles(roles);
     markOutputs();
+    loadModel();
     const SceneBlock before = g_currentScene;
-    Tarvos &w = window();
     int asked = 0;
     const LinkAnswer linkAnswer([&] {
         ++asked;
@@ -716,13 +751,14 @@ void TestEditCommands::roleReset()
     QFETCH(int, answer);
     QFETCH(Roles, rolesAfter);
     QFETCH(bool, changed);
+    Tarvos &w = hiddenWindow();
     const SceneBlock defaults = g_currentScene;
     setRoles({1, 7, 3, 9, 0, 0, 0, 0});
     for (int o = 0; o < kOutputCount; ++o) {
         g_currentScene.outputs[o].hpFreq = uint16_t(333);
         g_currentScene.outputs[o].mix[0] = 77;
     }
-    Tarvos &w = window();
+    loadModel();
     const LinkAnswer linkAnswer([] { return 0; });
     child<myPushButton>(w, "QBtn_RL_Link")->click();
     QVERIFY(g_outputLocked);
@@ -773,13 +809,15 @@ void TestEditCommands::bandEditMirrors()
 {
     QFETCH(QString, boxName);
     QFETCH(QString, typed);
-    g_linkGroups[2] = 0;
+    showActive();
+    Tarvos &w = window();
     EqBand &linked = g_currentScene.outputs[2].eq[17];
     linked = EqBand{900, 630, 80, 0x5a, 0xa5};
     g_currentScene.outputs[0].eq[17].spare0 = 1;
+    loadModel();
+    // Linked after the load, which ends every link.
+    g_linkGroups[2] = 0;
     const OutputChannel other = g_currentScene.outputs[1];
-    showActive();
-    Tarvos &w = window();
 
     NumSpin *b = w.bandEditor(17)->findChild<NumSpin *>(boxName);
     b->setFocus();
@@ -810,11 +848,13 @@ void TestEditCommands::eqResetWithLinkedOutputs_data()
 void TestEditCommands::eqResetWithLinkedOutputs()
 {
     QFETCH(int, answer);
+    Tarvos &w = hiddenWindow();
     const SceneBlock defaults = g_currentScene;
     markOutputs();
+    loadModel();
+    // Linked after the load, which ends every link.
     g_linkGroups[4] = 0;
     const SceneBlock before = g_currentScene;
-    Tarvos &w = window();
     m_messages->script({answer});
     child<QPushButton>(w, "QBtn_EQ_Reset")->click();
     QCOMPARE(call(m_messages->last()), call("确认重置所有均衡？", 1, 1));
@@ -1216,9 +1256,11 @@ void TestEditCommands::wheel()
     QWidget *pointer = nullptr;
     std::unique_ptr<QWidget> mixer;
     NumSpin *mixerBox = nullptr;
+    std::pair<uint8_t, uint8_t> mixStart;
     if (control == QLatin1String("mixer")) {
         // The mixer dialog, modeless here: a window of its own; its first
         // cell (analogue input 1 into output 1) half up.
+        mixStart = {g_inputSource, g_currentScene.outputs[0].mix[0]};
         g_inputSource = 1;
         g_currentScene.outputs[0].mix[0] = 50;
         auto *dialog = new MixInputDlg;
@@ -1263,6 +1305,8 @@ void TestEditCommands::wheel()
         QCOMPARE(int(g_currentScene.outputs[0].mix[0]), stepped);
         mixer.reset();
         QVERIFY(!w.mixInputDlg());
+        // The source and the cell back as the row found them.
+        std::tie(g_inputSource, g_currentScene.outputs[0].mix[0]) = mixStart;
     } else if (gain != 600) {
         WindowTestKit::typeInto(box(w, 4, "QSpin_EQDB"), shown);
     }
@@ -1743,9 +1787,10 @@ void TestEditCommands::questionsInEnglish()
 {
     QFETCH(QString, button);
     QFETCH(QString, text);
+    Tarvos &w = hiddenWindow();
     setRoles(Roles(8, 0));
     g_currentScene.outputs[0].eq[2].gain = 610;
-    Tarvos &w = window();
+    loadModel();
     SetLanguage::instance()->setLanguage(1);
     w.findChild<QPushButton *>(button)->click();
     SetLanguage::instance()->setLanguage(2);

@@ -163,12 +163,12 @@ void TestTarvos::initTestCase()
     loadSkin(g_skinIndex);
 }
 
-// The rows of these refresh one unlinked window from the model they set,
-// and put the model back.
+// The rows of these share one unlinked window: they only read its form, or
+// refresh it from the model they set and put the model back.
 bool TestTarvos::sharesWindow() const
 {
     const QByteArray function = QTest::currentTestFunction();
-    return function == "statusReply" || function == "effectName";
+    return function == "formGeometry" || function == "statusReply" || function == "effectName";
 }
 
 void TestTarvos::init()
@@ -266,8 +266,6 @@ void TestTarvos::formGeometry()
 {
     QFETCH(QString, name);
     QFETCH(QRect, geometry);
-    if (!m_window)
-        m_window = std::make_unique<Tarvos>();
     auto *w = m_window->findChild<QWidget *>(name);
     QVERIFY(w);
     QCOMPARE(w->geometry(), geometry);
