@@ -250,6 +250,44 @@ private:
         return bytes;
     }
 
+    static QByteArray sentBytes()
+    {
+        return bytesOf(g_sentScene)
+            + QByteArray(reinterpret_cast<const char *>(g_sentSystemItems), int(sizeof g_sentSystemItems));
+    }
+
+    // The processor's items that the program writes, 8 bytes each.
+    static constexpr int kStoredItems[] = {2, 5, 6, 52, 8};
+
+    // The processor's store: its scene, the six slots, the items.
+    QByteArray processorBytes() const
+    {
+        QByteArray bytes = bytesOf(m_sim->scene());
+        for (int n = 1; n <= 6; ++n)
+            bytes += bytesOf(m_sim->slot(n));
+        for (int item : kStoredItems)
+            bytes += m_sim->item(item);
+        return bytes;
+    }
+
+    void putBackProcessor(const QByteArray &bytes)
+    {
+        const int scene = int(sizeof(SceneBlock));
+        const auto sceneAt = [&](int i) {
+            SceneBlock s;
+            std::memcpy(&s, bytes.constData() + i * scene, sizeof s);
+            return s;
+        };
+        m_sim->setScene(sceneAt(0));
+        for (int n = 1; n <= 6; ++n)
+            m_sim->setSlot(n, sceneAt(n));
+        int at = 7 * scene;
+        for (int item : kStoredItems) {
+            m_sim->setItem(item, bytes.mid(at, kSystemItemSize));
+            at += kSystemItemSize;
+        }
+    }
+
     QVector<bool> selectedBands() const
     {
         QVector<bool> on;
@@ -263,12 +301,9 @@ private:
         Snapshot s;
         s.staged = stagedBytes();
         s.firmwareFile = g_firmwareFilePath;
-        s.sent = bytesOf(g_sentScene)
-            + QByteArray(reinterpret_cast<const char *>(g_sentSystemItems), int(sizeof g_sentSystemItems));
+        s.sent = sentBytes();
         if (m_sim) {
-            s.processor = bytesOf(m_sim->scene());
-            for (int n = 1; n <= 6; ++n)
-                s.processor += bytesOf(m_sim->slot(n));
+            s.processor = processorBytes();
             s.plugged = m_sim->isPlugged();
         }
         s.connected = g_connected;
@@ -290,19 +325,33 @@ private:
     // What the row's entries staged back as the window was made, the window
     // refreshed as after a read-back: the links its strips showed undone,
     // the first output current again, the band and auxiliary-line marks as
-    // they were; the option menu an entry slid in closed by its button. The
-    // snapshot then decides.
+    // they were; the option menu an entry slid in closed by its button; and
+    // what of it the program sent, with the processor's store. The snapshot
+    // then decides.
     void putBackStaged()
     {
         if (m_window->isOptionMenuOpen() && !m_start.optionMenu)
             m_window->on_QBtn_OptionMenu_clicked();
-        if (stagedBytes() == m_start.staged && g_firmwareFilePath == m_start.firmwareFile
+        // The staged edits the program sent go back with them, once the
+        // processor has taken every write: what was sent and the
+        // processor's store as they were, so nothing is sent again.
+        const bool sent = m_sim && (sentBytes() != m_start.sent || processorBytes() != m_start.processor);
+        if (!sent && stagedBytes() == m_start.staged && g_firmwareFilePath == m_start.firmwareFile
             && selectedBands() == m_start.selectedBands)
             return;
+        if (sent && (m_sim->isPlugged() != m_start.plugged || bool(g_connected) != m_start.connected
+                     || (g_connected && !Waits::until([this] { return WindowTestKit::settled(m_sim->log()); },
+                                                      WindowTestKit::kWireTimeoutMs))))
+            return; // left to the snapshot
         m_window->clearLink();
         const int stagedChannel = g_currentChannel;
         for (size_t i = 0; i < stagedGlobals().size(); ++i)
             std::memcpy(stagedGlobals()[i].at, m_start.staged[i].constData(), size_t(stagedGlobals()[i].size));
+        if (sent) {
+            std::memcpy(&g_sentScene, m_start.sent.constData(), sizeof g_sentScene);
+            std::memcpy(g_sentSystemItems, m_start.sent.constData() + sizeof g_sentScene, sizeof g_sentSystemItems);
+            putBackProcessor(m_start.processor);
+        }
         g_firmwareFilePath = m_start.firmwareFile;
         const int channel = g_currentChannel;
         g_currentChannel = stagedChannel; // the strip to unmark
