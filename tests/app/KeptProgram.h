@@ -26,8 +26,8 @@ inline const QLoggingCategory &lcKeptProgram()
     return category;
 }
 
-// `Program` is DrivenProgram or a test's own wrapper of one; `driven` gives
-// the DrivenProgram of it.
+// `Program` is a test's own wrapper of a DrivenProgram (`driven` gives it),
+// with beginRow(): from there on the row reads the wire.
 template<typename Program>
 class KeptProgram
 {
@@ -60,6 +60,7 @@ public:
                 qCDebug(lcKeptProgram, "%s: the program of %s", row.constData(), m_rows.join(", ").constData());
                 m_rows << row;
                 m_passed = false;
+                m_program->beginRow();
                 return m_program.get();
             }
             qCDebug(lcKeptProgram, "%s: a program of its own, %s", row.constData(), notBack.constData());
@@ -81,7 +82,16 @@ public:
         m_key = key;
         m_rows = QList<QByteArray>{row};
         m_passed = false;
+        m_program->beginRow();
         return m_program.get();
+    }
+
+    // A row's end on the kept program: stderr still empty; false, with why, else.
+    bool rowDone(QByteArray *why)
+    {
+        const QByteArray err = m_driven(*m_program).err();
+        *why = "stderr: " + err;
+        return err.isEmpty();
     }
 
     // At a row's end: a row that passed leaves the program for the next.

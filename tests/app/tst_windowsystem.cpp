@@ -287,15 +287,18 @@ private:
     // A row's end: a kept program has printed nothing on stderr and stays
     // for the next row; another is closed cleanly. False, with why, else.
     bool rowDone(XProgram &p, QByteArray *why);
-    // Ends the kept program, if any, before a program of the row's own, and
-    // waits until its windows have gone.
-    bool endKept(QByteArray *why);
 
     std::unique_ptr<XSession> m_x;
     QByteArray m_xFunction; // the test function the session was started for
     KeptProgram<XProgram> m_kept{
         [](XProgram &p) -> DrivenProgram & { return p.program(); },
-        [](XProgram &p, QByteArray *why) { return p.closeCleanly(why); },
+        // Ended, and its windows gone before another program starts.
+        [this](XProgram &p, QByteArray *why) {
+            if (!p.closeCleanly(why))
+                return false;
+            *why = "a window stayed after its end";
+            return m_x->backToStart();
+        },
         [this](XProgram &p) {
             return m_x->activeWindow() == p.mainWindow()
                 ? QByteArray()
@@ -353,7 +356,7 @@ void TestWindowSystem::cleanup()
 
 XProgram *TestWindowSystem::program(const QString &state, const QByteArray &how, QByteArray *why)
 {
-    XProgram *p = m_kept.take(
+    return m_kept.take(
         how,
         [&] {
             auto made = std::make_unique<XProgram>(*m_x, state);
@@ -363,25 +366,11 @@ XProgram *TestWindowSystem::program(const QString &state, const QByteArray &how,
             return std::unique_ptr<XProgram>();
         },
         why);
-    if (p)
-        p->beginRow();
-    return p;
-}
-
-bool TestWindowSystem::endKept(QByteArray *why)
-{
-    if (!m_kept.finish(why))
-        return false;
-    *why = "a window stayed after the kept program's end";
-    return m_x->backToStart();
 }
 
 bool TestWindowSystem::rowDone(XProgram &p, QByteArray *why)
 {
-    if (&p != m_kept.program())
-        return p.closeCleanly(why);
-    *why = "stderr: " + p.program().err();
-    return p.program().err().isEmpty();
+    return &p == m_kept.program() ? m_kept.rowDone(why) : p.closeCleanly(why);
 }
 
 // Every window the --show registry opens as a window of its own, and the
@@ -540,7 +529,7 @@ void TestWindowSystem::draggedDialogFollowsThePointer()
     // A dialog the program opens as it starts: a program of the row's own.
     std::unique_ptr<XProgram> own;
     if (!args.isEmpty()) {
-        QVERIFY2(endKept(&why), why.constData());
+        QVERIFY2(m_kept.finish(&why), why.constData());
         own = std::make_unique<XProgram>(*m_x, stateFile(dir, pairedTweeters), args);
         QVERIFY2(own->started(), own->program().failure().constData());
     }
@@ -884,7 +873,7 @@ void TestWindowSystem::pointerLeavesTheFocus()
     // The mixer the program opens as it starts: a program of the row's own.
     std::unique_ptr<XProgram> own;
     if (!args.isEmpty()) {
-        QVERIFY2(endKept(&why), why.constData());
+        QVERIFY2(m_kept.finish(&why), why.constData());
         own = std::make_unique<XProgram>(*m_x, stateFile(dir), args);
         QVERIFY2(own->started(), own->program().out().constData());
     }
