@@ -5,6 +5,7 @@
 #include <QStandardPaths>
 #include <QThread>
 
+#include <algorithm>
 #include <csignal>
 
 namespace {
@@ -89,23 +90,29 @@ QString XSession::start()
     return QString();
 }
 
-bool XSession::backToStart() const
+bool XSession::backToStart(const QList<quint64> &kept) const
 {
     holdManager(false);
     pointerTo(m_startPointer);
     QElapsedTimer clock;
     clock.start();
     for (;;) {
-        bool shown = false;
-        for (const quint64 w : topWindows())
-            if (!m_startWindows.contains(w) && viewable(w))
-                shown = true;
-        if (!shown)
+        const QList<quint64> shown = shownWindows();
+        if (std::all_of(shown.begin(), shown.end(), [&](quint64 w) { return kept.contains(w); }))
             return true;
         if (clock.elapsed() >= kStartMs)
             return false;
         QThread::msleep(kPollMs);
     }
+}
+
+QList<quint64> XSession::shownWindows() const
+{
+    QList<quint64> shown;
+    for (const quint64 w : topWindows())
+        if (!m_startWindows.contains(w) && viewable(w))
+            shown << w;
+    return shown;
 }
 
 QList<quint64> XSession::topWindows() const

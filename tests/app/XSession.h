@@ -68,10 +68,13 @@ public:
 
     // Back to how the session started, for the next program on it: the
     // window manager let run, the pointer where the new server had it. True
-    // once no window shows beyond those the session started with (an ended
-    // program's go in the server's and the manager's own time); false when
-    // one stays, and the session is no clean start.
-    bool backToStart() const;
+    // once no window shows beyond those the session started with and `kept`
+    // (a kept program's, as shownWindows() had them when it was made; an
+    // ended program's go in the server's and the manager's own time); false
+    // when one stays, and the session is no clean start.
+    bool backToStart(const QList<quint64> &kept = {}) const;
+    // The top windows shown now beyond those the session started with.
+    QList<quint64> shownWindows() const;
 
 
 private:

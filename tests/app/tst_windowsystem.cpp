@@ -13,6 +13,7 @@
 //   "drive LINE"  the test program's own --drive command LINE
 
 #include "Waits.h"
+#include "KeptProgram.h"
 #include "ProgramTestKit.h"
 #include "XSession.h"
 
@@ -67,6 +68,22 @@ public:
         return m_main != 0;
     }
     quint64 mainWindow() const { return m_main; }
+    // The X windows shown once the program had started, the window
+    // manager's frame of the main window among them: a kept program's.
+    QList<quint64> startWindows() const { return m_startWindows; }
+    // Started as started() does, once the window manager has made the main
+    // window the active one (as a kept program is to be found again).
+    bool startedActive()
+    {
+        if (!started())
+            return false;
+        QElapsedTimer clock;
+        clock.start();
+        while (m_x.activeWindow() != m_main && clock.elapsed() < kWindowWaitMs)
+            QThread::msleep(50);
+        m_startWindows = m_x.shownWindows();
+        return true;
+    }
     DrivenProgram &program() { return m_program; }
     QString wireLog() const { return m_log; }
 
@@ -136,13 +153,19 @@ public:
         return w && m_x.activeWindow() == w ? w : 0;
     }
 
-    // The wire log so far; each call reads only what was appended since the
-    // last, as waits call it over and over while the log grows.
+    // The wire log since the row began; each call reads only what was
+    // appended since the last, as waits call it over and over while the log grows.
     const QVector<WireLine> &wire()
     {
         QString ignored;
         readWireLogFrom(m_log, &m_wireRead, &m_wire, &ignored);
         return m_wire;
+    }
+    // A row of a kept program sees the wire from its own start.
+    void beginRow()
+    {
+        wire();
+        m_wire.clear();
     }
 
     // Ends it with a click on the window's close button; true when it ended
@@ -170,6 +193,7 @@ private:
     QString m_log;
     DrivenProgram m_program;
     quint64 m_main = 0;
+    QList<quint64> m_startWindows;
     WireLogCursor m_wireRead;
     QVector<WireLine> m_wire;
 };
@@ -234,6 +258,7 @@ class TestWindowSystem : public QObject
     Q_OBJECT
 private slots:
     void initTestCase();
+    void cleanupTestCase();
     void init();
     void cleanup();
 
@@ -254,8 +279,31 @@ private slots:
     void pointerLeavesTheFocus();
 
 private:
+    // The row's program on `state`, a state file written as `how` names
+    // (the file itself holds the time it was written): the kept one where
+    // the row may take it, else one of its own, started; null, with why,
+    // when none started.
+    XProgram *program(const QString &state, const QByteArray &how, QByteArray *why);
+    // A row's end: a kept program has printed nothing on stderr and stays
+    // for the next row; another is closed cleanly. False, with why, else.
+    bool rowDone(XProgram &p, QByteArray *why);
+
     std::unique_ptr<XSession> m_x;
     QByteArray m_xFunction; // the test function the session was started for
+    KeptProgram<XProgram> m_kept{
+        [](XProgram &p) -> DrivenProgram & { return p.program(); },
+        // Ended, and its windows gone before another program starts.
+        [this](XProgram &p, QByteArray *why) {
+            if (!p.closeCleanly(why))
+                return false;
+            *why = "a window stayed after its end";
+            return m_x->backToStart();
+        },
+        [this](XProgram &p) {
+            return m_x->activeWindow() == p.mainWindow()
+                ? QByteArray()
+                : "active: the X window " + XSession::hex(m_x->activeWindow()).toLatin1() + ", not the main window";
+        }};
 };
 
 void TestWindowSystem::initTestCase()
@@ -265,27 +313,64 @@ void TestWindowSystem::initTestCase()
     SettingsStore::setValue(kSettingsGroupSetting, kSettingsKeyLang, 2);
 }
 
-// One session a test function: each row starts its own program, and ends it,
-// on the session as it started (XSession::backToStart). A row that failed may
-// have left anything behind, a window or a button held down: the next row
-// gets a new session.
+void TestWindowSystem::cleanupTestCase()
+{
+    QByteArray why;
+    QVERIFY2(m_kept.finish(&why), why.constData());
+}
+
+// One session a test function, on which a row starts its program or takes
+// the kept one (KeptProgram.h), the session as it started
+// (XSession::backToStart) but for the kept program's windows. A row that
+// failed may have left anything behind, a window or a button held down: the
+// next row gets a new session. The kept program ends with its function, its
+// clean end checked here.
 void TestWindowSystem::init()
 {
-    if (m_x && (m_xFunction != QTest::currentTestFunction() || !m_x->backToStart()))
+    QByteArray why;
+    const bool sameFunction = m_xFunction == QTest::currentTestFunction();
+    const bool ended = sameFunction || m_kept.finish(&why);
+    const XProgram *kept = m_kept.program();
+    if (m_x && !(sameFunction && m_x->backToStart(kept ? kept->startWindows() : QList<quint64>()))) {
+        m_kept.drop("a window stayed");
         m_x.reset();
+    }
     if (!m_x) {
         m_x = std::make_unique<XSession>();
         m_xFunction = QTest::currentTestFunction();
     }
+    QVERIFY2(ended, why.constData());
     QVERIFY2(m_x->error().isEmpty(), qPrintable(m_x->error()));
 }
 
 void TestWindowSystem::cleanup()
 {
-    if (QTest::currentTestFailed() || !m_x->error().isEmpty())
+    m_kept.rowEnded(!QTest::currentTestFailed());
+    if (QTest::currentTestFailed() || !m_x->error().isEmpty()) {
+        m_kept.drop("the session goes");
         m_x.reset();
-    else
+    } else {
         m_x->holdManager(false);
+    }
+}
+
+XProgram *TestWindowSystem::program(const QString &state, const QByteArray &how, QByteArray *why)
+{
+    return m_kept.take(
+        how,
+        [&] {
+            auto made = std::make_unique<XProgram>(*m_x, state);
+            if (made->startedActive())
+                return made;
+            *why = made->program().failure() + "\nstdout: " + made->program().out();
+            return std::unique_ptr<XProgram>();
+        },
+        why);
+}
+
+bool TestWindowSystem::rowDone(XProgram &p, QByteArray *why)
+{
+    return &p == m_kept.program() ? m_kept.rowDone(why) : p.closeCleanly(why);
 }
 
 // Every window the --show registry opens as a window of its own, and the
@@ -369,8 +454,10 @@ void TestWindowSystem::minimisedDialogComesBack()
     QFETCH(DialogWay, way);
     QFETCH(bool, modal);
     QTemporaryDir dir;
-    XProgram p(*m_x, stateFile(dir, pairedTweeters));
-    QVERIFY2(p.started(), p.program().out().constData());
+    QByteArray why;
+    XProgram *kept = program(stateFile(dir, pairedTweeters), "paired tweeters", &why);
+    QVERIFY2(kept, why.constData());
+    XProgram &p = *kept;
     const quint64 dialog = p.openActive(way);
     QVERIFY(dialog);
 
@@ -389,8 +476,7 @@ void TestWindowSystem::minimisedDialogComesBack()
         QVERIFY(!p.onScreen(way.inside).isNull());
     }
     QVERIFY(p.act(way.close));
-    QByteArray why;
-    QVERIFY2(p.closeCleanly(&why), why.constData());
+    QVERIFY2(rowDone(p, &why), why.constData());
 }
 
 void TestWindowSystem::draggedDialogFollowsThePointer_data()
@@ -439,8 +525,17 @@ void TestWindowSystem::draggedDialogFollowsThePointer()
     QFETCH(QPoint, moved);
     QFETCH(bool, lateManager);
     QTemporaryDir dir;
-    XProgram p(*m_x, stateFile(dir, pairedTweeters), args);
-    QVERIFY2(p.started(), p.program().failure().constData());
+    QByteArray why;
+    // A dialog the program opens as it starts: a program of the row's own.
+    std::unique_ptr<XProgram> own;
+    if (!args.isEmpty()) {
+        QVERIFY2(m_kept.finish(&why), why.constData());
+        own = std::make_unique<XProgram>(*m_x, stateFile(dir, pairedTweeters), args);
+        QVERIFY2(own->started(), own->program().failure().constData());
+    }
+    XProgram *taken = own ? own.get() : program(stateFile(dir, pairedTweeters), "paired tweeters", &why);
+    QVERIFY2(taken, why.constData());
+    XProgram &p = *taken;
     const quint64 dialog = p.open(way);
     QVERIFY2(dialog, qPrintable(way.inside + QStringLiteral(" did not show in a window of its own\n")
                                 + QString::fromUtf8(p.program().failure())));
@@ -469,8 +564,7 @@ void TestWindowSystem::draggedDialogFollowsThePointer()
     TRY_VERIFY2_WITH_TIMEOUT(!m_x->viewable(dialog),
                               qPrintable(way.close.join(QStringLiteral(", ")) + QStringLiteral(" left the dialog shown")),
                               kWindowWaitMs);
-    QByteArray why;
-    QVERIFY2(p.closeCleanly(&why), why.constData());
+    QVERIFY2(rowDone(p, &why), why.constData());
 }
 
 void TestWindowSystem::wheelOverAndOffFocusedBox_data()
@@ -495,21 +589,22 @@ void TestWindowSystem::wheelOverAndOffFocusedBox()
     QFETCH(QList<int>, sent);
     QFETCH(QString, shown);
     QTemporaryDir dir;
-    XProgram p(*m_x, stateFile(dir));
-    QVERIFY2(p.started(), p.program().out().constData());
+    QByteArray why;
+    XProgram *kept = program(stateFile(dir), "defaults", &why);
+    QVERIFY2(kept, why.constData());
+    XProgram &p = *kept;
     QVERIFY(p.act(QStringLiteral("click QSpin_EQDB")));
     QCOMPARE(p.program().shown(QStringLiteral("QSpin_EQDB")), QStringLiteral("0.0dB"));
     const QRect target = p.onScreen(over);
     QVERIFY(!target.isNull());
     m_x->pointerTo(target.center());
     m_x->click(button, notches);
-    if (sent.isEmpty())
-        QTest::qWait(kQuietMs);
-    else
+    if (!sent.isEmpty())
         TRY_COMPARE_WITH_TIMEOUT(bandOneGains(p.wire()).size(), sent.size(), kWindowWaitMs);
+    // Nothing more comes.
+    QTest::qWait(kQuietMs);
     QCOMPARE(p.program().shown(QStringLiteral("QSpin_EQDB")), shown);
-    QByteArray why;
-    QVERIFY2(p.closeCleanly(&why), why.constData());
+    QVERIFY2(rowDone(p, &why), why.constData());
     QCOMPARE(bandOneGains(p.wire()), sent);
 }
 
@@ -543,8 +638,10 @@ void TestWindowSystem::tabAndSpaceInDialogs()
     QFETCH(QStringList, ring);
     QFETCH(int, stops);
     QTemporaryDir dir;
-    XProgram p(*m_x, stateFile(dir, pairedTweeters));
-    QVERIFY2(p.started(), p.program().failure().constData());
+    QByteArray why;
+    XProgram *kept = program(stateFile(dir, pairedTweeters), "paired tweeters", &why);
+    QVERIFY2(kept, why.constData());
+    XProgram &p = *kept;
     const quint64 dialog = p.openActive(way);
     QVERIFY2(dialog, qPrintable(way.inside + QStringLiteral(" did not show in the active window\n")
                                 + QString::fromUtf8(p.program().failure())));
@@ -585,8 +682,7 @@ void TestWindowSystem::tabAndSpaceInDialogs()
     QVERIFY2(unseen.isEmpty(), qPrintable(unseen));
     if (!p.onScreen(way.inside).isNull())
         QVERIFY2(p.act(way.close), p.program().failure().constData());
-    QByteArray why;
-    QVERIFY2(p.closeCleanly(&why), why.constData());
+    QVERIFY2(rowDone(p, &why), why.constData());
 }
 
 void TestWindowSystem::typedValueCommittedAtClose_data()
@@ -773,8 +869,17 @@ void TestWindowSystem::pointerLeavesTheFocus()
     QFETCH(QList<int>, sent);
     QFETCH(QString, shown);
     QTemporaryDir dir;
-    XProgram p(*m_x, stateFile(dir), args);
-    QVERIFY2(p.started(), p.program().out().constData());
+    QByteArray why;
+    // The mixer the program opens as it starts: a program of the row's own.
+    std::unique_ptr<XProgram> own;
+    if (!args.isEmpty()) {
+        QVERIFY2(m_kept.finish(&why), why.constData());
+        own = std::make_unique<XProgram>(*m_x, stateFile(dir), args);
+        QVERIFY2(own->started(), own->program().out().constData());
+    }
+    XProgram *taken = own ? own.get() : program(stateFile(dir), "defaults", &why);
+    QVERIFY2(taken, why.constData());
+    XProgram &p = *taken;
     const auto at = [&](const PointerStop &stop) {
         if (stop.name.isEmpty())
             return QPoint(3, 3); // the desktop, beside the centred windows
@@ -809,8 +914,9 @@ void TestWindowSystem::pointerLeavesTheFocus()
         QVERIFY(p.act(QStringLiteral("key alt+F4")));
         TRY_VERIFY_WITH_TIMEOUT(p.onScreen(box.name).isNull(), kWindowWaitMs);
     }
-    QByteArray why;
-    QVERIFY2(p.closeCleanly(&why), why.constData());
+    // Nothing more comes.
+    QTest::qWait(kQuietMs);
+    QVERIFY2(rowDone(p, &why), why.constData());
     QCOMPARE(outputOneWrites(p.wire(), field), sent);
     QCOMPARE(boxShown, shown);
 }
