@@ -120,9 +120,11 @@ protected:
 
     // Pop-ups closed and the windows opened since the row began (or since
     // the last call) deleted, `first` before the others (a panel owns the
-    // dialog it opened); menus belong to their buttons, the overlay to the
-    // main window: closed, not deleted. The activation and the main window's
-    // focus back where the row found them, as a user's closing leaves them.
+    // dialog it opened); menus belong to their buttons and the overlay to
+    // the main window: not deleted (a menu closes as a pop-up; an overlay
+    // left up costs the next row a new window). The activation and the main
+    // window's focus back where the row found them, as a user's closing
+    // leaves them.
     void closeRowWindows(QWidget *first = nullptr)
     {
         while (QWidget *popup = QApplication::activePopupWidget())
