@@ -18,6 +18,8 @@
 
 #include "AppStartup.h"
 #include "Channel_LineDlg.h"
+#include "LoadDisplayDlg.h"
+#include "QCustomProgressbar.h"
 #include "SetLanguage.h"
 #include "ShowRegistry.h"
 #include "myPushButton.h"
@@ -59,6 +61,8 @@ protected:
     // next row only when the row passed and left it as it found it.
     void stopKit()
     {
+        if (m_window && !m_how.isEmpty() && !QTest::currentTestFailed())
+            putBackOverlay();
         closeRowWindows();
         if (m_window && m_how.isEmpty()) {
             dropWindow(nullptr);
@@ -203,6 +207,7 @@ private:
         bool connected = false, plugged = false;
         bool active = false; // the main window, as the window system has it
         bool optionMenu = false; // slid in
+        QByteArray overlay;      // the loading overlay's run: overlayState()
         int language = 0;
         QImage picture;
         QList<QWidget *> shown; // the visible top-level windows
@@ -229,6 +234,8 @@ private:
                 return "the activation";
             if (optionMenu != o.optionMenu)
                 return "the option menu";
+            if (overlay != o.overlay)
+                return "the loading overlay";
             if (shown != o.shown)
                 return "the windows shown";
             if (focus != o.focus)
@@ -290,6 +297,39 @@ private:
         }
     }
 
+    QByteArray overlayState() const
+    {
+        const LoadDisplayDlg *o = m_window->loadingOverlay();
+        const QRect g = o->geometry();
+        return QByteArray::number(o->isVisible()) + ' ' + QByteArray::number(o->maximumProgress()) + ' '
+            + QByteArray::number(o->progressRing()->value()) + ' ' + QByteArray::number(o->windowOpacity()) + ' '
+            + QByteArray::number(o->isWatchdogRunning()) + ' ' + QByteArray::number(o->isFadingOut()) + ' '
+            + QByteArray::number(g.x()) + ',' + QByteArray::number(g.y()) + ',' + QByteArray::number(g.width())
+            + ',' + QByteArray::number(g.height());
+    }
+
+    // An overlay a row left up ends as a transfer's does: closed, so that
+    // an entry's reports stop, over the place the read-back shaded, run to
+    // the read-back's maximum and faded out. The snapshot then decides.
+    void putBackOverlay()
+    {
+        LoadDisplayDlg *overlay = m_window->loadingOverlay();
+        if (!overlay->isVisible() || m_start.overlay.startsWith('1'))
+            return;
+        overlay->done(QDialog::Rejected);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const QList<QByteArray> start = m_start.overlay.split(' ');
+        const QList<QByteArray> shade = start.value(6).split(',');
+        overlay->setShadeGeometry(
+            QRect(shade.value(0).toInt(), shade.value(1).toInt(), shade.value(2).toInt(), shade.value(3).toInt()));
+        const int maximum = start.value(1).toInt();
+        overlay->setMaxRange(maximum);
+        overlay->setPersent(maximum);
+        (void)Waits::until(
+            [overlay] { return overlay->isHidden() && !overlay->isFadingOut() && !overlay->progressRing()->value(); },
+            WindowTestKit::kWireTimeoutMs);
+    }
+
     QVector<bool> selectedBands() const
     {
         QVector<bool> on;
@@ -319,6 +359,7 @@ private:
             s.selectedBands = selectedBands();
             s.active = m_window->windowHandle() && m_window->windowHandle()->isActive();
             s.optionMenu = m_window->isOptionMenuOpen();
+            s.overlay = overlayState();
             s.picture = m_window->grab().toImage();
         }
         return s;
