@@ -11,8 +11,9 @@
 // the windows shown and the focus) and was made the same way; else, and after
 // a failed row, the next row makes its own. What an entry staged in the
 // program's globals to open its window in a given state the kit puts back
-// after a passed row, and refreshes the window as a read-back does; the
-// processor is never put back.
+// after a passed row, and refreshes the window as a read-back does; what of
+// it the program sent goes back too, with the processor's store, once the
+// processor has taken every write.
 
 #include "WindowTestKit.h"
 
@@ -30,6 +31,7 @@
 #include <QLoggingCategory>
 #include <QMenu>
 #include <QPointer>
+#include <QRect>
 
 #include <cstring>
 #include <functional>
@@ -197,6 +199,20 @@ private:
         return globals;
     }
 
+    // The loading overlay's run as a row may leave it.
+    struct OverlayRun {
+        bool visible = false, watchdog = false, fading = false;
+        int maximum = 0, ring = 0;
+        double opacity = 0;
+        QRect shade;
+        bool operator==(const OverlayRun &o) const
+        {
+            return visible == o.visible && watchdog == o.watchdog && fading == o.fading && maximum == o.maximum
+                && ring == o.ring && opacity == o.opacity && shade == o.shade;
+        }
+        bool operator!=(const OverlayRun &o) const { return !(*this == o); }
+    };
+
     // What a row may change and the next row would see.
     struct Snapshot {
         std::vector<QByteArray> staged; // stagedGlobals(), in their order
@@ -207,7 +223,7 @@ private:
         bool connected = false, plugged = false;
         bool active = false; // the main window, as the window system has it
         bool optionMenu = false; // slid in
-        QByteArray overlay;      // the loading overlay's run: overlayState()
+        OverlayRun overlay;      // the loading overlay's
         int language = 0;
         QImage picture;
         QList<QWidget *> shown; // the visible top-level windows
@@ -297,15 +313,18 @@ private:
         }
     }
 
-    QByteArray overlayState() const
+    OverlayRun overlayRun() const
     {
         const LoadDisplayDlg *o = m_window->loadingOverlay();
-        const QRect g = o->geometry();
-        return QByteArray::number(o->isVisible()) + ' ' + QByteArray::number(o->maximumProgress()) + ' '
-            + QByteArray::number(o->progressRing()->value()) + ' ' + QByteArray::number(o->windowOpacity()) + ' '
-            + QByteArray::number(o->isWatchdogRunning()) + ' ' + QByteArray::number(o->isFadingOut()) + ' '
-            + QByteArray::number(g.x()) + ',' + QByteArray::number(g.y()) + ',' + QByteArray::number(g.width())
-            + ',' + QByteArray::number(g.height());
+        OverlayRun r;
+        r.visible = o->isVisible();
+        r.watchdog = o->isWatchdogRunning();
+        r.fading = o->isFadingOut();
+        r.maximum = o->maximumProgress();
+        r.ring = o->progressRing()->value();
+        r.opacity = o->windowOpacity();
+        r.shade = o->geometry();
+        return r;
     }
 
     // An overlay a row left up ends as a transfer's does: closed, so that
@@ -314,17 +333,13 @@ private:
     void putBackOverlay()
     {
         LoadDisplayDlg *overlay = m_window->loadingOverlay();
-        if (!overlay->isVisible() || m_start.overlay.startsWith('1'))
+        if (!overlay->isVisible() || m_start.overlay.visible)
             return;
         overlay->done(QDialog::Rejected);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        const QList<QByteArray> start = m_start.overlay.split(' ');
-        const QList<QByteArray> shade = start.value(6).split(',');
-        overlay->setShadeGeometry(
-            QRect(shade.value(0).toInt(), shade.value(1).toInt(), shade.value(2).toInt(), shade.value(3).toInt()));
-        const int maximum = start.value(1).toInt();
-        overlay->setMaxRange(maximum);
-        overlay->setPersent(maximum);
+        overlay->setShadeGeometry(m_start.overlay.shade);
+        overlay->setMaxRange(m_start.overlay.maximum);
+        overlay->setPersent(m_start.overlay.maximum);
         (void)Waits::until(
             [overlay] { return overlay->isHidden() && !overlay->isFadingOut() && !overlay->progressRing()->value(); },
             WindowTestKit::kWireTimeoutMs);
@@ -359,7 +374,7 @@ private:
             s.selectedBands = selectedBands();
             s.active = m_window->windowHandle() && m_window->windowHandle()->isActive();
             s.optionMenu = m_window->isOptionMenuOpen();
-            s.overlay = overlayState();
+            s.overlay = overlayRun();
             s.picture = m_window->grab().toImage();
         }
         return s;

@@ -282,14 +282,16 @@ private:
     // The row's program on `state`, a state file written as `how` names
     // (the file itself holds the time it was written): the kept one where
     // the row may take it, else one of its own, started; null, with why,
-    // when none started.
-    XProgram *program(const QString &state, const QByteArray &how, QByteArray *why);
+    // when none started. With `args` (a window the program opens as it
+    // starts) always one of the row's own, once the kept one has ended.
+    XProgram *program(const QString &state, const QByteArray &how, QByteArray *why, const QStringList &args = {});
     // A row's end: a kept program has printed nothing on stderr and stays
     // for the next row; another is closed cleanly. False, with why, else.
     bool rowDone(XProgram &p, QByteArray *why);
 
     std::unique_ptr<XSession> m_x;
     QByteArray m_xFunction; // the test function the session was started for
+    std::unique_ptr<XProgram> m_own; // a row's program started with arguments
     KeptProgram<XProgram> m_kept{
         [](XProgram &p) -> DrivenProgram & { return p.program(); },
         // Ended, and its windows gone before another program starts.
@@ -345,6 +347,7 @@ void TestWindowSystem::init()
 
 void TestWindowSystem::cleanup()
 {
+    m_own.reset();
     m_kept.rowEnded(!QTest::currentTestFailed());
     if (QTest::currentTestFailed() || !m_x->error().isEmpty()) {
         m_kept.drop("the session goes");
@@ -354,8 +357,19 @@ void TestWindowSystem::cleanup()
     }
 }
 
-XProgram *TestWindowSystem::program(const QString &state, const QByteArray &how, QByteArray *why)
+XProgram *TestWindowSystem::program(const QString &state, const QByteArray &how, QByteArray *why,
+                                    const QStringList &args)
 {
+    if (!args.isEmpty()) {
+        if (!m_kept.finish(why))
+            return nullptr;
+        m_own = std::make_unique<XProgram>(*m_x, state, args);
+        if (m_own->started())
+            return m_own.get();
+        *why = m_own->program().failure() + "\nstdout: " + m_own->program().out();
+        m_own.reset();
+        return nullptr;
+    }
     return m_kept.take(
         how,
         [&] {
@@ -526,14 +540,7 @@ void TestWindowSystem::draggedDialogFollowsThePointer()
     QFETCH(bool, lateManager);
     QTemporaryDir dir;
     QByteArray why;
-    // A dialog the program opens as it starts: a program of the row's own.
-    std::unique_ptr<XProgram> own;
-    if (!args.isEmpty()) {
-        QVERIFY2(m_kept.finish(&why), why.constData());
-        own = std::make_unique<XProgram>(*m_x, stateFile(dir, pairedTweeters), args);
-        QVERIFY2(own->started(), own->program().failure().constData());
-    }
-    XProgram *taken = own ? own.get() : program(stateFile(dir, pairedTweeters), "paired tweeters", &why);
+    XProgram *taken = program(stateFile(dir, pairedTweeters), "paired tweeters", &why, args);
     QVERIFY2(taken, why.constData());
     XProgram &p = *taken;
     const quint64 dialog = p.open(way);
@@ -870,14 +877,7 @@ void TestWindowSystem::pointerLeavesTheFocus()
     QFETCH(QString, shown);
     QTemporaryDir dir;
     QByteArray why;
-    // The mixer the program opens as it starts: a program of the row's own.
-    std::unique_ptr<XProgram> own;
-    if (!args.isEmpty()) {
-        QVERIFY2(m_kept.finish(&why), why.constData());
-        own = std::make_unique<XProgram>(*m_x, stateFile(dir), args);
-        QVERIFY2(own->started(), own->program().out().constData());
-    }
-    XProgram *taken = own ? own.get() : program(stateFile(dir), "defaults", &why);
+    XProgram *taken = program(stateFile(dir), "defaults", &why, args);
     QVERIFY2(taken, why.constData());
     XProgram &p = *taken;
     const auto at = [&](const PointerStop &stop) {
