@@ -1,11 +1,12 @@
 #pragma once
-// One driven program for the rows of a test function that return it to its
-// start: started, linked and read back, and closed, it costs more than most
-// rows that use it. A row takes the kept program only when it would start
-// the same one (the same state file and arguments), the last row passed, the
-// program still runs with stderr empty, and its "state" line (RunState.h)
-// is the one read when it was made; else the kept one is ended, its clean
-// end checked, and the row gets a program of its own.
+// One driven program for the rows that return it to its start, from one
+// test function to the next where they share it: started, linked and read
+// back, and closed, it costs more than most rows that use it. A row takes
+// the kept program only when it would start the same one (the same state
+// file and arguments), the last row passed, the program still runs with
+// stderr empty, and its "state" line (RunState.h) is the one read when it
+// was made; else the kept one is ended, its clean end checked, and the row
+// gets a program of its own.
 // Why a kept program was given up: QT_LOGGING_RULES="sontrix.tests.program.debug=true".
 
 #include "ProgramTestKit.h"

@@ -21,6 +21,7 @@
 #include "FrameFields.h"
 #include "Model.h"
 #include "SettingsStore.h"
+#include "Timing.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -36,9 +37,20 @@ using namespace ProgramTestKit;
 namespace {
 
 constexpr int kWindowWaitMs = 20000;
-// How long nothing must happen for a check that something did not: past the
-// scanner's pass and the processor's answer with a loaded machine's margin.
-constexpr int kQuietMs = 1500;
+// How long nothing must reach the processor, from when the program has taken
+// the input (its script answered after it), for a check that nothing did: the
+// change scanner's next pass and the processor's answer, milliseconds at the
+// link's scale of 1, with the margin the link itself allows a loaded machine
+// for a thread kept off the processor.
+constexpr int kWireQuietMs = Timing::kLeastShrunkLimitMs;
+// The same for a click that must not open the option menu: its press and
+// release debounces, then the wire's quiet.
+constexpr int kMenuQuietMs = Timing::kMenuDebounceMs + kWireQuietMs;
+// How long the window manager is held for a row that has it late: past the
+// script's answer to the close and the row's next step, each a round trip of
+// the script (hundreds of ms on a loaded machine), so that only a wait for the
+// dialog's end sees it gone.
+constexpr int kLateManagerMs = 1000;
 
 // A row's way to a dialog: the steps that open it, a widget in it, and the
 // steps that close it again without changing anything.
@@ -262,36 +274,43 @@ private slots:
     void init();
     void cleanup();
 
+    // The functions whose rows share a kept program (paired tweeters) follow
+    // one another: one program serves them all.
     void dialogsOpenWithoutFrame();
-    void minimisedDialogComesBack_data();
-    void minimisedDialogComesBack();
-    void draggedDialogFollowsThePointer_data();
-    void draggedDialogFollowsThePointer();
     void wheelOverAndOffFocusedBox_data();
     void wheelOverAndOffFocusedBox();
+    void pointerLeavesTheFocus_data();
+    void pointerLeavesTheFocus();
+    void minimisedDialogComesBack_data();
+    void minimisedDialogComesBack();
     void tabAndSpaceInDialogs_data();
     void tabAndSpaceInDialogs();
+    void draggedDialogFollowsThePointer_data();
+    void draggedDialogFollowsThePointer();
     void typedValueCommittedAtClose_data();
     void typedValueCommittedAtClose();
     void emptySlotAtLink_data();
     void emptySlotAtLink();
-    void pointerLeavesTheFocus_data();
-    void pointerLeavesTheFocus();
 
 private:
     // The row's program on `state`, a state file written as `how` names
     // (the file itself holds the time it was written): the kept one where
     // the row may take it, else one of its own, started; null, with why,
     // when none started. With `args` (a window the program opens as it
-    // starts) always one of the row's own, once the kept one has ended.
+    // starts) always one of the row's own.
     XProgram *program(const QString &state, const QByteArray &how, QByteArray *why, const QStringList &args = {});
+    // A program of the row's own on `state`, started once the kept one has
+    // ended; null, with why, when either failed.
+    XProgram *ownProgram(const QString &state, QByteArray *why, const QStringList &args = {});
+    // The session with no program of an earlier row on it: the kept one
+    // ended, its clean end checked; false, with why, when it did not end cleanly.
+    bool alone(QByteArray *why) { return m_kept.finish(why); }
     // A row's end: a kept program has printed nothing on stderr and stays
     // for the next row; another is closed cleanly. False, with why, else.
     bool rowDone(XProgram &p, QByteArray *why);
 
     std::unique_ptr<XSession> m_x;
-    QByteArray m_xFunction; // the test function the session was started for
-    std::unique_ptr<XProgram> m_own; // a row's program started with arguments
+    std::unique_ptr<XProgram> m_own; // a row's program of its own
     KeptProgram<XProgram> m_kept{
         [](XProgram &p) -> DrivenProgram & { return p.program(); },
         // Ended, and its windows gone before another program starts.
@@ -321,27 +340,21 @@ void TestWindowSystem::cleanupTestCase()
     QVERIFY2(m_kept.finish(&why), why.constData());
 }
 
-// One session a test function, on which a row starts its program or takes
-// the kept one (KeptProgram.h), the session as it started
-// (XSession::backToStart) but for the kept program's windows. A row that
-// failed may have left anything behind, a window or a button held down: the
-// next row gets a new session. The kept program ends with its function, its
-// clean end checked here.
+// One session for the rows, from function to function, on which a row
+// starts its program or takes the kept one (KeptProgram.h), the session as it
+// started (XSession::backToStart) but for the kept program's windows. A row
+// that failed may have left anything behind, a window or a button held down:
+// the next row gets a new session. The kept program ends, its clean end
+// checked, once a row needs another (program(), alone()) or at the last.
 void TestWindowSystem::init()
 {
-    QByteArray why;
-    const bool sameFunction = m_xFunction == QTest::currentTestFunction();
-    const bool ended = sameFunction || m_kept.finish(&why);
     const XProgram *kept = m_kept.program();
-    if (m_x && !(sameFunction && m_x->backToStart(kept ? kept->startWindows() : QList<quint64>()))) {
+    if (m_x && !m_x->backToStart(kept ? kept->startWindows() : QList<quint64>())) {
         m_kept.drop("a window stayed");
         m_x.reset();
     }
-    if (!m_x) {
+    if (!m_x)
         m_x = std::make_unique<XSession>();
-        m_xFunction = QTest::currentTestFunction();
-    }
-    QVERIFY2(ended, why.constData());
     QVERIFY2(m_x->error().isEmpty(), qPrintable(m_x->error()));
 }
 
@@ -360,16 +373,8 @@ void TestWindowSystem::cleanup()
 XProgram *TestWindowSystem::program(const QString &state, const QByteArray &how, QByteArray *why,
                                     const QStringList &args)
 {
-    if (!args.isEmpty()) {
-        if (!m_kept.finish(why))
-            return nullptr;
-        m_own = std::make_unique<XProgram>(*m_x, state, args);
-        if (m_own->started())
-            return m_own.get();
-        *why = m_own->program().failure() + "\nstdout: " + m_own->program().out();
-        m_own.reset();
-        return nullptr;
-    }
+    if (!args.isEmpty())
+        return ownProgram(state, why, args);
     return m_kept.take(
         how,
         [&] {
@@ -380,6 +385,18 @@ XProgram *TestWindowSystem::program(const QString &state, const QByteArray &how,
             return std::unique_ptr<XProgram>();
         },
         why);
+}
+
+XProgram *TestWindowSystem::ownProgram(const QString &state, QByteArray *why, const QStringList &args)
+{
+    if (!alone(why))
+        return nullptr;
+    m_own = std::make_unique<XProgram>(*m_x, state, args);
+    if (m_own->started())
+        return m_own.get();
+    *why = m_own->program().failure() + "\nstdout: " + m_own->program().out();
+    m_own.reset();
+    return nullptr;
 }
 
 bool TestWindowSystem::rowDone(XProgram &p, QByteArray *why)
@@ -402,8 +419,10 @@ void TestWindowSystem::dialogsOpenWithoutFrame()
     QVERIFY(names.size() > 10);
 
     QTemporaryDir dir;
-    XProgram p(*m_x, stateFile(dir));
-    QVERIFY2(p.started(), p.program().out().constData());
+    QByteArray why;
+    XProgram *own = ownProgram(stateFile(dir), &why);
+    QVERIFY2(own, why.constData());
+    XProgram &p = *own;
     const QRect mainRect = m_x->geometry(p.mainWindow());
     const auto checkDialog = [&](const QString &what, quint64 w) {
         TRY_VERIFY2_WITH_TIMEOUT(!m_x->frameExtents(w).isEmpty(), qPrintable(what), kWindowWaitMs);
@@ -447,7 +466,6 @@ void TestWindowSystem::dialogsOpenWithoutFrame()
     QVERIFY2(checked.contains(QStringLiteral("seat-delay")) && checked.contains(QStringLiteral("link-question")),
              qPrintable(checked.join(' ')));
     QVERIFY(p.program().command(QStringLiteral("show main")));
-    QByteArray why;
     QVERIFY2(p.closeCleanly(&why), why.constData());
 }
 
@@ -485,7 +503,7 @@ void TestWindowSystem::minimisedDialogComesBack()
                  qPrintable(m_x->netWmState(dialog).join(' ')));
         // The option button of the main window takes no click.
         QVERIFY(p.act(QStringLiteral("click QBtn_OptionMenu")));
-        QTest::qWait(kQuietMs);
+        QTest::qWait(kMenuQuietMs);
         QVERIFY(p.onScreen(QStringLiteral("QBtn_ResetFactory")).isNull());
         QVERIFY(!p.onScreen(way.inside).isNull());
     }
@@ -563,7 +581,7 @@ void TestWindowSystem::draggedDialogFollowsThePointer()
     m_x->holdManager(lateManager);
     QVERIFY2(p.act(way.close), p.program().failure().constData());
     if (lateManager)
-        release.start(kQuietMs);
+        release.start(kLateManagerMs);
     // A key the window manager takes (Alt+F4) reaches the dialog through the
     // manager, in its own time: the script answering again says nothing of
     // it. The program's close waits until the dialog has gone, or its click
@@ -597,21 +615,25 @@ void TestWindowSystem::wheelOverAndOffFocusedBox()
     QFETCH(QString, shown);
     QTemporaryDir dir;
     QByteArray why;
-    XProgram *kept = program(stateFile(dir), "defaults", &why);
-    QVERIFY2(kept, why.constData());
-    XProgram &p = *kept;
+    // The focus stays in the box and most rows send: none leaves the program
+    // at its start for another.
+    XProgram *own = ownProgram(stateFile(dir), &why);
+    QVERIFY2(own, why.constData());
+    XProgram &p = *own;
     QVERIFY(p.act(QStringLiteral("click QSpin_EQDB")));
     QCOMPARE(p.program().shown(QStringLiteral("QSpin_EQDB")), QStringLiteral("0.0dB"));
     const QRect target = p.onScreen(over);
     QVERIFY(!target.isNull());
     m_x->pointerTo(target.center());
     m_x->click(button, notches);
+    // The turns taken (the script answers after them).
+    QVERIFY(p.act(QStringLiteral("drive print Qlabel_CurModel")));
     if (!sent.isEmpty())
         TRY_COMPARE_WITH_TIMEOUT(bandOneGains(p.wire()).size(), sent.size(), kWindowWaitMs);
     // Nothing more comes.
-    QTest::qWait(kQuietMs);
+    QTest::qWait(kWireQuietMs);
     QCOMPARE(p.program().shown(QStringLiteral("QSpin_EQDB")), shown);
-    QVERIFY2(rowDone(p, &why), why.constData());
+    QVERIFY2(p.closeCleanly(&why), why.constData());
     QCOMPARE(bandOneGains(p.wire()), sent);
 }
 
@@ -678,13 +700,13 @@ void TestWindowSystem::tabAndSpaceInDialogs()
         unseen = QStringLiteral("Tab %1 put the focus on %2, not on %3").arg(stop + 1).arg(focus, next);
         const int writes = writesOf(p.wire());
         QVERIFY2(p.act(QStringLiteral("key space")), p.program().failure().constData());
-        QTest::qWait(kQuietMs);
+        QTest::qWait(kWireQuietMs);
         if (p.onScreen(way.inside).isNull())
             unseen += QStringLiteral(", and Space there closed the dialog");
         else if (writesOf(p.wire()) != writes)
             unseen += QStringLiteral(", and Space there wrote to the processor");
     }
-    QTest::qWait(kQuietMs);
+    QTest::qWait(kWireQuietMs);
     QCOMPARE(writesOf(p.wire(), kFrameTypeSystem, kItemFactoryReset), 0);
     QVERIFY2(unseen.isEmpty(), qPrintable(unseen));
     if (!p.onScreen(way.inside).isNull())
@@ -711,8 +733,10 @@ void TestWindowSystem::typedValueCommittedAtClose()
     QFETCH(QString, close);
     QFETCH(QList<int>, sent);
     QTemporaryDir dir;
-    XProgram p(*m_x, stateFile(dir));
-    QVERIFY2(p.started(), p.program().out().constData());
+    QByteArray why;
+    XProgram *own = ownProgram(stateFile(dir), &why);
+    QVERIFY2(own, why.constData());
+    XProgram &p = *own;
     QVERIFY(p.act(QStringLiteral("click QSpin_EQDB")));
     QVERIFY(p.act(QStringLiteral("key ctrl+a")));
     QVERIFY(p.act(QStringLiteral("type ") + typed));
@@ -768,21 +792,23 @@ void TestWindowSystem::emptySlotAtLink()
     for (QString &a : args)
         if (a == QLatin1String("x.png"))
             a = dir.filePath(a);
+    QByteArray why;
     if (args.contains(QStringLiteral("--drive"))) {
         // The script runs with the box in front; Space answers the box's one
         // button, which has the focus, and the window closes as usual.
-        XProgram p(*m_x, zero);
-        QVERIFY2(p.started(), p.program().err().constData());
+        XProgram *own = ownProgram(zero, &why);
+        QVERIFY2(own, why.constData());
+        XProgram &p = *own;
         QVERIFY2(p.program().out().contains(printed), p.program().out().constData());
         TRY_VERIFY_WITH_TIMEOUT(m_x->activeWindow() && m_x->activeWindow() != p.mainWindow(), kWindowWaitMs);
         // The standard warning box, framed as every box of the program.
         QCOMPARE(m_x->frameExtents(m_x->activeWindow()), (QList<int>{0, 0, 0, 0}));
         QVERIFY(p.act(QStringLiteral("key space")));
         TRY_COMPARE_WITH_TIMEOUT(m_x->activeWindow(), p.mainWindow(), kWindowWaitMs);
-        QByteArray why;
         QVERIFY2(p.closeCleanly(&why), why.constData());
         return;
     }
+    QVERIFY2(alone(&why), why.constData());
     const Run r = runProgram(QStringList{QStringLiteral("--state"), zero} + args,
                              offscreen ? environment() : m_x->environment(environment()));
     QVERIFY2(r.finished && r.exitCode == 0, r.err.constData());
@@ -877,9 +903,11 @@ void TestWindowSystem::pointerLeavesTheFocus()
     QFETCH(QString, shown);
     QTemporaryDir dir;
     QByteArray why;
-    XProgram *taken = program(stateFile(dir), "defaults", &why, args);
-    QVERIFY2(taken, why.constData());
-    XProgram &p = *taken;
+    // Each row sends, and leaves the focus in its box: none leaves the program
+    // at its start for another.
+    XProgram *own = ownProgram(stateFile(dir), &why, args);
+    QVERIFY2(own, why.constData());
+    XProgram &p = *own;
     const auto at = [&](const PointerStop &stop) {
         if (stop.name.isEmpty())
             return QPoint(3, 3); // the desktop, beside the centred windows
@@ -902,7 +930,7 @@ void TestWindowSystem::pointerLeavesTheFocus()
     }
     // The moves taken (the script answers after them), and nothing sent for a while.
     QVERIFY(p.act(QStringLiteral("drive print Qlabel_CurModel")));
-    QTest::qWait(kQuietMs);
+    QTest::qWait(kWireQuietMs);
     QCOMPARE(outputOneWrites(p.wire(), field), QList<int>());
     QVERIFY(p.act(QStringLiteral("key ") + key));
     TRY_COMPARE_WITH_TIMEOUT(outputOneWrites(p.wire(), field).size(), sent.size(), kWindowWaitMs);
@@ -915,8 +943,8 @@ void TestWindowSystem::pointerLeavesTheFocus()
         TRY_VERIFY_WITH_TIMEOUT(p.onScreen(box.name).isNull(), kWindowWaitMs);
     }
     // Nothing more comes.
-    QTest::qWait(kQuietMs);
-    QVERIFY2(rowDone(p, &why), why.constData());
+    QTest::qWait(kWireQuietMs);
+    QVERIFY2(p.closeCleanly(&why), why.constData());
     QCOMPARE(outputOneWrites(p.wire(), field), sent);
     QCOMPARE(boxShown, shown);
 }
