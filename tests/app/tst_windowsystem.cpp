@@ -24,6 +24,8 @@
 #include "Timing.h"
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -274,11 +276,15 @@ private slots:
     void init();
     void cleanup();
 
-    // The functions whose rows share a kept program (paired tweeters) follow
-    // one another: one program serves them all.
+    // The functions whose rows start their own program on the defaults
+    // follow one another, each row taking the spare the one before started
+    // (the one row with arguments last); then those whose rows share a kept
+    // program (paired tweeters): one program serves them all.
     void dialogsOpenWithoutFrame();
     void wheelOverAndOffFocusedBox_data();
     void wheelOverAndOffFocusedBox();
+    void typedValueCommittedAtClose_data();
+    void typedValueCommittedAtClose();
     void pointerLeavesTheFocus_data();
     void pointerLeavesTheFocus();
     void minimisedDialogComesBack_data();
@@ -287,8 +293,6 @@ private slots:
     void tabAndSpaceInDialogs();
     void draggedDialogFollowsThePointer_data();
     void draggedDialogFollowsThePointer();
-    void typedValueCommittedAtClose_data();
-    void typedValueCommittedAtClose();
     void emptySlotAtLink_data();
     void emptySlotAtLink();
 
@@ -300,17 +304,36 @@ private:
     // starts) always one of the row's own.
     XProgram *program(const QString &state, const QByteArray &how, QByteArray *why, const QStringList &args = {});
     // A program of the row's own on `state`, started once the kept one has
-    // ended; null, with why, when either failed.
-    XProgram *ownProgram(const QString &state, QByteArray *why, const QStringList &args = {});
-    // The session with no program of an earlier row on it: the kept one
-    // ended, its clean end checked; false, with why, when it did not end cleanly.
-    bool alone(QByteArray *why) { return m_kept.finish(why); }
+    // ended; null, with why, when either failed. Without `args` and with a
+    // `how`, the spare started for `how` where there is one, and once it
+    // runs another spare for the next row.
+    XProgram *ownProgram(const QString &state, const QByteArray &how, QByteArray *why,
+                         const QStringList &args = {});
+    // Starts the spare: a program on a copy of `state`, on a session of its
+    // own, whose start (link, read-back) runs while the row that started it
+    // acts and closes its program.
+    void startSpare(const QString &state, const QByteArray &how);
+    // Ends the spare a row did not take, once it has started, its clean end
+    // checked; true when there is none. Two programs starting at once have
+    // been seen to leave one unlinked (its silent connect found no
+    // processor): a program other than a spare starts only after this.
+    bool endSpare(QByteArray *why);
+    // No program of an earlier row on the session and none starting beside
+    // it: the kept one and the spare ended, their clean ends checked; false,
+    // with why, when one did not end cleanly.
+    bool alone(QByteArray *why) { return endSpare(why) && m_kept.finish(why); }
     // A row's end: a kept program has printed nothing on stderr and stays
     // for the next row; another is closed cleanly. False, with why, else.
     bool rowDone(XProgram &p, QByteArray *why);
 
     std::unique_ptr<XSession> m_x;
+    std::unique_ptr<QTemporaryDir> m_ownDir; // the state file of m_own, when it was a spare
     std::unique_ptr<XProgram> m_own; // a row's program of its own
+    // The spare, on its session, its state file in its folder.
+    std::unique_ptr<XSession> m_spareX;
+    std::unique_ptr<QTemporaryDir> m_spareDir;
+    std::unique_ptr<XProgram> m_spare;
+    QByteArray m_spareHow;
     KeptProgram<XProgram> m_kept{
         [](XProgram &p) -> DrivenProgram & { return p.program(); },
         // Ended, and its windows gone before another program starts.
@@ -337,6 +360,8 @@ void TestWindowSystem::initTestCase()
 void TestWindowSystem::cleanupTestCase()
 {
     QByteArray why;
+    const bool spareEnded = endSpare(&why);
+    QVERIFY2(spareEnded, why.constData());
     QVERIFY2(m_kept.finish(&why), why.constData());
 }
 
@@ -361,6 +386,7 @@ void TestWindowSystem::init()
 void TestWindowSystem::cleanup()
 {
     m_own.reset();
+    m_ownDir.reset();
     m_kept.rowEnded(!QTest::currentTestFailed());
     if (QTest::currentTestFailed() || !m_x->error().isEmpty()) {
         m_kept.drop("the session goes");
@@ -374,10 +400,12 @@ XProgram *TestWindowSystem::program(const QString &state, const QByteArray &how,
                                     const QStringList &args)
 {
     if (!args.isEmpty())
-        return ownProgram(state, why, args);
+        return ownProgram(state, how, why, args);
     return m_kept.take(
         how,
         [&] {
+            if (!endSpare(why))
+                return std::unique_ptr<XProgram>();
             auto made = std::make_unique<XProgram>(*m_x, state);
             if (made->startedActive())
                 return made;
@@ -387,16 +415,58 @@ XProgram *TestWindowSystem::program(const QString &state, const QByteArray &how,
         why);
 }
 
-XProgram *TestWindowSystem::ownProgram(const QString &state, QByteArray *why, const QStringList &args)
+XProgram *TestWindowSystem::ownProgram(const QString &state, const QByteArray &how, QByteArray *why,
+                                       const QStringList &args)
 {
-    if (!alone(why))
+    const bool spare = args.isEmpty() && !how.isEmpty();
+    const bool takesSpare = spare && m_spare && m_spareHow == how;
+    if (!(takesSpare ? m_kept.finish(why) : alone(why)))
         return nullptr;
-    m_own = std::make_unique<XProgram>(*m_x, state, args);
-    if (m_own->started())
+    if (takesSpare) {
+        // The spare's session becomes the row's, and the one before ends:
+        // nothing is left on it once the kept program has.
+        m_x = std::move(m_spareX);
+        m_own = std::move(m_spare);
+        m_ownDir = std::move(m_spareDir);
+    } else {
+        m_own = std::make_unique<XProgram>(*m_x, state, args);
+    }
+    if (m_own->started()) {
+        if (spare && !m_spare)
+            startSpare(state, how);
         return m_own.get();
+    }
     *why = m_own->program().failure() + "\nstdout: " + m_own->program().out();
     m_own.reset();
     return nullptr;
+}
+
+void TestWindowSystem::startSpare(const QString &state, const QByteArray &how)
+{
+    auto x = std::make_unique<XSession>();
+    auto dir = std::make_unique<QTemporaryDir>();
+    const QString copy = dir->filePath(QFileInfo(state).fileName());
+    // Without a session or the copy, the next row starts its own as before.
+    if (!x->error().isEmpty() || !QFile::copy(state, copy))
+        return;
+    m_spareX = std::move(x);
+    m_spareDir = std::move(dir);
+    m_spare = std::make_unique<XProgram>(*m_spareX, copy);
+    m_spareHow = how;
+}
+
+bool TestWindowSystem::endSpare(QByteArray *why)
+{
+    if (!m_spare)
+        return true;
+    const bool started = m_spare->started();
+    if (!started)
+        *why = "the spare did not start: " + m_spare->program().failure();
+    const bool clean = started && m_spare->closeCleanly(why);
+    m_spare.reset();
+    m_spareDir.reset();
+    m_spareX.reset();
+    return clean;
 }
 
 bool TestWindowSystem::rowDone(XProgram &p, QByteArray *why)
@@ -420,7 +490,7 @@ void TestWindowSystem::dialogsOpenWithoutFrame()
 
     QTemporaryDir dir;
     QByteArray why;
-    XProgram *own = ownProgram(stateFile(dir), &why);
+    XProgram *own = ownProgram(stateFile(dir), "defaults", &why);
     QVERIFY2(own, why.constData());
     XProgram &p = *own;
     const QRect mainRect = m_x->geometry(p.mainWindow());
@@ -617,7 +687,7 @@ void TestWindowSystem::wheelOverAndOffFocusedBox()
     QByteArray why;
     // The focus stays in the box and most rows send: none leaves the program
     // at its start for another.
-    XProgram *own = ownProgram(stateFile(dir), &why);
+    XProgram *own = ownProgram(stateFile(dir), "defaults", &why);
     QVERIFY2(own, why.constData());
     XProgram &p = *own;
     QVERIFY(p.act(QStringLiteral("click QSpin_EQDB")));
@@ -734,7 +804,7 @@ void TestWindowSystem::typedValueCommittedAtClose()
     QFETCH(QList<int>, sent);
     QTemporaryDir dir;
     QByteArray why;
-    XProgram *own = ownProgram(stateFile(dir), &why);
+    XProgram *own = ownProgram(stateFile(dir), "defaults", &why);
     QVERIFY2(own, why.constData());
     XProgram &p = *own;
     QVERIFY(p.act(QStringLiteral("click QSpin_EQDB")));
@@ -796,7 +866,7 @@ void TestWindowSystem::emptySlotAtLink()
     if (args.contains(QStringLiteral("--drive"))) {
         // The script runs with the box in front; Space answers the box's one
         // button, which has the focus, and the window closes as usual.
-        XProgram *own = ownProgram(zero, &why);
+        XProgram *own = ownProgram(zero, {}, &why);
         QVERIFY2(own, why.constData());
         XProgram &p = *own;
         QVERIFY2(p.program().out().contains(printed), p.program().out().constData());
@@ -905,7 +975,7 @@ void TestWindowSystem::pointerLeavesTheFocus()
     QByteArray why;
     // Each row sends, and leaves the focus in its box: none leaves the program
     // at its start for another.
-    XProgram *own = ownProgram(stateFile(dir), &why, args);
+    XProgram *own = ownProgram(stateFile(dir), "defaults", &why, args);
     QVERIFY2(own, why.constData());
     XProgram &p = *own;
     const auto at = [&](const PointerStop &stop) {
