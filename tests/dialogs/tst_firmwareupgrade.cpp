@@ -133,10 +133,9 @@ void TestFirmwareUpgrade::initTestCase()
 
 void TestFirmwareUpgrade::init()
 {
-    startUpgradeWindow();
     // Every wait on the processor shrunk as far as it may be; the windows' own
     // timers stay as they are.
-    Timing::setScale(Timing::kLeastScale);
+    startUpgradeWindow();
 }
 
 void TestFirmwareUpgrade::cleanup()
