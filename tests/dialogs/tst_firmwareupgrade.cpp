@@ -25,7 +25,6 @@
 #include "SimulatedProcessor.h"
 #include "SkinLoader.h"
 #include "Tarvos.h"
-#include "Timing.h"
 #include "UpgradeDlg.h"
 #include "UpgradeProcessDlg.h"
 #include "myPushButton.h"
