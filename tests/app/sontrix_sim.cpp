@@ -5,6 +5,7 @@
 //   sontrix_sim [--six] [--no-device] [--english] [--record-messages]
 //               [--show NAME] [--list] [--screenshot FILE] [--close-when-linked]
 //               [--state FILE] [--log-frames FILE] [--stay] [--drive]
+//               [--time-scale FACTOR]
 //
 // --screenshot writes the main window to FILE once it has linked and read the
 // processor back (with --no-device: once its silent connect attempt has
@@ -15,7 +16,9 @@
 // --log-frames writes the wire as the processor sees it (FrameLog.h) and
 // --drive takes clicks, wheel turns, keys and answers from stdin once the
 // read-back is shown, also while a modal dialog runs (InputScript.h), so a
-// script can act on the windows and check the result on the wire. SIGTERM,
+// script can act on the windows and check the result on the wire.
+// --time-scale shrinks the device link's waits and limits, and the simulated
+// processor's with them, as the in-process tests do (Timing::setScale). SIGTERM,
 // SIGINT and SIGHUP close the window as they close the program's.
 
 #include "AppStartup.h"
@@ -145,7 +148,13 @@ int main(int argc, char **argv)
                                                   "window NAME after closing the last one, prints 'opened NAME: "
                                                   "<dialog|menu|window|panel> <window>'), also inside modal "
                                                   "dialogs. Each prints 'input done: <line>' once done."));
-    args.addOptions({six, noDevice, english, record, shot, closeLinked, showOpt, list, state, logFrames, stay, drive});
+    const QCommandLineOption timeScale(QStringLiteral("time-scale"),
+                                       QStringLiteral("Scale every wait and limit of the device link, and the "
+                                                      "simulated processor's, by <factor> (raised to the least "
+                                                      "scale); the windows' own timers stay as they are."),
+                                       QStringLiteral("factor"));
+    args.addOptions(
+        {six, noDevice, english, record, shot, closeLinked, showOpt, list, state, logFrames, stay, drive, timeScale});
     args.process(app);
 
     if (args.isSet(list)) {
@@ -160,6 +169,16 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "sontrix_sim: no window named '%s' (see --list)\n", qPrintable(args.value(showOpt)));
             return 2;
         }
+    }
+
+    if (args.isSet(timeScale)) {
+        bool ok = false;
+        const double factor = args.value(timeScale).toDouble(&ok);
+        if (!ok || factor <= 0 || factor > 1) {
+            std::fprintf(stderr, "sontrix_sim: --time-scale takes a factor above 0, at most 1\n");
+            return 2;
+        }
+        Timing::setScale(factor);
     }
 
     // Made after initDeviceData: the processor starts with the default scene.

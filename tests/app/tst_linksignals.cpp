@@ -10,6 +10,7 @@
 #include "FirmwareImages.h"
 #include "FrameFields.h"
 #include "SettingsStore.h"
+#include "Timing.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -27,9 +28,15 @@ using ProgramTestKit::WireLine;
 
 namespace {
 
-// The flash of a 1000-byte image at full time scale: the wake-up second, the
-// five-second restart, then some twenty frames; with a loaded machine's margin.
+// Up to the start item of the flash: the link, the firmware link's second and
+// the wake-up burst; with a loaded machine's margin.
 constexpr int kFlashStartMs = 60000;
+// The flash runs at the least time scale: the signal, sent once the start
+// item is on the wire, has the restart wait (1.25 s) and the data to land in,
+// and the test checks that it did.
+const QString kFlashScale = QString::number(Timing::kLeastScale);
+const QByteArray kRefusalLine =
+    QString::fromUtf8("message kind=1 buttons=0 close=2000: 固件更新中，禁止关闭进度窗口···").toUtf8();
 
 bool isFirmwareItem(const WireLine &w, int item)
 {
@@ -113,7 +120,10 @@ void TestLinkSignals::signalEndsAsAClose()
         SettingsStore::setHexFile(QFileInfo(image).absolutePath(), image);
     }
 
-    DrivenProgram program(state, wire, {QStringLiteral("--record-messages")});
+    QStringList options{QStringLiteral("--record-messages")};
+    if (flashing)
+        options << QStringLiteral("--time-scale") << kFlashScale;
+    DrivenProgram program(state, wire, options);
     QVERIFY(program.started());
     if (flashing) {
         QVERIFY(program.command(QStringLiteral("click QBtn_OptionMenu")));
@@ -126,6 +136,15 @@ void TestLinkSignals::signalEndsAsAClose()
         QVERIFY(program.command(QStringLiteral("type QSpin_EQDB -6")));
     }
     QVERIFY(::kill(pid_t(program.process().processId()), signalNumber) == 0);
+    if (flashing) {
+        // Refused while the flash still runs: once the refusal is out, the end
+        // item is not yet on the wire.
+        QVERIFY2(program.waitFor(kRefusalLine), program.failure().constData());
+        QString wrong;
+        const QVector<WireLine> sofar = ProgramTestKit::readWireLog(wire, &wrong);
+        QVERIFY(std::none_of(sofar.begin(), sofar.end(),
+                             [](const WireLine &w) { return isFirmwareItem(w, kItemFirmwareEnd); }));
+    }
     QVERIFY2(program.ended(), program.err().constData());
     QCOMPARE(program.err(), QByteArray());
 
@@ -145,8 +164,7 @@ void TestLinkSignals::signalEndsAsAClose()
         return;
     }
     // Refused as the progress window refuses a close, with its notice.
-    QVERIFY(program.out().contains(
-        QString::fromUtf8("message kind=1 buttons=0 close=2000: 固件更新中，禁止关闭进度窗口···").toUtf8()));
+    QVERIFY(program.out().contains(kRefusalLine));
     // The whole image went out and the processor took it: the header, the data
     // (0xFF after the last byte), and the end item answered with its check byte matched.
     QByteArray header;

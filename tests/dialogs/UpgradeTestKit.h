@@ -51,9 +51,11 @@ inline QPushButton *updateButton(UpgradeDlg *dlg)
 class UpgradeWindow : protected WindowTestKit::SimulatedWindow
 {
 protected:
-    // No remembered image; the window linked and shown.
+    // No remembered image; the window linked and shown, every wait on the
+    // processor shrunk as far as it may be (a row may set another scale after).
     void startUpgradeWindow()
     {
+        Timing::setScale(Timing::kLeastScale);
         startSimulation();
         g_firmwareFilePath.clear();
         m_dir = std::make_unique<QTemporaryDir>();

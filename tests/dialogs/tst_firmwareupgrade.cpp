@@ -25,7 +25,6 @@
 #include "SimulatedProcessor.h"
 #include "SkinLoader.h"
 #include "Tarvos.h"
-#include "Timing.h"
 #include "UpgradeDlg.h"
 #include "UpgradeProcessDlg.h"
 #include "myPushButton.h"
@@ -133,10 +132,9 @@ void TestFirmwareUpgrade::initTestCase()
 
 void TestFirmwareUpgrade::init()
 {
-    startUpgradeWindow();
     // Every wait on the processor shrunk as far as it may be; the windows' own
     // timers stay as they are.
-    Timing::setScale(Timing::kLeastScale);
+    startUpgradeWindow();
 }
 
 void TestFirmwareUpgrade::cleanup()

@@ -16,7 +16,6 @@
 #include "SimulatedProcessor.h"
 #include "SkinLoader.h"
 #include "Tarvos.h"
-#include "Timing.h"
 #include "UpgradeProcessDlg.h"
 
 #include <QPointer>
@@ -76,8 +75,7 @@ void TestLinkEvents::initTestCase()
 
 void TestLinkEvents::init()
 {
-    startUpgradeWindow();
-    Timing::setScale(Timing::kLeastScale);
+    startUpgradeWindow(); // at the least time scale
 }
 
 void TestLinkEvents::cleanup()

@@ -15,6 +15,7 @@
 #include "Constants.h"
 #include "FirmwareImages.h"
 #include "FirmwareState.h"
+#include "FirmwareTransfer.h"
 #include "FrameFields.h"
 #include "QMsgBox.h"
 #include "ShowMessage.h"
@@ -48,6 +49,13 @@ namespace {
 constexpr int kUpgradeTimeoutMs = 120000;
 // How long a user takes to read a notice that waits for an answer.
 constexpr int kReadingMs = 300;
+// What a loaded machine may add to the refusal's auto-close, which must be
+// over before the end where a row has the refusal gone then.
+constexpr int kLoadMarginMs = 1000;
+// The data moment: each controller data frame answered this long after it came.
+constexpr int kDataReplyMs = 150;
+// The longest the wire is held for a box to show or go.
+constexpr int kHoldLimitMs = 10000;
 
 const QString kRefusalText = QString::fromUtf8("固件更新中，禁止关闭进度窗口···");
 const QString kDoneText = QString::fromUtf8("固件更新完成！");
@@ -154,8 +162,10 @@ void TestProgressClose::init()
 
 void TestProgressClose::cleanup()
 {
-    if (m_sim)
+    if (m_sim) {
         m_sim->setWireTap({});
+        m_sim->setWakeupTap({});
+    }
     m_boxes.reset();
     stopUpgradeWindow();
 }
@@ -164,7 +174,8 @@ void TestProgressClose::closeRequest_data()
 {
     QTest::addColumn<QString>("closer"); // "button", "window system" (Alt+F4, the window manager) or "code" (reject)
     QTest::addColumn<QString>("moment");
-    // The device-link scale: every processor wait stays at 1000 ms or more.
+    // The device-link scale. The moments are caught on the wire or by the
+    // notice of the processor leaving for its restart, at any scale.
     QTest::addColumn<double>("scale");
     // Whether the refusal is still on screen when the transfer ends: 1 yes, 0 no.
     QTest::addColumn<int>("refusalAtTheEnd");
@@ -175,16 +186,16 @@ void TestProgressClose::closeRequest_data()
         double scale;
         int refusalAtTheEnd;
     } moments[] = {
-        {"before the firmware link opens", "at once", 0.5, 0},
-        // The burst at its full second, so that the close surely lands in it;
-        // the restart's five seconds follow.
-        {"during the wake-up burst", "wake-up", 1.0, 0},
-        {"during the restart", "restart", 1.0, 0},
-        {"during the erase", "erase", 0.5, 0},
+        // The firmware link opens after its delay, which is never scaled.
+        {"before the firmware link opens", "at once", Timing::kLeastScale, 0},
+        {"during the wake-up burst", "wake-up", Timing::kLeastScale, 0},
+        {"during the restart", "restart", Timing::kLeastScale, 0},
+        {"during the erase", "erase", Timing::kLeastScale, 0},
+        // Every data reply comes late: each data frame's limit stays at 1 s.
         {"during the data", "data", 0.5, 0},
         // The user answers the refusal before the processor takes the end item.
-        {"while the last item is in flight", "last item", 0.5, 0},
-        {"at the end, the refusal still on screen", "end", 0.5, 1},
+        {"while the last item is in flight", "last item", Timing::kLeastScale, 0},
+        {"at the end, the refusal still on screen", "end", Timing::kLeastScale, 1},
     };
     for (const auto &m : moments) {
         for (const char *closer : {"button", "window system"}) {
@@ -192,7 +203,7 @@ void TestProgressClose::closeRequest_data()
                 << QString::fromLatin1(closer) << QString::fromLatin1(m.moment) << m.scale << m.refusalAtTheEnd;
         }
     }
-    QTest::newRow("rejected by code, during the restart") << "code" << "restart" << 1.0 << 0;
+    QTest::newRow("rejected by code, during the restart") << "code" << "restart" << Timing::kLeastScale << 0;
 }
 
 // A close request at each moment of an upgrade. Before the firmware link is
@@ -209,25 +220,41 @@ void TestProgressClose::closeRequest()
     QFETCH(double, scale);
     QFETCH(int, refusalAtTheEnd);
     const bool atOnce = moment == QLatin1String("at once");
-    const bool dsp = moment == QLatin1String("erase");
+    const bool refused = closer != QLatin1String("code");
     Timing::setScale(scale);
 
+    // Where the refusal must have gone by itself before the end and the rest
+    // of the upgrade may be shorter than its auto-close, the erase waits on
+    // the wire until it has gone (its limit, 40 s nominal, covers that).
+    const bool eraseUntilGone = refused && !refusalAtTheEnd
+        && (moment == QLatin1String("wake-up") || moment == QLatin1String("restart")
+            || moment == QLatin1String("erase"));
+    if (eraseUntilGone)
+        QVERIFY2(Timing::scaledMs(Timing::firmwareReplyLimitMs(kItemDspErase))
+                     >= Timing::kNoticeCloseMs + kLoadMarginMs,
+                 "the erase held until the refusal has gone would outlast its limit");
+    const bool dsp = eraseUntilGone;
     const QByteArray dspImage = dsp ? FirmwareImages::randomImage(kDspImageSize, 41) : QByteArray();
-    // The data moment: enough data frames, each answered after 150 ms, for the
-    // refusal to have gone by itself before the end.
+    // The data moment: enough data frames after the one the close lands in,
+    // each answered late, for the refusal to have gone by itself before the end.
     const int mcuSize = moment == QLatin1String("data") ? 1000 : 200;
     const QByteArray mcu = dsp ? QByteArray() : FirmwareImages::randomImage(mcuSize, 42);
-    if (moment == QLatin1String("data"))
-        m_sim->setReplyDelay(int(150 / scale));
-    if (dsp)
-        m_sim->setEraseTime(int(3000 / scale)); // outlasts the refusal; its limit is 40 s nominal
+    if (moment == QLatin1String("data")) {
+        constexpr int chunk = FirmwareTransfer::kMcuChunkBytes;
+        const int framesAfter = (mcuSize - 4 + chunk - 1) / chunk - 1; // the 4 header bytes go in their own item
+        QVERIFY2(framesAfter * kDataReplyMs >= Timing::kNoticeCloseMs + kLoadMarginMs,
+                 "the data after the close would not outlast the refusal");
+        m_sim->setReplyDelay(int(kDataReplyMs / scale));
+    }
     const QString file = imagePath("firmware.bin");
     QVERIFY(FirmwareImages::writeFile(file, FirmwareImages::fileBytes(dspImage, mcu)));
 
     // The close request, in the GUI thread.
     QPointer<UpgradeProcessDlg> progress;
     int itemAtClose = -1;
+    int opensAtClose = -1;
     bool stayedAfterClose = false;
+    std::atomic<bool> caught{false};
     auto requestClose = [&] {
         progress = window().upgradeProgress();
         QVERIFY(progress && progress->isVisible());
@@ -244,38 +271,69 @@ void TestProgressClose::closeRequest()
         stayedAfterClose = progress && progress->isVisible() && window().upgradeProgress() == progress.data();
     };
 
-    // The moment. The items in flight are caught on the wire: the transfer
-    // thread waits there until the refusal is on screen (for the last item
-    // until it is answered), so the processor's reply comes only then.
+    // The moment. The items in flight are caught on the wire, the burst at its
+    // first report: the transfer thread waits there until the refusal is on
+    // screen, or until it has gone (answered, for the last item; closed by
+    // itself, during the erase), so the processor's reply comes only then.
     int itemToCatch = -1;
-    if (moment == QLatin1String("erase"))
+    bool holdUntilGone = false;
+    if (moment == QLatin1String("erase")) {
         itemToCatch = kItemDspErase;
-    else if (moment == QLatin1String("data"))
+        holdUntilGone = true;
+    } else if (moment == QLatin1String("data")) {
         itemToCatch = kItemFirmwareData;
-    else if (moment == QLatin1String("last item") || moment == QLatin1String("end"))
+    } else if (moment == QLatin1String("last item")) {
         itemToCatch = kItemFirmwareEnd;
-    const bool holdUntilAnswered = moment == QLatin1String("last item");
-    if (holdUntilAnswered)
+        holdUntilGone = true;
         m_boxes->answerAtOnce << kRefusalText;
-    QSemaphore taken;
-    std::atomic<bool> caught{false};
-    if (itemToCatch >= 0) {
-        m_sim->setWireTap([&, itemToCatch](bool reply, const QByteArray &) {
-            if (reply || !g_upgradeRunning || g_upgradeCommand != itemToCatch || caught.exchange(true))
+    } else if (moment == QLatin1String("end")) {
+        itemToCatch = kItemFirmwareEnd;
+    }
+    QSemaphore shown;
+    QSemaphore gone;
+    QMetaObject::Connection removal;
+    std::atomic<bool> erased{false};
+    // In the transfer thread, under the bus lock.
+    const auto holdUntil = [](QSemaphore &box) {
+        if (!box.tryAcquire(1, kHoldLimitMs))
+            qWarning("the refusal did not show or go in time");
+    };
+    const auto catchMoment = [&, holdUntil] {
+        QMetaObject::invokeMethod(this, requestClose, Qt::QueuedConnection);
+        holdUntil(holdUntilGone ? gone : shown);
+    };
+    m_sim->setWireTap([&, itemToCatch, eraseUntilGone, holdUntil, catchMoment](bool reply, const QByteArray &) {
+        if (reply || !g_upgradeRunning)
+            return;
+        if (g_upgradeCommand == itemToCatch && !caught.exchange(true))
+            catchMoment();
+        else if (eraseUntilGone && g_upgradeCommand == kItemDspErase && caught && !erased.exchange(true))
+            holdUntil(gone);
+    });
+    if (moment == QLatin1String("wake-up")) {
+        m_sim->setWakeupTap([&, catchMoment] {
+            if (g_upgradeRunning && g_upgradeCommand == kWakeupCommand && !caught.exchange(true))
+                catchMoment();
+        });
+    } else if (moment == QLatin1String("restart")) {
+        // The processor has left the bus after the start item. The window took
+        // this notice before (it connected first); the reopen, asked for only
+        // after the restart wait, is queued behind it, at any scale or load.
+        removal = connect(m_sim.get(), &HidAccess::deviceRemoved, this, [&] {
+            if (!window().isFirmwareLink() || caught.exchange(true))
                 return;
-            QMetaObject::invokeMethod(this, requestClose, Qt::QueuedConnection);
-            if (!taken.tryAcquire(1, 10000))
-                qWarning("the close request was not refused in time");
+            opensAtClose = m_sim->openCount();
+            requestClose();
         });
     }
     QString doneProgressGone = QStringLiteral("not answered");
     m_boxes->opened = [&](const QString &text) {
-        if (text == kRefusalText && !holdUntilAnswered)
-            taken.release();
+        if (text == kRefusalText)
+            shown.release();
     };
     m_boxes->closed = [&](const QString &text) {
-        if (text == kRefusalText && holdUntilAnswered)
-            taken.release();
+        if (text == kRefusalText)
+            gone.release();
         // Right after the caller of the completion notice has gone on.
         if (text == kDoneText)
             QTimer::singleShot(0, this, [&] {
@@ -283,30 +341,25 @@ void TestProgressClose::closeRequest()
                                                                       : QStringLiteral("gone");
             });
     };
-    // Nothing above is reached from the wire or a box once the row has ended.
-    const std::unique_ptr<void, std::function<void(void *)>> unhook(this, [this](void *) {
+    // Nothing above is reached from the wire, the bus or a box once the row has ended.
+    const std::unique_ptr<void, std::function<void(void *)>> unhook(this, [this, &removal](void *) {
         m_sim->setWireTap({});
+        m_sim->setWakeupTap({});
+        disconnect(removal);
         m_boxes->opened = nullptr;
         m_boxes->closed = nullptr;
         QCoreApplication::removePostedEvents(this, QEvent::MetaCall);
     });
-    // The moments without an item in flight, watched from the GUI thread.
+    // Before the firmware link opens, watched from the GUI thread.
     QTimer watch;
     watch.setInterval(5);
     connect(&watch, &QTimer::timeout, this, [&] {
-        bool now = false;
-        if (atOnce)
-            now = window().upgradeProgress() != nullptr;
-        else if (moment == QLatin1String("wake-up"))
-            now = window().isFirmwareLink() && g_upgradeCommand == kWakeupCommand;
-        else if (moment == QLatin1String("restart"))
-            now = window().isFirmwareLink() && m_sim->firmware().restarts == 1;
-        if (now) {
+        if (window().upgradeProgress()) {
             watch.stop();
             requestClose();
         }
     });
-    if (itemToCatch < 0)
+    if (atOnce)
         watch.start();
 
     UpgradeTestKit::runUpgradeDialog(window(), [&](UpgradeDlg *dlg) {
@@ -354,6 +407,9 @@ void TestProgressClose::closeRequest()
                              : moment == QLatin1String("restart") ? kItemFirmwareStart
                                                                   : itemToCatch;
     QCOMPARE(itemAtClose, expectedItem);
+    // During the restart: the normal link's open and the firmware link's, not yet the reopen.
+    if (moment == QLatin1String("restart"))
+        QCOMPARE(opensAtClose, 2);
     QVERIFY(stayedAfterClose);
     QCOMPARE(m_boxes->notices(), expected);
     // The completion came over the window at 100.00 %, with the refusal still

@@ -114,6 +114,8 @@ bool SimulatedDevice::takeReport(const uint8_t *report, Clock::time_point now)
 {
     if (isWakeupReport(report)) {
         firmware.wakeups.append(now);
+        if (wakeupTap)
+            wakeupTap();
         return false;
     }
     const int logged = log.size();

@@ -138,6 +138,8 @@ public:
     // Sees every whole frame the processor takes (reply false; good or not)
     // and every reply frame as it is made (reply true), under the bus lock.
     std::function<void(bool reply, const QByteArray &frame)> wireTap;
+    // Sees every wake-up report the processor takes, under the bus lock.
+    std::function<void()> wakeupTap;
     // Where the PC broke the frame layout, the cutting into reports or the
     // one-exchange-at-a-time rule, as text. The processor still takes and
     // answers such a frame as it would; tests of the program expect none.

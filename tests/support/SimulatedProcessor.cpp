@@ -460,6 +460,11 @@ void SimulatedProcessor::setWireTap(WireTap tap, int dev)
     locked(dev, [&](SimulatedDevice &d) { d.wireTap = std::move(tap); });
 }
 
+void SimulatedProcessor::setWakeupTap(std::function<void()> tap, int dev)
+{
+    locked(dev, [&](SimulatedDevice &d) { d.wakeupTap = std::move(tap); });
+}
+
 void SimulatedProcessor::setItemReply(int item, const QByteArray &payload, int dev)
 {
     locked(dev, [&](SimulatedDevice &d) { d.itemReplies.insert(item, payload); });

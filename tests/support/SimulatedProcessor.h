@@ -125,6 +125,8 @@ public:
     // called. An empty function removes the tap.
     using WireTap = std::function<void(bool reply, const QByteArray &frame)>;
     void setWireTap(WireTap tap, int dev = 0);
+    // The same for every wake-up report the device takes, which is no frame.
+    void setWakeupTap(std::function<void()> tap, int dev = 0);
 
 private:
     struct Bus;

@@ -99,7 +99,9 @@ private slots:
 
 private:
     void startUpgrade();
-    // Waits for the end, then a little longer, so a second end would show.
+    // Waits for the end, then a little longer, so a second end would show:
+    // another item sent and answered takes an idle firmware step (12.5 ms at
+    // the least scale) and an exchange with the simulated processor (a few ms).
     void waitForEnd(int timeoutMs = 30000);
     QList<int> progress() const;
 
@@ -255,8 +257,12 @@ void TestFirmwareTransfer::fullRun()
     QElapsedTimer clock;
     clock.start();
     startUpgrade();
-    waitForEnd(60000);
+    TRY_COMPARE_WITH_TIMEOUT(m_end->count(), 1, 60000);
     qInfo("run took %lld ms", clock.elapsed());
+    // Done: nothing more goes out, and no second end comes (the wait of
+    // waitForEnd, doubled).
+    const int frames = m_sim->frameCount();
+    QTest::qWait(200);
 
     const QVector<SimulatedProcessor::Frame> log = m_sim->log();
     QCOMPARE(itemsOf(log), items);
@@ -294,9 +300,6 @@ void TestFirmwareTransfer::fullRun()
     QCOMPARE(m_end->count(), 1);
     QCOMPARE(m_closed->count(), 0);
     QCOMPARE(m_texts->count(QList<QVariant>{QStringLiteral("擦除中...")}), dspSize > 0 ? 1 : 0);
-    // Done: nothing more goes out.
-    const int frames = m_sim->frameCount();
-    QTest::qWait(200);
     QCOMPARE(m_sim->frameCount(), frames);
 }
 
@@ -347,6 +350,7 @@ void TestFirmwareTransfer::endItemNotTaken()
     m_sim->setCheckFailStatus(status);
     startUpgrade();
     TRY_COMPARE_WITH_TIMEOUT(m_closed->count(), 1, 10000);
+    // A read kept on past the failure would end at the end item's limit.
     QTest::qWait(Timing::scaledMs(Timing::firmwareReplyLimitMs(kItemFirmwareEnd)) + 200);
     QCOMPARE(m_closed->count(), 1);
     // A failure is never reported as the end, nor as complete progress.
@@ -386,6 +390,7 @@ void TestFirmwareTransfer::unpluggedDuringTheData()
     m_sim->unplugOnFrame(3); // the first DSP data frame, after the restart
     startUpgrade();
     TRY_COMPARE_WITH_TIMEOUT(m_closed->count(), 1, 10000);
+    // A read of the item in flight kept on past the unplug would end at its limit.
     QTest::qWait(Timing::scaledMs(Timing::firmwareReplyLimitMs(kItemDspData)) + 200);
     QCOMPARE(m_closed->count(), 1);
     QCOMPARE(m_end->count(), 0);
