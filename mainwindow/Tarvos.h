@@ -134,6 +134,9 @@ public:
     // A press or release the outside-click test took is younger than
     // Timing::kMenuDebounceMs: the next is not taken yet.
     bool isMenuClickDebounced() const { return m_pressDebounce || m_releaseDebounce; }
+    // The source combo was refilled (a read-back, a language change) less than
+    // Timing::kSourceGuardMs ago: a pick there is not taken yet.
+    bool isSourceGuarded() const { return m_sourceGuard; }
 
     // The scroll bar of the band-editor strip.
     QScrollBar *bandScrollBar() const { return m_bandScrollBar; }

@@ -24,6 +24,7 @@
 #include "AppStartup.h"
 #include "Constants.h"
 #include "FrameLog.h"
+#include "HLP_Dlg.h"
 #include "HidAccess.h"
 #include "InputScript.h"
 #include "Model.h"
@@ -36,6 +37,7 @@
 #include "Timing.h"
 #include "UserLanguage.h"
 
+#include <QAbstractAnimation>
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
@@ -45,15 +47,13 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 namespace {
 
 constexpr int kLinkWaitMs = 20000;
-constexpr int kSettleMs = 500; // repaints after the read-back, before the picture
-// Before the first scripted input: the source combo ignores changes for its
-// guard time after the read-back refills it.
-constexpr int kDriveSettleMs = Timing::kSourceGuardMs + 500;
+constexpr int kPollMs = 10; // how often the start looks at the link and the guards
 
 const char kFrameLogHelp[] =
     "Write every frame the processor takes and every reply it makes to <file>, one line each, flushed at once: "
@@ -64,6 +64,19 @@ const char kFrameLogHelp[] =
     "then the whole frame's length and bytes. Once the window has closed, a last line '<ms> end'.";
 
 QtMessageHandler g_standardMessages = nullptr;
+
+// Whether the window now takes a first scripted input as it takes a user's
+// once the read-back is on screen: a guard still up would drop it unseen.
+bool takesInput(const Tarvos *window)
+{
+    // The read-back refilled the source combo (and so did --english's change
+    // of language): a source picked within Timing::kSourceGuardMs is ignored.
+    // The language change also retranslated the crossover panel, whose type
+    // and slope picks are ignored for Timing::kCrossoverGuardMs. The refresh
+    // hold and the option menu's click debounce need no wait: only a user's
+    // change or click arms them, and a script's first command is the first.
+    return !window->isSourceGuarded() && !window->crossoverPanel()->isGuarded();
+}
 
 // The offscreen platform cannot fade a window, pass on the size hints of the
 // translucent loading overlay, raise or lower a window or grab the keyboard
@@ -80,6 +93,33 @@ void quietOffscreenFade(QtMsgType type, const QMessageLogContext &context, const
             if (text.midRef(notice.size()) == QLatin1String(what))
                 return;
     g_standardMessages(type, context, text);
+}
+
+// A window still moving (the option menu sliding in, a fade, the band strip
+// scrolling): a picture now would catch it half way. Its pending repaints and
+// layouts need no wait of their own: the picture renders the window afresh,
+// and they were handled before the poll that asks this.
+bool animating()
+{
+    for (QWidget *top : QApplication::topLevelWidgets())
+        for (const QAbstractAnimation *a : top->findChildren<QAbstractAnimation *>())
+            if (a->state() == QAbstractAnimation::Running)
+                return true;
+    return false;
+}
+
+// Runs `then` once `ready` holds, asked every kPollMs while `context` lives.
+void whenTrue(QObject *context, const std::function<bool()> &ready, const std::function<void()> &then)
+{
+    auto *poll = new QTimer(context);
+    QObject::connect(poll, &QTimer::timeout, context, [=] {
+        if (!ready())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        then();
+    });
+    poll->start(kPollMs);
 }
 
 } // namespace
@@ -255,7 +295,7 @@ int main(int argc, char **argv)
             }
             poll->stop();
             if (input)
-                QTimer::singleShot(kDriveSettleMs, input, &InputScript::start);
+                whenTrue(input, [window] { return takesInput(window); }, [input] { input->start(); });
             QWidget *subject = window;
             if (showEntry) {
                 subject = showEntry->open(window);
@@ -269,7 +309,7 @@ int main(int argc, char **argv)
             if (shotFile.isEmpty() && !closeAfterShow)
                 return; // stays open for the user
             QPointer<QWidget> shown(subject);
-            QTimer::singleShot(kSettleMs, window, [=, &failure] {
+            whenTrue(window, [=] { return shotFile.isEmpty() || !animating(); }, [=, &failure] {
                 if (!shotFile.isEmpty()) {
                     if (!shown || !ShowRegistry::pictureAsSeen(window, shown).save(shotFile)) {
                         std::fprintf(stderr, "sontrix_sim: cannot write %s\n", qPrintable(shotFile));
@@ -286,7 +326,7 @@ int main(int argc, char **argv)
                 window->findChild<QPushButton *>(QStringLiteral("btnMenu_Close"))->click();
             });
         });
-        poll->start(50);
+        poll->start(kPollMs);
     }
 
     const int code = AppStartup::run(window);

@@ -734,7 +734,7 @@ void TestApp::presetStoredThroughSlotsDialog()
 
 // The option menu's "Save All Presets" driven offscreen through Qt's own file
 // dialog writes a whole-device file that gives a processor the same scene and
-// slots, and the dialog's raise and keyboard grab, which the offscreen
+// slots, and says so; the dialog's raise and keyboard grab, which the offscreen
 // platform cannot do, leave stderr empty as every normal run does.
 void TestApp::wholeDeviceSavedThroughFileDialog()
 {
@@ -749,6 +749,11 @@ void TestApp::wholeDeviceSavedThroughFileDialog()
                                 QStringLiteral("type fileNameEdit ") + saved, QStringLiteral("key Return")})
         QVERIFY2(p.command(line), p.out().constData());
     TRY_VERIFY_WITH_TIMEOUT(QFileInfo(saved).size() > 0, kProgramTimeoutMs);
+    // The save's notice, closed as a user closes it rather than waited out.
+    QRect notice;
+    TRY_VERIFY_WITH_TIMEOUT(p.located(QStringLiteral("QMSG_content"), &notice) != 0, kProgramTimeoutMs);
+    QCOMPARE(p.shown(QStringLiteral("QMSG_content")), QString::fromUtf8("保存整机场景成功！"));
+    QVERIFY2(p.command(QStringLiteral("click QB_CloseDlg")), p.out().constData());
     QVERIFY2(p.close(), p.err().constData());
     QVERIFY2(p.err().isEmpty(), p.err().constData());
 
