@@ -5,6 +5,7 @@
 // owner at a time, its signals and its pop-up; the entry row widget.
 
 #include "Waits.h"
+#include "Timing.h"
 #include "WindowTestKit.h"
 
 #include "CPFMenuItem.h"
@@ -125,6 +126,9 @@ void TestPresetPanel::init()
     QVERIFY(m_dir->isValid());
     m_messages = std::make_unique<MessageRecorder>();
     m_files = std::make_unique<ChooserScript>();
+    // The link's pacing is not what these rows look at: the least scale
+    // shortens its sleeps (window timers are never scaled).
+    Timing::setScale(Timing::kLeastScale);
 }
 
 void TestPresetPanel::cleanup()

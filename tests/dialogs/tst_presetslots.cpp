@@ -6,6 +6,7 @@
 // wire and what the processor's slot then holds.
 
 #include "Waits.h"
+#include "Timing.h"
 #include "WindowTestKit.h"
 
 #include "Conversions.h"
@@ -129,6 +130,9 @@ void TestPresetSlots::init()
     lowerFlags();
     std::memset(g_slotNameBuffer, 0, sizeof g_slotNameBuffer);
     m_messages = std::make_unique<MessageRecorder>();
+    // The link's pacing is not what these rows look at: the least scale
+    // shortens its sleeps (window timers are never scaled).
+    Timing::setScale(Timing::kLeastScale);
 }
 
 void TestPresetSlots::cleanup()

@@ -4,6 +4,7 @@
 // processor: a loaded scene reaches it, a whole-device save holds its presets.
 
 #include "Waits.h"
+#include "Timing.h"
 #include "WindowTestKit.h"
 
 #include "ChooserScript.h"
@@ -185,6 +186,9 @@ void TestSceneFiles::init()
     m_messages = std::make_unique<MessageRecorder>();
     m_files = std::make_unique<ChooserScript>();
     m_commands = std::make_unique<SceneFileCommands>();
+    // The link's pacing is not what these rows look at: the least scale
+    // shortens its sleeps (window timers are never scaled).
+    Timing::setScale(Timing::kLeastScale);
 }
 
 void TestSceneFiles::cleanup()

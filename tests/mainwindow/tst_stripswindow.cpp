@@ -2,6 +2,7 @@
 // processor: what one edit puts on the wire, and what a read-back shows.
 
 #include "Waits.h"
+#include "Timing.h"
 #include "WindowTestKit.h"
 
 #include "CH_Map_Button.h"
@@ -69,6 +70,9 @@ void TestStripsWindow::initTestCase()
 void TestStripsWindow::init()
 {
     startSimulation();
+    // The link's pacing is not what these rows look at: the least scale
+    // shortens its sleeps (window timers are never scaled).
+    Timing::setScale(Timing::kLeastScale);
 }
 
 void TestStripsWindow::cleanup()

@@ -4,6 +4,7 @@
 
 #include "Waits.h"
 #include "DialogTestKit.h"
+#include "Timing.h"
 #include "WindowTestKit.h"
 
 #include "ComBoxBtn.h"
@@ -142,6 +143,9 @@ void TestDelayDlg::init()
 {
     WindowTestKit::resetState();
     m_messages = std::make_unique<MessageRecorder>();
+    // The link's pacing is not what these rows look at: the least scale
+    // shortens its sleeps (window timers are never scaled).
+    Timing::setScale(Timing::kLeastScale);
 }
 
 void TestDelayDlg::cleanup()

@@ -3,6 +3,7 @@
 // wire, and what a click on an auxiliary line asks of the graph.
 
 #include "Waits.h"
+#include "Timing.h"
 #include "WindowTestKit.h"
 
 #include "Channel_LineDlg.h"
@@ -72,6 +73,9 @@ void TestDelayWindow::initTestCase()
 void TestDelayWindow::init()
 {
     startSimulation();
+    // The link's pacing is not what these rows look at: the least scale
+    // shortens its sleeps (window timers are never scaled).
+    Timing::setScale(Timing::kLeastScale);
 }
 
 void TestDelayWindow::cleanup()

@@ -7,6 +7,7 @@
 #include "Waits.h"
 #include "DialogTestKit.h"
 #include "PanelTestKit.h"
+#include "Timing.h"
 #include "WindowTestKit.h"
 
 #include "DeferredReset.h"
@@ -154,6 +155,9 @@ void TestMixer::init()
 {
     WindowTestKit::resetState();
     g_inputSource = 1;
+    // The link's pacing is not what these rows look at: the least scale
+    // shortens its sleeps (window timers are never scaled).
+    Timing::setScale(Timing::kLeastScale);
 }
 
 void TestMixer::cleanup()
