@@ -4,8 +4,8 @@
 // windows: the machine may be loaded.
 
 #include "CustomButton.h"
-#include "Waits.h"
 #include "Timing.h"
+#include "Waits.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -5,7 +5,6 @@
 // owner at a time, its signals and its pop-up; the entry row widget.
 
 #include "Waits.h"
-#include "Timing.h"
 #include "WindowTestKit.h"
 
 #include "CPFMenuItem.h"
@@ -25,6 +24,7 @@
 #include "SettingsStore.h"
 #include "SkinLoader.h"
 #include "Tarvos.h"
+#include "Timing.h"
 
 #include <QAction>
 #include <QElapsedTimer>

@@ -6,7 +6,6 @@
 // wire and what the processor's slot then holds.
 
 #include "Waits.h"
-#include "Timing.h"
 #include "WindowTestKit.h"
 
 #include "Conversions.h"
@@ -25,6 +24,7 @@
 #include "SkinLoader.h"
 #include "Tarvos.h"
 #include "TextFit.h"
+#include "Timing.h"
 #include "myPushButton.h"
 
 #include <QLineEdit>

@@ -4,7 +4,6 @@
 // processor: a loaded scene reaches it, a whole-device save holds its presets.
 
 #include "Waits.h"
-#include "Timing.h"
 #include "WindowTestKit.h"
 
 #include "ChooserScript.h"
@@ -22,6 +21,7 @@
 #include "SimulatedProcessor.h"
 #include "SkinLoader.h"
 #include "Tarvos.h"
+#include "Timing.h"
 
 #include <QDir>
 #include <QFile>

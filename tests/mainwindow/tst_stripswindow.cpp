@@ -2,7 +2,6 @@
 // processor: what one edit puts on the wire, and what a read-back shows.
 
 #include "Waits.h"
-#include "Timing.h"
 #include "WindowTestKit.h"
 
 #include "CH_Map_Button.h"
@@ -19,6 +18,7 @@
 #include "SimulatedProcessor.h"
 #include "SkinLoader.h"
 #include "Tarvos.h"
+#include "Timing.h"
 #include "myPushButton.h"
 
 #include <QAction>

@@ -4,7 +4,6 @@
 
 #include "Waits.h"
 #include "DialogTestKit.h"
-#include "Timing.h"
 #include "WindowTestKit.h"
 
 #include "ComBoxBtn.h"
@@ -21,6 +20,7 @@
 #include "SkinLoader.h"
 #include "SpeakerRoles.h"
 #include "Tarvos.h"
+#include "Timing.h"
 #include "myPushButton.h"
 
 #include <QPointer>

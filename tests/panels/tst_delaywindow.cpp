@@ -3,7 +3,6 @@
 // wire, and what a click on an auxiliary line asks of the graph.
 
 #include "Waits.h"
-#include "Timing.h"
 #include "WindowTestKit.h"
 
 #include "Channel_LineDlg.h"
@@ -19,6 +18,7 @@
 #include "SimulatedProcessor.h"
 #include "SkinLoader.h"
 #include "Tarvos.h"
+#include "Timing.h"
 #include "myPushButton.h"
 
 #include <QLabel>

@@ -7,7 +7,6 @@
 #include "Waits.h"
 #include "DialogTestKit.h"
 #include "PanelTestKit.h"
-#include "Timing.h"
 #include "WindowTestKit.h"
 
 #include "DeferredReset.h"
@@ -26,6 +25,7 @@
 #include "SimulatedProcessor.h"
 #include "SkinLoader.h"
 #include "Tarvos.h"
+#include "Timing.h"
 #include "myPushButton.h"
 
 #include <QComboBox>
