@@ -24,7 +24,6 @@
 #include "SettingsStore.h"
 #include "SkinLoader.h"
 #include "Tarvos.h"
-#include "Timing.h"
 
 #include <QAction>
 #include <QElapsedTimer>
@@ -126,9 +125,6 @@ void TestPresetPanel::init()
     QVERIFY(m_dir->isValid());
     m_messages = std::make_unique<MessageRecorder>();
     m_files = std::make_unique<ChooserScript>();
-    // The link's pacing is not what these rows look at: the least scale
-    // shortens its sleeps (window timers are never scaled).
-    Timing::setScale(Timing::kLeastScale);
 }
 
 void TestPresetPanel::cleanup()

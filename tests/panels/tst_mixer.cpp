@@ -25,7 +25,6 @@
 #include "SimulatedProcessor.h"
 #include "SkinLoader.h"
 #include "Tarvos.h"
-#include "Timing.h"
 #include "myPushButton.h"
 
 #include <QComboBox>
@@ -155,9 +154,6 @@ void TestMixer::init()
 {
     WindowTestKit::resetState();
     g_inputSource = 1;
-    // The link's pacing is not what these rows look at: the least scale
-    // shortens its sleeps (window timers are never scaled).
-    Timing::setScale(Timing::kLeastScale);
 }
 
 void TestMixer::cleanup()
