@@ -682,19 +682,21 @@ void KitControlsTest::meterDrawing()
 void KitControlsTest::meterFallsAndRises()
 {
     RTA_ProgressBar m;
-    m.setLevel(40);
+    // Levels low in the range: the peak falls one unit every 100 ms, so its
+    // way back to 0 takes a tenth of a second for each.
+    m.setLevel(12);
     // Both fall back to 0 by themselves and their timers stop.
-    TRY_VERIFY_WITH_TIMEOUT(m.bar() < 40, 5000);
+    TRY_VERIFY_WITH_TIMEOUT(m.bar() < 12, 5000);
     QVERIFY(m.peak() >= m.bar());
     // A new level above the falling values raises both at once; a lower one
     // lowers neither.
-    m.setLevel(50);
-    QCOMPARE(m.bar(), 50);
-    QCOMPARE(m.peak(), 50);
+    m.setLevel(15);
+    QCOMPARE(m.bar(), 15);
+    QCOMPARE(m.peak(), 15);
     m.setLevel(5);
     QCOMPARE(m.level(), 5);
-    QCOMPARE(m.bar(), 50);
-    QCOMPARE(m.peak(), 50);
+    QCOMPARE(m.bar(), 15);
+    QCOMPARE(m.peak(), 15);
     TRY_COMPARE_WITH_TIMEOUT(m.bar(), 0, 20000);
     TRY_COMPARE_WITH_TIMEOUT(m.peak(), 0, 30000);
     for (QTimer *t : m.findChildren<QTimer *>())

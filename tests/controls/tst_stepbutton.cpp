@@ -4,6 +4,8 @@
 // windows: the machine may be loaded.
 
 #include "CustomButton.h"
+#include "Timing.h"
+#include "Waits.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -23,6 +25,10 @@ struct StepLog {
     QElapsedTimer clock;
     QVector<qint64> at;
 };
+
+// A quiet period after the repeating should have ended: three repeat
+// intervals, so a repeat that went on would step at least twice more.
+constexpr int kQuietMs = 3 * Timing::kStepRepeatMs;
 
 } // namespace
 
@@ -71,7 +77,7 @@ void StepButtonTest::heldSteps()
     QTest::mouseRelease(m_button, Qt::LeftButton);
     const qint64 releasedAt = log.clock.elapsed();
     const int atRelease = log.at.size();
-    QTest::qWait(600);
+    QTest::qWait(kQuietMs);
 
     // Expected 100, 200, 400, 600, 800, 1000 ms; a loaded machine may drop ticks
     // but never adds any, and none comes before its time.
@@ -127,7 +133,8 @@ void StepButtonTest::stopsWithoutRelease()
     StepLog log(m_button);
     log.pressed();
     QTest::mousePress(m_button, Qt::LeftButton);
-    QTest::qWait(500); // repeating by now
+    // Repeating by now: the first step and the first repeat came.
+    TRY_VERIFY(log.at.size() >= 2);
 
     QWidget other;
     other.resize(50, 50);
@@ -146,9 +153,10 @@ void StepButtonTest::stopsWithoutRelease()
         QCOMPARE(QApplication::activeModalWidget(), &other);
     }
     // The release goes elsewhere; at most the first step can still be due.
-    QTest::qWait(1200);
+    // Neither while the loss lasts nor once it is over does a repeat come.
+    QTest::qWait(kQuietMs);
     other.hide();
-    QTest::qWait(600);
+    QTest::qWait(kQuietMs);
     QVERIFY2(log.at.size() <= before + 1, qPrintable(QStringLiteral("%1 -> %2").arg(before).arg(log.at.size())));
 }
 

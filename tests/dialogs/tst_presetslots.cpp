@@ -24,6 +24,7 @@
 #include "SkinLoader.h"
 #include "Tarvos.h"
 #include "TextFit.h"
+#include "Timing.h"
 #include "myPushButton.h"
 
 #include <QLineEdit>
@@ -129,6 +130,9 @@ void TestPresetSlots::init()
     lowerFlags();
     std::memset(g_slotNameBuffer, 0, sizeof g_slotNameBuffer);
     m_messages = std::make_unique<MessageRecorder>();
+    // The link's pacing is not what these rows look at: the least scale
+    // shortens its sleeps (window timers are never scaled).
+    Timing::setScale(Timing::kLeastScale);
 }
 
 void TestPresetSlots::cleanup()

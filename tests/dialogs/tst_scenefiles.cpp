@@ -21,6 +21,7 @@
 #include "SimulatedProcessor.h"
 #include "SkinLoader.h"
 #include "Tarvos.h"
+#include "Timing.h"
 
 #include <QDir>
 #include <QFile>
@@ -185,6 +186,9 @@ void TestSceneFiles::init()
     m_messages = std::make_unique<MessageRecorder>();
     m_files = std::make_unique<ChooserScript>();
     m_commands = std::make_unique<SceneFileCommands>();
+    // The link's pacing is not what these rows look at: the least scale
+    // shortens its sleeps (window timers are never scaled).
+    Timing::setScale(Timing::kLeastScale);
 }
 
 void TestSceneFiles::cleanup()

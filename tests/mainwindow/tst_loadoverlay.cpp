@@ -107,6 +107,9 @@ void TestLoadOverlay::initTestCase()
 void TestLoadOverlay::init()
 {
     startSimulation();
+    // The link's pacing is not what these rows look at: the least scale
+    // shortens its sleeps (window timers are never scaled).
+    Timing::setScale(Timing::kLeastScale);
 }
 
 void TestLoadOverlay::cleanup()

@@ -18,6 +18,7 @@
 #include "SimulatedProcessor.h"
 #include "SkinLoader.h"
 #include "Tarvos.h"
+#include "Timing.h"
 #include "myPushButton.h"
 
 #include <QAction>
@@ -69,6 +70,9 @@ void TestStripsWindow::initTestCase()
 void TestStripsWindow::init()
 {
     startSimulation();
+    // The link's pacing is not what these rows look at: the least scale
+    // shortens its sleeps (window timers are never scaled).
+    Timing::setScale(Timing::kLeastScale);
 }
 
 void TestStripsWindow::cleanup()

@@ -21,6 +21,7 @@
 #include "SettingsStore.h"
 #include "SimulatedProcessor.h"
 #include "SkinLoader.h"
+#include "Timing.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -144,6 +145,7 @@ void TestCrossover::init()
     g_linkGroups[kLinked] = g_linkGroups[kChannel];
     g_currentChannel = kChannel;
     m_messages = std::make_unique<MessageRecorder>();
+    Timing::setScale(Timing::kLeastScale);
 }
 
 void TestCrossover::cleanup()

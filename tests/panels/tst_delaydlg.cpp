@@ -20,6 +20,7 @@
 #include "SkinLoader.h"
 #include "SpeakerRoles.h"
 #include "Tarvos.h"
+#include "Timing.h"
 #include "myPushButton.h"
 
 #include <QPointer>
@@ -142,6 +143,9 @@ void TestDelayDlg::init()
 {
     WindowTestKit::resetState();
     m_messages = std::make_unique<MessageRecorder>();
+    // The link's pacing is not what these rows look at: the least scale
+    // shortens its sleeps (window timers are never scaled).
+    Timing::setScale(Timing::kLeastScale);
 }
 
 void TestDelayDlg::cleanup()

@@ -18,6 +18,7 @@
 #include "SimulatedProcessor.h"
 #include "SkinLoader.h"
 #include "Tarvos.h"
+#include "Timing.h"
 #include "myPushButton.h"
 
 #include <QLabel>
@@ -72,6 +73,9 @@ void TestDelayWindow::initTestCase()
 void TestDelayWindow::init()
 {
     startSimulation();
+    // The link's pacing is not what these rows look at: the least scale
+    // shortens its sleeps (window timers are never scaled).
+    Timing::setScale(Timing::kLeastScale);
 }
 
 void TestDelayWindow::cleanup()

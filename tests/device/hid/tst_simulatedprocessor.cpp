@@ -829,14 +829,14 @@ void TestSimulatedProcessor::noiseAndSplitReplies()
 void TestSimulatedProcessor::delayedReply()
 {
     Timing::setScale(Timing::kLeastScale);
-    m_sim->setReplyDelay(4000); // 1 s of real time
+    m_sim->setReplyDelay(2000); // half a second of real time
     QElapsedTimer clock;
     clock.start();
     QVERIFY(send(*m_dev, request(R, 0, 9, 2, 0)));
     Report r;
     QCOMPARE(m_dev->read(r.data(), 0), HidDevice::ReadResult::Timeout);
     QCOMPARE(m_dev->read(r.data(), 20000), HidDevice::ReadResult::Ok);
-    QVERIFY(clock.elapsed() >= 900);
+    QVERIFY2(clock.elapsed() >= 450, qPrintable(QString::number(clock.elapsed())));
 }
 
 void TestSimulatedProcessor::unplugInTheMiddleOfAnExchange()
@@ -1073,14 +1073,14 @@ void TestSimulatedProcessor::startItemRestartsTheProcessor()
 void TestSimulatedProcessor::eraseIsAnsweredAfterTheEraseTime()
 {
     Timing::setScale(Timing::kLeastScale);
-    m_sim->setEraseTime(4000); // 1 s of real time
+    m_sim->setEraseTime(2000); // half a second of real time
     QElapsedTimer clock;
     clock.start();
     QVERIFY(send(*m_dev, request(W, 0, 9, 58, 0, QByteArray(16, '\0'))));
     Report r;
     QCOMPARE(m_dev->read(r.data(), 0), HidDevice::ReadResult::Timeout);
     QCOMPARE(m_dev->read(r.data(), 20000), HidDevice::ReadResult::Ok);
-    QVERIFY(clock.elapsed() >= 900);
+    QVERIFY2(clock.elapsed() >= 450, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(r[9], uint8_t(58));
     // Other items are not slowed down.
     QVERIFY(send(*m_dev, request(W, 0, 9, 59, 0, dspData(0, QByteArray(44, 'a')))));

@@ -139,7 +139,9 @@ void TestTransfer::init()
 {
     initDeviceData();
     SendQueue::clear();
-    Timing::setScale(1.0);
+    // The rows look at what goes out and in which order, not at how the link
+    // paces it: the least scale shortens the passes' and empty reports' sleeps.
+    Timing::setScale(Timing::kLeastScale);
     m_sim = std::make_unique<SimulatedProcessor>();
     setHidAccess(m_sim.get());
     // The processor holds its own scene, items and slots.
