@@ -2,7 +2,6 @@
 
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPixmapCache>
 
 #include <algorithm>
 #include <cmath>
@@ -14,8 +13,6 @@ PixmapSlider::PixmapSlider(QWidget *parent)
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::ClickFocus);
     setMouseTracking(true);
-    // Each slider holds its own pixmaps; the shared cache would only grow.
-    QPixmapCache::setCacheLimit(1);
 }
 
 void PixmapSlider::setRange(int minimum, int maximum)

@@ -11,6 +11,7 @@
 
 #include "AppStartup.h"
 #include "ChooserScript.h"
+#include "DataCommunication.h"
 #include "LoadDisplayDlg.h"
 #include "ModalDriver.h"
 #include "QMsgBox.h"
@@ -29,6 +30,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <memory>
 
@@ -143,12 +145,16 @@ private:
     QStringList outcome(const ShowEntry &entry, int stop, Way way);
     // Unlinked, so no read-back's overlay comes between.
     void startUnlinked();
+    // What a way set off has run: what it queued (a deferred close, a queued
+    // slot), and what it asked of the link written and answered, with what
+    // the answers queued. False when the link did not get there in time.
+    bool settle();
 
     std::unique_ptr<ChooserScript> m_chooser;
     QList<QWidget *> m_before;
     QStringList m_modals; // the modal dialogs a way opened, closed at once
     QTimer m_modalWatch;
-    bool m_failed = false; // a window did not open, or not in time
+    bool m_failed = false; // a window did not open, or the link did not settle, in time
 };
 
 void TestShowFocus::init()
@@ -208,6 +214,23 @@ QWidget *TestShowFocus::open(const ShowEntry &entry)
             return nullptr;
     }
     return front(shown);
+}
+
+bool TestShowFocus::settle()
+{
+    Waits::runQueued();
+    DataCommunication *link = m_window->transfer();
+    if (!link || !g_connected || g_upgradeMode)
+        return true;
+    // Set in the transfer thread at a pass that found nothing more to send.
+    const auto sent = std::make_shared<std::atomic<bool>>(false);
+    const QMetaObject::Connection c =
+        connect(link, &DataCommunication::allSent, link, [sent] { *sent = true; }, Qt::DirectConnection);
+    link->askAllSent();
+    const bool done = Waits::until([&] { return *sent || !g_connected || g_upgradeMode; }, kLinkTimeoutMs, 5);
+    disconnect(c);
+    Waits::runQueued();
+    return done;
 }
 
 QList<QWidget *> TestShowFocus::tabStops(QWidget *window)
@@ -329,7 +352,10 @@ QStringList TestShowFocus::outcome(const ShowEntry &entry, int stop, Way way)
         }
         break;
     }
-    QTest::qWait(50); // what the way queued: a deferred close, a queued slot
+    if (!settle()) {
+        m_failed = true;
+        seen << QStringLiteral("the link did not settle");
+    }
     m_modalWatch.stop();
     disconnect(onTriggered);
     disconnect(onFinished);

@@ -1748,10 +1748,8 @@ void TestEditCommands::optionMenuStaysOpenUnderThePointer()
         return;
 
     // The next click goes to the menu, not to the strip below it.
-    QTest::qWait(300); // past the debounce, as a user's next click is
-    // The debounce's clear is due by now, but a loaded machine may have let
-    // qWait return from its last sleep without running it.
-    QCoreApplication::processEvents();
+    // Past the debounces the release armed, as a user's next click is.
+    QVERIFY(WindowTestKit::clickDebounceOver(w));
     const QPoint overMute(90, 101);
     QWidget *mute = w.strip(0)->findChild<QWidget *>(QStringLiteral("QCH_B_Mute"));
     QVERIFY(QRect(mute->mapTo(&w, QPoint(0, 0)), mute->size()).contains(overMute));

@@ -13,9 +13,10 @@ constexpr int kDefaultMs = 5000;
 constexpr int kStepMs = 50;
 
 // True as soon as `done()` holds, false once `ms` have passed; events are
-// processed between checks, one every 50 ms as QTRY_* do.
+// processed between checks, one every 50 ms as QTRY_* do (a condition that
+// costs nothing, such as a flag, may be checked every `stepMs`).
 template <typename Done>
-bool until(Done &&done, int ms)
+bool until(Done &&done, int ms, int stepMs = kStepMs)
 {
     const QDeadlineTimer deadline(ms);
     for (;;) {
@@ -24,7 +25,22 @@ bool until(Done &&done, int ms)
         const qint64 left = deadline.remainingTime();
         if (left <= 0)
             return false;
-        QTest::qWait(int(qMin<qint64>(kStepMs, left)));
+        QTest::qWait(int(qMin<qint64>(stepMs, left)));
+    }
+}
+
+// Runs what is queued (posted events, queued slots, zero-delay timers,
+// deferred deletes) and what that queues in turn, `rounds` deep: on return
+// what a click or a key set off without a timer of its own has run.
+inline void runQueued(int rounds = 5)
+{
+    for (int round = 0; round < rounds; ++round) {
+        bool reached = false;
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [&reached] { reached = true; }, Qt::QueuedConnection);
+        while (!reached)
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
 
