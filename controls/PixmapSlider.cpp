@@ -2,6 +2,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmapCache>
 
 #include <algorithm>
 #include <cmath>
@@ -13,6 +14,8 @@ PixmapSlider::PixmapSlider(QWidget *parent)
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::ClickFocus);
     setMouseTracking(true);
+    // Each slider holds its own pixmaps; the shared cache would only grow.
+    QPixmapCache::setCacheLimit(1);
 }
 
 void PixmapSlider::setRange(int minimum, int maximum)

@@ -5,10 +5,9 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmapCache>
 
 namespace {
-// Through Qt's pixmap cache (bounded): a skin image is decoded once, not
-// again for each button and each window built.
 QPixmap loadImage(const QString &name)
 {
     return name.isEmpty() ? QPixmap() : QPixmap(name);
@@ -23,6 +22,8 @@ myPushButton::myPushButton(QWidget *parent)
     // The images draw no focus mark: focus by click only, and no key presses it.
     MarklessFocus::apply(this);
     setStyleSheet(QStringLiteral("QPushButton{background:transparent;}"));
+    // Each button holds its own pixmaps; the shared cache would only grow.
+    QPixmapCache::setCacheLimit(1);
 }
 
 void myPushButton::fixSize(const QPixmap &image)
