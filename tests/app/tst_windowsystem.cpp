@@ -314,9 +314,10 @@ private:
     // acts and closes its program.
     void startSpare(const QString &state, const QByteArray &how);
     // Ends the spare a row did not take, once it has started, its clean end
-    // checked; true when there is none. Two programs starting at once have
-    // been seen to leave one unlinked (its silent connect found no
-    // processor): a program other than a spare starts only after this.
+    // checked; true when there is none. Two programs starting at once on
+    // the one settings folder leave one unlinked (its silent connect finds
+    // no processor it may take; on folders of their own both link): a
+    // program other than a spare starts only after this.
     bool endSpare(QByteArray *why);
     // No program of an earlier row on the session and none starting beside
     // it: the kept one and the spare ended, their clean ends checked; false,
