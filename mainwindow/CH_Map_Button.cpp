@@ -71,7 +71,11 @@ QAction *CH_Map_Button::roleAction(int role) const
 
 void CH_Map_Button::applyFontSize(QWidget *w) const
 {
-    w->setStyleSheet(g_language == 1 ? QStringLiteral("font-size:9px;") : QStringLiteral("font-size:12px;"));
+    const QString sheet = g_language == 1 ? QStringLiteral("font-size:9px;") : QStringLiteral("font-size:12px;");
+    // A sheet set again, even the same, polishes the widget anew and loads
+    // its skin images again: only a change is set.
+    if (w->styleSheet() != sheet)
+        w->setStyleSheet(sheet);
 }
 
 QWidgetAction *CH_Map_Button::titleAction(QMenu *owner, const QString &title)
