@@ -52,8 +52,10 @@
 
 namespace {
 
-constexpr int kLinkWaitMs = 20000;
-constexpr int kPollMs = 10; // how often the start looks at the link and the guards
+// Most the start waits for the link, for the guards or for an animation to
+// end, before the program gives up with code 2 and says what it waited for.
+constexpr int kWaitMs = 20000;
+constexpr int kPollMs = 10; // how often the start looks at the link, the guards and the windows
 
 const char kFrameLogHelp[] =
     "Write every frame the processor takes and every reply it makes to <file>, one line each, flushed at once: "
@@ -108,13 +110,25 @@ bool animating()
     return false;
 }
 
-// Runs `then` once `ready` holds, asked every kPollMs while `context` lives.
-void whenTrue(QObject *context, const std::function<bool()> &ready, const std::function<void()> &then)
+// Runs `then` once `ready` holds, asked every kPollMs while `context` lives;
+// past kWaitMs the program ends with code 2 (in `failure`), naming what it
+// waited for.
+void whenTrue(QObject *context, const char *waitedFor, int *failure, const std::function<bool()> &ready,
+              const std::function<void()> &then)
 {
     auto *poll = new QTimer(context);
+    auto clock = std::make_shared<QElapsedTimer>();
+    clock->start();
     QObject::connect(poll, &QTimer::timeout, context, [=] {
-        if (!ready())
+        if (!ready()) {
+            if (clock->elapsed() > kWaitMs) {
+                poll->stop();
+                std::fprintf(stderr, "sontrix_sim: no %s within %d ms\n", waitedFor, kWaitMs);
+                *failure = 2;
+                QCoreApplication::exit(2);
+            }
             return;
+        }
         poll->stop();
         poll->deleteLater();
         then();
@@ -281,21 +295,14 @@ int main(int argc, char **argv)
     if (!shotFile.isEmpty() || args.isSet(closeLinked) || showEntry || input) {
         const auto clock = std::make_shared<QElapsedTimer>();
         clock->start();
-        auto *poll = new QTimer(window);
-        QObject::connect(poll, &QTimer::timeout, window, [=, &failure] {
-            // Without a processor there is no link to wait for: only the silent attempt.
-            const bool ready = unlinked ? clock->elapsed() > Timing::kAutoConnectMs : ShowRegistry::readyToShow(window);
-            if (!ready) {
-                if (clock->elapsed() > kLinkWaitMs) {
-                    std::fprintf(stderr, "sontrix_sim: no link within %d ms\n", kLinkWaitMs);
-                    failure = 2;
-                    QCoreApplication::exit(2);
-                }
-                return;
-            }
-            poll->stop();
+        // Without a processor there is no link to wait for: only the silent attempt.
+        const auto linked = [=] {
+            return unlinked ? clock->elapsed() > Timing::kAutoConnectMs : ShowRegistry::readyToShow(window);
+        };
+        whenTrue(window, "link", &failure, linked, [=, &failure] {
             if (input)
-                whenTrue(input, [window] { return takesInput(window); }, [input] { input->start(); });
+                whenTrue(input, "end of the guards", &failure, [window] { return takesInput(window); },
+                         [input] { input->start(); });
             QWidget *subject = window;
             if (showEntry) {
                 subject = showEntry->open(window);
@@ -309,7 +316,8 @@ int main(int argc, char **argv)
             if (shotFile.isEmpty() && !closeAfterShow)
                 return; // stays open for the user
             QPointer<QWidget> shown(subject);
-            whenTrue(window, [=] { return shotFile.isEmpty() || !animating(); }, [=, &failure] {
+            const auto still = [=] { return shotFile.isEmpty() || !animating(); };
+            whenTrue(window, "end of the animations", &failure, still, [=, &failure] {
                 if (!shotFile.isEmpty()) {
                     if (!shown || !ShowRegistry::pictureAsSeen(window, shown).save(shotFile)) {
                         std::fprintf(stderr, "sontrix_sim: cannot write %s\n", qPrintable(shotFile));
@@ -326,7 +334,6 @@ int main(int argc, char **argv)
                 window->findChild<QPushButton *>(QStringLiteral("btnMenu_Close"))->click();
             });
         });
-        poll->start(kPollMs);
     }
 
     const int code = AppStartup::run(window);

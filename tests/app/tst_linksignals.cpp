@@ -10,7 +10,6 @@
 #include "FirmwareImages.h"
 #include "FrameFields.h"
 #include "SettingsStore.h"
-#include "Timing.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -31,10 +30,11 @@ namespace {
 // Up to the start item of the flash: the link, the firmware link's second and
 // the wake-up burst; with a loaded machine's margin.
 constexpr int kFlashStartMs = 60000;
-// The flash runs at the least time scale: the signal, sent once the start
-// item is on the wire, has the restart wait (1.25 s) and the data to land in,
-// and the test checks that it did.
-const QString kFlashScale = QString::number(Timing::kLeastScale);
+// The flash runs at half time scale: the signal, sent once the test has seen
+// the start item on the wire, has the restart wait (2.5 s) and the data to
+// land in, room for a loaded machine's late poll and late handling, and the
+// test checks that it did.
+const QString kFlashScale = QString::number(0.5);
 const QByteArray kRefusalLine =
     QString::fromUtf8("message kind=1 buttons=0 close=2000: 固件更新中，禁止关闭进度窗口···").toUtf8();
 

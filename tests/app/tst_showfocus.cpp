@@ -147,14 +147,14 @@ private:
     void startUnlinked();
     // What a way set off has run: what it queued (a deferred close, a queued
     // slot), and what it asked of the link written and answered, with what
-    // the answers queued. False when the link did not get there in time.
+    // the answers queued. False when either did not get there in time.
     bool settle();
 
     std::unique_ptr<ChooserScript> m_chooser;
     QList<QWidget *> m_before;
     QStringList m_modals; // the modal dialogs a way opened, closed at once
     QTimer m_modalWatch;
-    bool m_failed = false; // a window did not open, or the link did not settle, in time
+    bool m_failed = false; // a window did not open, or a way did not settle, in time
 };
 
 void TestShowFocus::init()
@@ -218,7 +218,8 @@ QWidget *TestShowFocus::open(const ShowEntry &entry)
 
 bool TestShowFocus::settle()
 {
-    Waits::runQueued();
+    if (!Waits::runQueued())
+        return false;
     DataCommunication *link = m_window->transfer();
     if (!link || !g_connected || g_upgradeMode)
         return true;
@@ -229,8 +230,7 @@ bool TestShowFocus::settle()
     link->askAllSent();
     const bool done = Waits::until([&] { return *sent || !g_connected || g_upgradeMode; }, kLinkTimeoutMs, 5);
     disconnect(c);
-    Waits::runQueued();
-    return done;
+    return Waits::runQueued() && done;
 }
 
 QList<QWidget *> TestShowFocus::tabStops(QWidget *window)
@@ -354,7 +354,7 @@ QStringList TestShowFocus::outcome(const ShowEntry &entry, int stop, Way way)
     }
     if (!settle()) {
         m_failed = true;
-        seen << QStringLiteral("the link did not settle");
+        seen << QStringLiteral("the way did not settle");
     }
     m_modalWatch.stop();
     disconnect(onTriggered);

@@ -31,17 +31,23 @@ bool until(Done &&done, int ms, int stepMs = kStepMs)
 
 // Runs what is queued (posted events, queued slots, zero-delay timers,
 // deferred deletes) and what that queues in turn, `rounds` deep: on return
-// what a click or a key set off without a timer of its own has run.
-inline void runQueued(int rounds = 5)
+// what a click or a key set off without a timer of its own has run. False
+// when that took over `ms` (a nested loop that does not end, say).
+inline bool runQueued(int rounds = 5, int ms = kDefaultMs)
 {
+    const QDeadlineTimer deadline(ms);
     for (int round = 0; round < rounds; ++round) {
         bool reached = false;
         QMetaObject::invokeMethod(
             QCoreApplication::instance(), [&reached] { reached = true; }, Qt::QueuedConnection);
-        while (!reached)
+        while (!reached) {
+            if (deadline.hasExpired())
+                return false;
             QCoreApplication::processEvents(QEventLoop::AllEvents);
+        }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+    return true;
 }
 
 } // namespace Waits
